@@ -1,0 +1,31 @@
+# make run: build and start Kelvora (under Wine on Linux).  make test: build both builds, run every test.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: run test setup native win bench clean
+
+setup:
+	@tools/setup.sh
+
+native: setup
+	@cmake -S . -B $(BUILD)/native -DKELVORA_SANITIZE=ON >/dev/null
+	@cmake --build $(BUILD)/native -j$(JOBS)
+
+win: setup
+	@cmake -S . -B $(BUILD)/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
+	@cmake --build $(BUILD)/win -j$(JOBS)
+
+# One CTest run: the native tests first, then the Windows ones under Wine on a private Xvfb.
+test: native win
+	@printf 'subdirs("native")\nsubdirs("win")\n' > $(BUILD)/CTestTestfile.cmake
+	@tools/with-xvfb 1280x1024 ctest --test-dir $(BUILD) --output-on-failure
+
+run: win
+	@tools/run $(BUILD)/win
+
+bench: win
+	@tools/bench $(BUILD)/win
+
+clean:
+	@tools/wine-stop
+	rm -rf $(BUILD)

@@ -1,0 +1,58 @@
+#include "Hotkey.h"
+
+#include <sstream>
+
+namespace {
+constexpr std::uint32_t kHotkeyfShift = 1, kHotkeyfControl = 2, kHotkeyfAlt = 4, kHotkeyfExt = 8;
+constexpr std::uint32_t kModAlt = 1, kModControl = 2, kModShift = 4, kModWin = 8;
+}  // namespace
+
+void Hotkey::fromControlValue(std::uint32_t value) {
+    m_keyCode = value & 0xFF;
+    const std::uint32_t flags = (value >> 8) & 0xFF;
+    m_alt = (flags & kHotkeyfAlt) != 0;
+    m_ctrl = (flags & kHotkeyfControl) != 0;
+    m_shift = (flags & kHotkeyfShift) != 0;
+    m_win = (flags & kHotkeyfExt) != 0;
+}
+
+std::uint32_t Hotkey::toControlValue() const {
+    std::uint32_t flags = 0;
+    if (m_alt) flags |= kHotkeyfAlt;
+    if (m_ctrl) flags |= kHotkeyfControl;
+    if (m_shift) flags |= kHotkeyfShift;
+    if (m_win) flags |= kHotkeyfExt;
+    return flags * 256 + (m_keyCode & 0xFF);
+}
+
+std::uint32_t Hotkey::modifiers() const {
+    std::uint32_t mask = 0;
+    if (m_alt) mask |= kModAlt;
+    if (m_ctrl) mask |= kModControl;
+    if (m_shift) mask |= kModShift;
+    if (m_win) mask |= kModWin;
+    return mask;
+}
+
+std::string Hotkey::toText() const {
+    std::string text;
+    text += m_alt ? '1' : '0';
+    text += m_ctrl ? '1' : '0';
+    text += m_shift ? '1' : '0';
+    text += m_win ? '1' : '0';
+    text += std::to_string(m_keyCode);
+    return text;
+}
+
+bool Hotkey::fromText(const std::string& text) {
+    if (text.size() < 5) return false;
+    m_alt = text[0] == '1';
+    m_ctrl = text[1] == '1';
+    m_shift = text[2] == '1';
+    m_win = text[3] == '1';
+    // Read the way formatted stream input reads an unsigned number; keep the old code if none is there.
+    std::istringstream in(text.substr(4));
+    std::uint32_t code = 0;
+    if (in >> code) m_keyCode = code;
+    return true;
+}

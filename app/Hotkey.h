@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// One user-defined key combination. All flags false and key code 0 means "no hotkey".
+struct Hotkey {
+    bool m_alt = false;
+    bool m_ctrl = false;
+    bool m_shift = false;
+    bool m_win = false;
+    std::uint32_t m_keyCode = 0;
+
+    // Hotkey-control value: key in the low byte, HOTKEYF_* flags in the high byte.
+    void fromControlValue(std::uint32_t value);
+    std::uint32_t toControlValue() const;
+    // RegisterHotKey mask: MOD_ALT 1, MOD_CONTROL 2, MOD_SHIFT 4, MOD_WIN 8.
+    std::uint32_t modifiers() const;
+    std::uint32_t keyCode() const { return m_keyCode; }
+    bool isEmpty() const { return !m_alt && !m_ctrl && !m_shift && !m_win && m_keyCode == 0; }
+
+    // Text form of the configuration file: four flag digits (Alt, Ctrl, Shift, Win), then the key code.
+    std::string toText() const;
+    bool fromText(const std::string& text);
+
+    bool operator==(const Hotkey& o) const {
+        return m_alt == o.m_alt && m_ctrl == o.m_ctrl && m_shift == o.m_shift && m_win == o.m_win &&
+               m_keyCode == o.m_keyCode;
+    }
+};

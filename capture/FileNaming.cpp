@@ -1,0 +1,50 @@
+#include "FileNaming.h"
+
+#include <cstdio>
+
+#include "../settings/Settings.h"
+#include "ImageLogic.h"
+
+bool fileExists(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+std::string cleanedTitle(const std::string& title) {
+    std::string stem = title.size() > 50 ? title.substr(0, 45) + "(...)" : title;
+    if (stem.empty()) stem = "NoTitle";
+    for (char& c : stem) {
+        switch (c) {
+            case '\\': case '/': case '*': case '?': case ':': case '<': case '>': case '|':
+                c = '_';
+                break;
+            default:
+                break;
+        }
+    }
+    return stem;
+}
+
+std::string numberedPath(const std::string& folder, const std::string& stem, unsigned long n,
+                         const std::string& extension) {
+    char counter[24];
+    std::snprintf(counter, sizeof counter, "%03lu", n);
+    return folder + stem + counter + "." + extension;
+}
+
+std::string nextCapturePath(const Settings& settings, const std::string* windowTitle,
+                            const NameProbe& taken) {
+    const std::string extension = fileExtension(settings.m_fileType);
+    const std::string folder = settings.savePath();
+    std::string stem;
+    if (settings.m_useWndTitle)
+        stem = windowTitle ? cleanedTitle(*windowTitle) : std::string("Screen");
+    else
+        stem = settings.baseName();
+    for (unsigned long n = 1;; ++n) {
+        std::string path = numberedPath(folder, stem, n, extension);
+        if (!taken(path)) return path;
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct Settings;
+
+// True when the file can be opened for reading (closed again at once).
+bool fileExists(const std::string& path);
+
+// True when any file or folder of that name exists, readable or not: a save never takes it.
+bool nameTaken(const std::string& path);
+
+// Window title as a file-name stem: shortened past 50 characters, "NoTitle" when empty,
+// characters that Windows forbids in names (except the double quote) replaced by '_'.
+std::string cleanedTitle(const std::string& title);
+
+// folder + stem + counter of at least three digits + "." + extension.
+std::string numberedPath(const std::string& folder, const std::string& stem, unsigned long n,
+                         const std::string& extension);
+
+using NameProbe = std::function<bool(const std::string&)>;
+
+// First free numbered path for a capture. windowTitle is null for screen and region captures.
+std::string nextCapturePath(const Settings& settings, const std::string* windowTitle,
+                            const NameProbe& taken = nameTaken);

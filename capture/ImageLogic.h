@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "FreeImageHandle.h"
+
+// Bounds of the set pixels of a mask: right and bottom exclusive, y counted from the top row.
+struct MaskBounds {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// False when the mask is not 8-bit or has no set pixel; then the bounds are left as they were.
+bool findMaskBounds(FIBITMAP* mask, MaskBounds& bounds);
+
+// Writes the 8-bit mask into the alpha bytes of the 32-bit image and crops the image to the
+// mask's bounds when it has any; the image pointer may be replaced by the cropped copy.
+void applyRegionMask(FiBitmapPtr& image, FIBITMAP* mask);
+
+// Extension for a FileType value, empty for values that name no format.
+std::string fileExtension(std::int32_t fileType);
+
+// The path actually written: the extension replaces what follows the file name's last dot,
+// or is appended when the file name has no dot.
+std::string finalSavePath(const std::string& path, std::int32_t fileType);
+
+// Saves a copy of the 32-bit image: 32 bits with the mask when hasAlpha (not for JPEG), else 24.
+bool saveImage(FIBITMAP* image, bool hasAlpha, const std::string& path, std::int32_t fileType);

@@ -1,0 +1,14 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+class ScreenCapture;
+struct Settings;
+
+// The window's title, possibly empty.
+std::string windowTitle(HWND window);
+
+// Saves and/or copies the capture as the settings say; capturedWindow is null for screen and
+// region captures. The owner window becomes the clipboard owner.
+void deliverCapture(HWND owner, HWND capturedWindow, const Settings& settings, ScreenCapture& capture);

@@ -1,0 +1,155 @@
+#include "ScreenCapture.h"
+
+#include <cstring>
+
+#include "GdiGuards.h"
+#include "ImageLogic.h"
+
+void ScreenCapture::init() {
+    release();
+    m_user32 = LoadLibraryA("user32.dll");
+    if (!m_user32) return;
+    m_printWindow = reinterpret_cast<PrintWindowFn>(
+        reinterpret_cast<void*>(GetProcAddress(m_user32, "PrintWindow")));
+    m_printWindowAvailable = m_printWindow != nullptr;
+}
+
+void ScreenCapture::release() {
+    m_image.reset();
+    m_hasAlpha = false;
+    if (m_user32) FreeLibrary(m_user32);
+    m_user32 = nullptr;
+    m_printWindow = nullptr;
+    m_printWindowAvailable = false;
+}
+
+bool ScreenCapture::loadFromBitmap(HDC dc, HBITMAP bitmap) {
+    m_image.reset();
+    BITMAP info{};
+    if (!GetObjectA(bitmap, sizeof info, &info)) return false;
+    m_image.reset(FreeImage_Allocate(info.bmWidth, info.bmHeight, 32, 0, 0, 0));
+    if (!m_image) return false;
+    // The library's own header (positive height, 32 bits, BI_RGB) lets GDI write its bottom-up rows directly.
+    const int rows = GetDIBits(dc, bitmap, 0, FreeImage_GetHeight(m_image.get()), FreeImage_GetBits(m_image.get()),
+                               FreeImage_GetInfo(m_image.get()), DIB_RGB_COLORS);
+    return rows > 0;
+}
+
+bool ScreenCapture::captureScreen(const RECT* rect) {
+    int x, y, width, height;
+    if (rect) {
+        x = rect->left;
+        y = rect->top;
+        width = rect->right - rect->left;
+        height = rect->bottom - rect->top;
+    } else {
+        // The virtual screen may begin left of or above the primary monitor.
+        x = GetSystemMetrics(SM_XVIRTUALSCREEN);
+        y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+        width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+        height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    }
+    ScreenDc screen;
+    MemoryDc memory(screen.get());
+    GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(screen.get(), width, height));
+    {
+        Selection selected(memory.get(), bitmap.get());
+        BitBlt(memory.get(), 0, 0, width, height, screen.get(), x, y, SRCCOPY | CAPTUREBLT);
+        loadFromBitmap(memory.get(), bitmap.get());
+    }
+    m_hasAlpha = false;
+    return true;
+}
+
+// 255 where the window region covers a pixel, 0 elsewhere; null when the window has no region.
+FiBitmapPtr ScreenCapture::regionMask(HWND window, HDC windowDc, int width, int height) {
+    GdiObject<HRGN> region(CreateRectRgn(0, 0, 0, 0));
+    if (GetWindowRgn(window, region.get()) == ERROR) return nullptr;
+    MemoryDc maskDc(windowDc);
+    GdiObject<HBITMAP> maskBitmap(CreateCompatibleBitmap(windowDc, width, height));
+    Selection selected(maskDc.get(), maskBitmap.get());
+    {
+        Selection brush(maskDc.get(), GetStockObject(BLACK_BRUSH));
+        Rectangle(maskDc.get(), 0, 0, width, height);
+    }
+    FillRgn(maskDc.get(), region.get(), static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    FiBitmapPtr rendered(FreeImage_Allocate(width, height, 32, 0, 0, 0));
+    if (!rendered) return nullptr;
+    GetDIBits(maskDc.get(), maskBitmap.get(), 0, height, FreeImage_GetBits(rendered.get()),
+              FreeImage_GetInfo(rendered.get()), DIB_RGB_COLORS);
+    return FiBitmapPtr(FreeImage_ConvertToGreyscale(rendered.get()));
+}
+
+// Copies the window off the screen, bringing its top-level window forward for the moment.
+bool ScreenCapture::grabFromScreen(HWND window, HDC memoryDc, const RECT& rect) {
+    ScreenDc screen;
+    const HWND root = GetAncestor(window, GA_ROOT);
+    const bool broughtForward = GetForegroundWindow() != root;
+    HWND above = nullptr;
+    if (broughtForward) {
+        above = GetWindow(root, GW_HWNDPREV);
+        SetForegroundWindow(root);
+        Sleep(250);  // let the window repaint once it is on top
+    }
+    const DWORD rop = (GetWindowLongA(root, GWL_EXSTYLE) & WS_EX_LAYERED) ? SRCCOPY | CAPTUREBLT : SRCCOPY;
+    const bool grabbed = BitBlt(memoryDc, 0, 0, rect.right - rect.left, rect.bottom - rect.top, screen.get(),
+                                rect.left, rect.top, rop) != FALSE;
+    // Back below the window that was above it. NOACTIVATE: it is active already, and activating
+    // again raises it to the top on some systems (Wine).
+    if (broughtForward) SetWindowPos(root, above, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    return grabbed;
+}
+
+bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
+    RECT rect;
+    if (!GetWindowRect(window, &rect)) return false;
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    ScreenDc windowDc(window);
+    if (!windowDc.get()) return false;
+    MemoryDc memory(windowDc.get());
+    GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(windowDc.get(), width, height));
+    Selection selected(memory.get(), bitmap.get());
+
+    FiBitmapPtr mask = regionMask(window, windowDc.get(), width, height);
+    bool grabbed;
+    if (usePrintWindow && m_printWindowAvailable)
+        grabbed = m_printWindow(window, memory.get(), 0) != FALSE;
+    else
+        grabbed = grabFromScreen(window, memory.get(), rect);
+
+    loadFromBitmap(memory.get(), bitmap.get());
+    m_hasAlpha = mask != nullptr;
+    if (mask) applyRegionMask(m_image, mask.get());
+    return grabbed;
+}
+
+bool ScreenCapture::saveToFile(std::string path, int fileType) {
+    return saveImage(m_image.get(), m_hasAlpha, path, fileType);
+}
+
+bool ScreenCapture::copyToClipboard(HWND owner) {
+    if (!m_image) return false;
+    const SIZE_T size = FreeImage_GetDIBSize(m_image.get());
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!block) return false;
+    void* data = GlobalLock(block);
+    if (!data) {
+        GlobalFree(block);
+        return false;
+    }
+    const size_t header = sizeof(BITMAPINFOHEADER);
+    std::memcpy(data, FreeImage_GetInfoHeader(m_image.get()), header);
+    std::memcpy(static_cast<BYTE*>(data) + header, FreeImage_GetBits(m_image.get()), size - header);
+    GlobalUnlock(block);
+    if (!OpenClipboard(owner)) {
+        GlobalFree(block);
+        return false;
+    }
+    EmptyClipboard();
+    // Once accepted, the block belongs to the clipboard.
+    const bool accepted = SetClipboardData(CF_DIB, block) != nullptr;
+    CloseClipboard();
+    if (!accepted) GlobalFree(block);
+    return accepted;
+}

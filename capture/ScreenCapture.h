@@ -1,0 +1,42 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "FreeImageHandle.h"
+
+// One captured image: a 32-bit bottom-up FreeImage bitmap (blue, green, red, alpha), and
+// whether its alpha bytes carry a window-region mask. Used once per capture request.
+class ScreenCapture {
+public:
+    ScreenCapture() { init(); }
+    ~ScreenCapture() { release(); }
+    ScreenCapture(const ScreenCapture&) = delete;
+    ScreenCapture& operator=(const ScreenCapture&) = delete;
+
+    void init();
+    // Without a rectangle: the whole virtual screen. Always true.
+    bool captureScreen(const RECT* rect = nullptr);
+    // True when the pixel grab succeeded.
+    bool captureWindow(HWND window, bool usePrintWindow);
+    void release();
+
+    bool saveToFile(std::string path, int fileType);
+    bool copyToClipboard(HWND owner);
+
+    FIBITMAP* image() const { return m_image.get(); }
+    bool hasAlpha() const { return m_hasAlpha; }
+
+private:
+    using PrintWindowFn = BOOL(WINAPI*)(HWND, HDC, UINT);
+
+    bool loadFromBitmap(HDC dc, HBITMAP bitmap);
+    FiBitmapPtr regionMask(HWND window, HDC windowDc, int width, int height);
+    bool grabFromScreen(HWND window, HDC memoryDc, const RECT& rect);
+
+    FiBitmapPtr m_image;
+    bool m_hasAlpha = false;
+    PrintWindowFn m_printWindow = nullptr;
+    HMODULE m_user32 = nullptr;
+    bool m_printWindowAvailable = false;
+};

@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "../app/CaptureAction.h"
+#include "../app/Hotkey.h"
+
+// Output image format as stored in the settings; other values are kept as read.
+namespace FileType {
+constexpr std::int32_t Png = 1;
+constexpr std::int32_t Jpeg = 2;
+constexpr std::int32_t Bmp = 3;
+}  // namespace FileType
+
+// Every user option, one instance per program.
+struct Settings {
+    bool m_saveToFile = false;
+    bool m_useWndTitle = false;
+    bool m_copyToClipboard = true;
+    bool m_usePrintWindow = false;
+    bool m_windowSelectorVisible = true;
+    std::string m_savePath;
+    std::string m_baseName;
+    std::int32_t m_fileType = FileType::Png;
+    Hotkey m_captureScreenHotkey;
+    Hotkey m_captureWindowHotkey;
+    Hotkey m_selectAreaHotkey;
+    std::int32_t m_printAction = CaptureAction::WholeScreen;
+    std::int32_t m_altPrintAction = CaptureAction::ActiveWindow;
+    std::int32_t m_ctrlPrintAction = CaptureAction::SelectRegion;
+    std::int32_t m_windowSelectorXPos = 10;
+    std::int32_t m_windowSelectorYPos = 10;
+    bool m_portable = false;  // never stored
+
+    std::string savePath() const { return m_savePath; }
+    std::string baseName() const { return m_baseName; }
+
+    // Configuration file; both return false when the file cannot be opened.
+    bool load();
+    bool save();
+};

@@ -1,0 +1,91 @@
+#include "app/Hotkey.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Hotkey make(bool alt, bool ctrl, bool shift, bool win, std::uint32_t key) {
+    Hotkey h;
+    h.m_alt = alt; h.m_ctrl = ctrl; h.m_shift = shift; h.m_win = win; h.m_keyCode = key;
+    return h;
+}
+
+TEST(Hotkey, EncodingsOfKnownCombinations) {
+    struct Case { std::uint32_t control; Hotkey key; std::uint32_t mask; const char* text; };
+    const Case cases[] = {
+        {0x0653, make(true, true, false, false, 83), 3, "110083"},   // Ctrl+Alt+S
+        {0x0353, make(false, true, true, false, 83), 6, "011083"},   // Ctrl+Shift+S
+        {0x0853, make(false, false, false, true, 83), 8, "000183"},  // HOTKEYF_EXT is the Windows key
+        {0x002C, make(false, false, false, false, 44), 0, "000044"}, // a bare key
+        {0x0000, make(false, false, false, false, 0), 0, "00000"},   // no hotkey
+        {0x0F70, make(true, true, true, true, 0x70), 15, "1111112"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Hotkey h;
+        h.fromControlValue(c.control);
+        EXPECT_EQ(h, c.key);
+        EXPECT_EQ(h.modifiers(), c.mask);
+        EXPECT_EQ(h.keyCode(), c.key.m_keyCode);
+        EXPECT_EQ(h.toText(), c.text);
+        EXPECT_EQ(h.toControlValue(), c.control);
+        Hotkey back;
+        ASSERT_TRUE(back.fromText(c.text));
+        EXPECT_EQ(back, c.key);
+    }
+}
+
+TEST(Hotkey, ControlValueIgnoresOtherBits) {
+    Hotkey h;
+    h.fromControlValue(0xF1653);  // bits above the flag byte
+    EXPECT_EQ(h, make(true, true, false, false, 0x53));
+    h.fromControlValue(0xF053);   // flag bits 4..7 are unknown
+    EXPECT_EQ(h, make(false, false, false, false, 0x53));
+}
+
+TEST(Hotkey, KeyCodesAbove255KeepTextButNotControlValue) {
+    const Hotkey h = make(false, true, false, false, 300);
+    EXPECT_EQ(h.toText(), "0100300");
+    EXPECT_EQ(h.toControlValue(), 0x0200u + (300 & 0xFF));
+    Hotkey back;
+    back.fromText("0100300");
+    EXPECT_EQ(back.keyCode(), 300u);
+    back.fromText("00004294967295");
+    EXPECT_EQ(back.keyCode(), 4294967295u);
+}
+
+TEST(Hotkey, EveryFlagCombinationRoundTrips) {
+    for (int flags = 0; flags < 16; ++flags)
+        for (std::uint32_t key : {0u, 1u, 44u, 83u, 255u}) {
+            const Hotkey h = make(flags & 1, flags & 2, flags & 4, flags & 8, key);
+            Hotkey viaText, viaControl;
+            ASSERT_TRUE(viaText.fromText(h.toText()));
+            viaControl.fromControlValue(h.toControlValue());
+            EXPECT_EQ(viaText, h);
+            EXPECT_EQ(viaControl, h);
+            EXPECT_EQ(h.modifiers(), unsigned((flags & 1) * 1 + (flags & 2) + (flags & 4) + (flags & 8)));
+        }
+}
+
+TEST(Hotkey, FromTextOfOddTexts) {
+    const Hotkey before = make(true, false, true, false, 77);
+    struct Case { const char* text; bool result; Hotkey after; };
+    const Case cases[] = {
+        {"1", false, before},                              // too short: unchanged
+        {"0110", false, before},
+        {"", false, before},
+        {"0100x", true, make(false, true, false, false, 77)},  // no number: key code kept
+        {"00000", true, make(false, false, false, false, 0)},
+        {"2x1y 65", true, make(false, false, true, false, 65)}, // only "1" sets a flag; blanks skipped
+        {"111183abc", true, make(true, true, true, true, 83)},  // reading stops at the first non-digit
+        {"0000-5", true, make(false, false, false, false, 4294967291u)},  // as stream input reads it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Hotkey h = before;
+        EXPECT_EQ(h.fromText(c.text), c.result);
+        EXPECT_EQ(h, c.after);
+    }
+}
+
+}  // namespace

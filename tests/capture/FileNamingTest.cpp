@@ -1,0 +1,85 @@
+#include "capture/FileNaming.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "settings/Settings.h"
+
+namespace {
+
+struct Case {
+    const char* what;
+    Settings settings;
+    const std::string* title;  // null: screen or region capture
+    std::set<std::string> taken;
+    std::string expected;
+};
+
+Settings with(const char* folder, const char* base, bool useTitle, int fileType = 1) {
+    Settings s;
+    s.m_saveToFile = true;
+    s.m_savePath = folder;
+    s.m_baseName = base;
+    s.m_useWndTitle = useTitle;
+    s.m_fileType = fileType;
+    return s;
+}
+
+std::set<std::string> range(const std::string& prefix, int from, int to, const std::string& ext) {
+    std::set<std::string> names;
+    for (int n = from; n <= to; ++n) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%03d", n);
+        names.insert(prefix + digits + ext);
+    }
+    return names;
+}
+
+TEST(FileNaming, NextFreeNumberedPath) {
+    const std::string editor = "C:\\temp\\a.txt - Editor";
+    const std::string fifty(50, 'a');
+    const std::string fiftyOne = std::string(45, 'b') + "cdefgh";
+    const std::string empty;
+    const std::string forbidden = "a\\b/c*d?e:f<g>h|i\"j";
+    const Case cases[] = {
+        {"defaults", with("", "", false), nullptr, {}, "001.png"},
+        {"defaults, one taken", with("", "", false), nullptr, {"001.png"}, "002.png"},
+        {"gap", with("", "x", false), nullptr, {"x001.png", "x003.png"}, "x002.png"},
+        {"nine taken", with("C:\\Shots\\", "", true), nullptr, range("C:\\Shots\\Screen", 1, 9, ".png"),
+         "C:\\Shots\\Screen010.png"},
+        {"past 999", with("", "", true), nullptr, range("Screen", 1, 999, ".png"), "Screen1000.png"},
+        {"jpeg base name", with("C:\\Shots\\", "shot", false, 2), nullptr, {}, "C:\\Shots\\shot001.jpg"},
+        {"bmp", with("", "b", false, 3), nullptr, {}, "b001.bmp"},
+        {"title cleaned", with("", "", true), &editor, {}, "C__temp_a.txt - Editor001.png"},
+        {"title of 50 stays", with("", "", true), &fifty, {}, fifty + "001.png"},
+        {"title of 51 shortened", with("", "", true), &fiftyOne, {}, std::string(45, 'b') + "(...)001.png"},
+        {"forbidden characters, quote kept", with("", "", true), &forbidden, {}, "a_b_c_d_e_f_g_h_i\"j001.png"},
+        {"empty title", with("", "", true), &empty, {}, "NoTitle001.png"},
+        {"title ignored without the option", with("", "base", false), &editor, {}, "base001.png"},
+        {"folder without backslash", with("C:\\Shots", "", true), nullptr, {}, "C:\\ShotsScreen001.png"},
+        {"unknown file type", with("", "", false, 7), nullptr, {}, "001."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto probe = [&](const std::string& p) { return c.taken.count(p) > 0; };
+        EXPECT_EQ(nextCapturePath(c.settings, c.title, probe), c.expected);
+    }
+}
+
+TEST(FileNaming, EveryCaptureProbesFromOne) {
+    std::vector<std::string> probed;
+    const auto probe = [&](const std::string& p) { probed.push_back(p); return probed.size() < 3; };
+    EXPECT_EQ(nextCapturePath(with("", "", false), nullptr, probe), "003.png");
+    EXPECT_EQ(probed, (std::vector<std::string>{"001.png", "002.png", "003.png"}));
+}
+
+TEST(FileNaming, CounterWidth) {
+    EXPECT_EQ(numberedPath("", "", 1, "png"), "001.png");
+    EXPECT_EQ(numberedPath("d\\", "s", 12, "jpg"), "d\\s012.jpg");
+    EXPECT_EQ(numberedPath("", "", 1000, "png"), "1000.png");
+    EXPECT_EQ(numberedPath("", "", 4294967295ul, "bmp"), "4294967295.bmp");
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include "capture/ImageLogic.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "capture/FileNaming.h"
+#include "tests/support/Images.h"
+
+namespace {
+
+struct MaskCase {
+    const char* what;
+    unsigned w, h;
+    std::vector<std::pair<unsigned, unsigned>> set;  // (x, y from the top)
+    bool found;
+    MaskBounds bounds;
+};
+
+TEST(MaskBounds, Table) {
+    const MaskCase cases[] = {
+        {"two pixels", 12, 12, {{3, 4}, {7, 9}}, true, {3, 4, 8, 10}},
+        {"single pixel", 5, 5, {{2, 1}}, true, {2, 1, 3, 2}},
+        {"top-left corner", 6, 4, {{0, 0}}, true, {0, 0, 1, 1}},
+        {"bottom-right corner", 6, 4, {{5, 3}}, true, {5, 3, 6, 4}},
+        {"opposite corners", 6, 4, {{5, 0}, {0, 3}}, true, {0, 0, 6, 4}},
+        {"one-pixel mask", 1, 1, {{0, 0}}, true, {0, 0, 1, 1}},
+        {"empty", 7, 3, {}, false, {-1, -1, -1, -1}},
+    };
+    for (const MaskCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FiBitmapPtr mask = makeMask(c.w, c.h, [&](unsigned x, unsigned y) {
+            for (auto& p : c.set)
+                if (p.first == x && p.second == y) return true;
+            return false;
+        });
+        MaskBounds b{-1, -1, -1, -1};
+        EXPECT_EQ(findMaskBounds(mask.get(), b), c.found);
+        EXPECT_EQ(b.left, c.bounds.left);
+        EXPECT_EQ(b.top, c.bounds.top);
+        EXPECT_EQ(b.right, c.bounds.right);
+        EXPECT_EQ(b.bottom, c.bounds.bottom);
+    }
+}
+
+TEST(MaskBounds, FullMaskAndOddWidthPitch) {
+    FiBitmapPtr mask = makeMask(13, 7, [](unsigned, unsigned) { return true; });  // pitch 16 > width
+    MaskBounds b;
+    ASSERT_TRUE(findMaskBounds(mask.get(), b));
+    EXPECT_EQ(b.left, 0); EXPECT_EQ(b.top, 0); EXPECT_EQ(b.right, 13); EXPECT_EQ(b.bottom, 7);
+}
+
+TEST(MaskBounds, NotEightBitIsRefused) {
+    FiBitmapPtr image = makeImage32(4, 4, [](unsigned, unsigned) { return Bgra{255, 255, 255, 255}; });
+    MaskBounds b{9, 9, 9, 9};
+    EXPECT_FALSE(findMaskBounds(image.get(), b));
+    EXPECT_EQ(b.left, 9);
+    EXPECT_FALSE(findMaskBounds(nullptr, b));
+}
+
+TEST(RegionMask, AlphaFromMaskAndCropToBounds) {
+    FiBitmapPtr image = makeImage32(10, 8, [](unsigned x, unsigned y) { return Bgra{uint8_t(x), uint8_t(y), 7, 0}; });
+    // A plus sign inside the box (2,1)-(7,6): corners of the box stay outside the region.
+    FiBitmapPtr mask = makeMask(10, 8, [](unsigned x, unsigned y) {
+        return (x == 4 && y >= 1 && y < 6) || (y == 3 && x >= 2 && x < 7);
+    });
+    applyRegionMask(image, mask.get());
+    ASSERT_EQ(FreeImage_GetWidth(image.get()), 5u);
+    ASSERT_EQ(FreeImage_GetHeight(image.get()), 5u);
+    EXPECT_EQ(pixelAt(image.get(), 0, 0), (Bgra{2, 1, 7, 0}));    // box corner: outside
+    EXPECT_EQ(pixelAt(image.get(), 2, 0), (Bgra{4, 1, 7, 255}));  // top of the plus
+    EXPECT_EQ(pixelAt(image.get(), 4, 2), (Bgra{6, 3, 7, 255}));  // right arm
+}
+
+TEST(RegionMask, EmptyMaskClearsAlphaWithoutCropping) {
+    FiBitmapPtr image = makeImage32(6, 5, [](unsigned, unsigned) { return Bgra{1, 2, 3, 255}; });
+    FiBitmapPtr mask = makeMask(6, 5, [](unsigned, unsigned) { return false; });
+    applyRegionMask(image, mask.get());
+    ASSERT_EQ(FreeImage_GetWidth(image.get()), 6u);
+    ASSERT_EQ(FreeImage_GetHeight(image.get()), 5u);
+    for (unsigned y = 0; y < 5; ++y)
+        for (unsigned x = 0; x < 6; ++x) EXPECT_EQ(pixelAt(image.get(), x, y).a, 0);
+}
+
+TEST(SavePath, ExtensionReplacedOrAppended) {
+    struct Case { const char* in; int type; const char* out; };
+    const Case cases[] = {
+        {"C:\\x\\shot.jpg", 1, "C:\\x\\shot.png"},
+        {"shot.jpg", 1, "shot.png"},
+        {"C:\\a.b\\name", 1, "C:\\a.b\\name.png"},
+        {"C:/a.b/name", 2, "C:/a.b/name.jpg"},
+        {"name", 3, "name.bmp"},
+        {"001.", 1, "001.png"},
+        {"a.b.c", 2, "a.b.jpg"},
+        {"dir\\.hidden", 1, "dir\\.png"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(finalSavePath(c.in, c.type), c.out) << c.in;
+}
+
+class SaveImage : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (const std::string& f : m_files) std::remove(f.c_str());
+    }
+    std::string file(const std::string& name) {
+        m_files.push_back(name);
+        return name;
+    }
+    std::vector<std::string> m_files;
+};
+
+// A 32-bit capture whose alpha is a round region: opaque disc, transparent corners.
+FiBitmapPtr regionCapture() {
+    return makeImage32(16, 12, [](unsigned x, unsigned y) {
+        const int dx = int(x) - 8, dy = int(y) - 6;
+        return Bgra{uint8_t(10 * x), uint8_t(20 * y), 200, uint8_t(dx * dx + dy * dy <= 25 ? 255 : 0)};
+    });
+}
+
+TEST_F(SaveImage, PngOfRegionIsRgbaWithMask) {
+    FiBitmapPtr image = regionCapture();
+    ASSERT_TRUE(saveImage(image.get(), true, file("kv_region.png"), 1));
+    FiBitmapPtr back(FreeImage_Load(FIF_PNG, "kv_region.png", 0));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(FreeImage_GetBPP(back.get()), 32u);
+    for (unsigned y = 0; y < 12; ++y)
+        for (unsigned x = 0; x < 16; ++x) ASSERT_EQ(pixelAt(back.get(), x, y), pixelAt(image.get(), x, y));
+}
+
+TEST_F(SaveImage, ScreenCaptureIsSavedWith24Bits) {
+    FiBitmapPtr image = regionCapture();  // alpha bytes meaningless without the mask flag
+    ASSERT_TRUE(saveImage(image.get(), false, file("kv_screen.png"), 1));
+    FiBitmapPtr back(FreeImage_Load(FIF_PNG, "kv_screen.png", 0));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(FreeImage_GetBPP(back.get()), 24u);
+    const Bgra p = pixelAt(back.get(), 0, 0), q = pixelAt(image.get(), 0, 0);
+    EXPECT_EQ(p, (Bgra{q.b, q.g, q.r, 255}));
+}
+
+TEST_F(SaveImage, JpegAlways24BitsBmpKeepsMask) {
+    FiBitmapPtr image = makeImage32(16, 16, [](unsigned x, unsigned) {
+        return Bgra{0, 0, 255, uint8_t(x < 8 ? 255 : 0)};
+    });
+    ASSERT_TRUE(saveImage(image.get(), true, file("kv_jpeg.jpg"), 2));
+    FiBitmapPtr jpeg(FreeImage_Load(FIF_JPEG, "kv_jpeg.jpg", 0));
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(FreeImage_GetBPP(jpeg.get()), 24u);
+    const Bgra red = pixelAt(jpeg.get(), 12, 8);
+    EXPECT_GT(red.r, 240); EXPECT_LT(red.g, 16); EXPECT_LT(red.b, 16);
+
+    ASSERT_TRUE(saveImage(image.get(), true, file("kv_bmp.bmp"), 3));
+    FiBitmapPtr bmp(FreeImage_Load(FIF_BMP, "kv_bmp.bmp", 0));
+    ASSERT_TRUE(bmp);
+    EXPECT_EQ(FreeImage_GetBPP(bmp.get()), 32u);
+    EXPECT_EQ(pixelAt(bmp.get(), 12, 8), (Bgra{0, 0, 255, 0}));
+}
+
+TEST_F(SaveImage, NoImageOrUnknownTypeWritesNothing) {
+    FiBitmapPtr image = regionCapture();
+    EXPECT_FALSE(saveImage(nullptr, false, file("kv_none.png"), 1));
+    EXPECT_FALSE(fileExists("kv_none.png"));
+    EXPECT_FALSE(saveImage(image.get(), false, file("kv_seven."), 7));
+    EXPECT_FALSE(fileExists("kv_seven."));
+    EXPECT_FALSE(saveImage(image.get(), false, "no_such_folder_kv/x.png", 1));
+}
+
+}  // namespace

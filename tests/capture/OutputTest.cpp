@@ -1,0 +1,219 @@
+#include <windows.h>
+#include <psapi.h>
+
+#include "capture/OutputPipeline.h"
+#include "capture/ScreenCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "capture/FileNaming.h"
+#include "settings/Settings.h"
+#include "tests/support/Images.h"
+#include "tests/support/TestWindow.h"
+#include "tests/support/WinTestMain.h"
+
+namespace {
+
+COLORREF gradient(int x, int y) { return RGB(x & 0xFF, (3 * y) & 0xFF, 140); }
+
+template <typename T>
+T field(const std::vector<unsigned char>& bytes, size_t offset) {
+    T value;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+SIZE_T privateBytes() {
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
+    return counters.PrivateUsage;
+}
+
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (std::strcmp(data.cFileName, ".") && std::strcmp(data.cFileName, "..")) names.push_back(data.cFileName);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    return names;
+}
+
+class Output : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_owner = CreateWindowExA(0, "STATIC", "owner", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        CreateDirectoryA(m_folder.c_str(), nullptr);
+        for (const std::string& f : filesIn(m_folder)) DeleteFileA((m_folder + f).c_str());
+        m_settings.m_savePath = m_folder;
+    }
+    void TearDown() override {
+        for (const std::string& f : filesIn(m_folder)) DeleteFileA((m_folder + f).c_str());
+        RemoveDirectoryA(m_folder.c_str());
+        DestroyWindow(m_owner);
+    }
+    static void captureArea(ScreenCapture& capture, int w = 100, int h = 50) {
+        const RECT rect{10, 20, 10 + w, 20 + h};
+        capture.captureScreen(&rect);
+    }
+    HWND m_owner = nullptr;
+    std::string m_folder = "kv_out\\";
+    Settings m_settings;
+};
+
+TEST_F(Output, ClipboardGetsDibOfTheCapture) {
+    TestWindow window(0, 0, 200, 120, gradient);
+    ASSERT_TRUE(window.waitShown(100, 60));
+    ScreenCapture capture;
+    captureArea(capture);
+    const DWORD before = GetClipboardSequenceNumber();
+    ASSERT_TRUE(capture.copyToClipboard(m_owner));
+    EXPECT_NE(GetClipboardSequenceNumber(), before);
+
+    const std::vector<unsigned char> dib = readClipboardElsewhere();
+    ASSERT_EQ(dib.size(), 20040u);
+    EXPECT_EQ(field<DWORD>(dib, 0), 40u);
+    EXPECT_EQ(field<LONG>(dib, 4), 100);
+    EXPECT_EQ(field<LONG>(dib, 8), 50);  // positive: bottom-up rows
+    EXPECT_EQ(field<WORD>(dib, 12), 1);
+    EXPECT_EQ(field<WORD>(dib, 14), 32);
+    EXPECT_EQ(field<DWORD>(dib, 16), DWORD(BI_RGB));
+    EXPECT_TRUE(field<DWORD>(dib, 20) == 0 || field<DWORD>(dib, 20) == 20000u);
+    EXPECT_EQ(field<LONG>(dib, 24), 2835);
+    EXPECT_EQ(field<LONG>(dib, 28), 2835);
+    EXPECT_EQ(field<DWORD>(dib, 32), 0u);
+    EXPECT_EQ(field<DWORD>(dib, 36), 0u);
+    EXPECT_EQ(std::memcmp(dib.data() + 40, FreeImage_GetBits(capture.image()), 20000), 0);
+    // Bottom row first: the first pixel is the picture's bottom-left one, screen point (10, 69).
+    const COLORREF bottomLeft = gradient(10, 69);
+    EXPECT_EQ(dib[40], GetBValue(bottomLeft));
+    EXPECT_EQ(dib[41], GetGValue(bottomLeft));
+    EXPECT_EQ(dib[42], GetRValue(bottomLeft));
+}
+
+TEST_F(Output, HeldClipboardFailsAndLeaksNothing) {
+    ScreenCapture capture;
+    captureArea(capture, 1000, 900);  // 3.6 MB a block
+    ClipboardHolder holder;
+    ASSERT_TRUE(holder.holding());
+    const DWORD sequence = GetClipboardSequenceNumber();
+    const SIZE_T before = privateBytes();
+    for (int i = 0; i < 40; ++i) ASSERT_FALSE(capture.copyToClipboard(m_owner));
+    const SIZE_T after = privateBytes();
+    EXPECT_LT(after, before + 16u * 1024 * 1024) << "grew by " << (after - before) / 1024 << " KiB";
+    EXPECT_EQ(GetClipboardSequenceNumber(), sequence);
+}
+
+TEST_F(Output, SavesRegionWindowAsNumberedRgbaPng) {
+    TestWindow window(300, 200, 120, 90, gradient, nullptr, "Bild: a/b");
+    SetWindowRgn(window.hwnd(), CreateEllipticRgn(0, 0, 120, 90), TRUE);
+    ASSERT_TRUE(window.waitShown(60, 45));
+    m_settings.m_saveToFile = true;
+    m_settings.m_copyToClipboard = false;
+    m_settings.m_useWndTitle = true;
+    for (int i = 0; i < 2; ++i) {
+        ScreenCapture capture;
+        capture.captureWindow(window.hwnd(), false);
+        deliverCapture(m_owner, window.hwnd(), m_settings, capture);
+    }
+    ASSERT_TRUE(fileExists(m_folder + "Bild_ a_b001.png"));
+    ASSERT_TRUE(fileExists(m_folder + "Bild_ a_b002.png"));
+    FiBitmapPtr back(FreeImage_Load(FIF_PNG, (m_folder + "Bild_ a_b001.png").c_str(), 0));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(FreeImage_GetBPP(back.get()), 32u);
+    EXPECT_EQ(pixelAt(back.get(), 0, 0).a, 0);  // corner outside the ellipse
+    const Bgra centre = pixelAt(back.get(), 60, 45);
+    const COLORREF expected = gradient(60, 45);
+    EXPECT_EQ(centre, (Bgra{GetBValue(expected), GetGValue(expected), GetRValue(expected), 255}));
+
+    // The same capture as JPEG drops the mask; a screen capture as PNG has no alpha.
+    ScreenCapture capture;
+    capture.captureWindow(window.hwnd(), false);
+    ASSERT_TRUE(capture.saveToFile(m_folder + "w.bmp", 2));
+    FiBitmapPtr jpeg(FreeImage_Load(FIF_JPEG, (m_folder + "w.jpg").c_str(), 0));
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(FreeImage_GetBPP(jpeg.get()), 24u);
+    ScreenCapture screen;
+    captureArea(screen);
+    ASSERT_TRUE(screen.saveToFile(m_folder + "s", 1));
+    FiBitmapPtr png(FreeImage_Load(FIF_PNG, (m_folder + "s.png").c_str(), 0));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(FreeImage_GetBPP(png.get()), 24u);
+    EXPECT_EQ(FreeImage_GetWidth(png.get()), 100u);
+}
+
+TEST_F(Output, LockedFileIsNeverOverwritten) {
+    const std::string locked = m_folder + "shot001.png";
+    HANDLE file = CreateFileA(locked.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written;
+    WriteFile(file, "keep", 4, &written, nullptr);
+    ASSERT_FALSE(fileExists(locked));  // exists, but cannot be opened for reading
+    m_settings.m_saveToFile = true;
+    m_settings.m_baseName = "shot";
+    ScreenCapture capture;
+    captureArea(capture);
+    deliverCapture(m_owner, nullptr, m_settings, capture);
+    CloseHandle(file);
+    EXPECT_TRUE(fileExists(m_folder + "shot002.png"));
+    std::FILE* in = std::fopen(locked.c_str(), "rb");
+    ASSERT_TRUE(in);
+    char content[8] = {};
+    EXPECT_EQ(std::fread(content, 1, sizeof content, in), 4u);
+    std::fclose(in);
+    EXPECT_STREQ(content, "keep");
+}
+
+TEST_F(Output, FailedSaveStillCopiesToClipboard) {
+    TestWindow window(300, 200, 80, 60, gradient, nullptr, "say \"cheese\"");
+    ASSERT_TRUE(window.waitShown(40, 30));
+    struct Case { const char* what; const char* folder; bool useTitle; };
+    const Case cases[] = {{"missing folder", "kv_no_such_folder\\", false}, {"quote in title", "kv_out\\", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_settings.m_saveToFile = true;
+        m_settings.m_copyToClipboard = true;
+        m_settings.m_savePath = c.folder;
+        m_settings.m_useWndTitle = c.useTitle;
+        ScreenCapture capture;
+        capture.captureWindow(window.hwnd(), false);
+        const DWORD before = GetClipboardSequenceNumber();
+        deliverCapture(m_owner, window.hwnd(), m_settings, capture);
+        EXPECT_NE(GetClipboardSequenceNumber(), before);
+        EXPECT_EQ(readClipboardElsewhere().size(), 40u + 80 * 60 * 4);
+    }
+    EXPECT_TRUE(filesIn(m_folder).empty());
+    EXPECT_EQ(GetFileAttributesA("kv_no_such_folder"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(Output, UnknownFileTypeWritesNothingAndProbesAgain) {
+    m_settings.m_saveToFile = true;
+    m_settings.m_copyToClipboard = false;
+    m_settings.m_fileType = 7;
+    for (int i = 0; i < 2; ++i) {
+        ScreenCapture capture;
+        captureArea(capture);
+        deliverCapture(m_owner, nullptr, m_settings, capture);
+        EXPECT_EQ(nextCapturePath(m_settings, nullptr), m_folder + "001.");
+    }
+    EXPECT_TRUE(filesIn(m_folder).empty());
+}
+
+TEST_F(Output, NothingHappensWithBothOutputsOff) {
+    m_settings.m_saveToFile = false;
+    m_settings.m_copyToClipboard = false;
+    ScreenCapture capture;
+    captureArea(capture);
+    const DWORD before = GetClipboardSequenceNumber();
+    deliverCapture(m_owner, nullptr, m_settings, capture);
+    EXPECT_EQ(GetClipboardSequenceNumber(), before);
+    EXPECT_TRUE(filesIn(m_folder).empty());
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// A top-level test window painted from a pixel pattern, so tests know every pixel it shows.
+// It lives on a thread of its own, as another program's window would: it repaints while the
+// test's thread waits or sleeps.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+
+using Pattern = std::function<COLORREF(int x, int y)>;
+
+class TestWindow {
+public:
+    // onPrintClient: what the window paints for WM_PRINTCLIENT (PrintWindow); none paints nothing.
+    TestWindow(int x, int y, int w, int h, Pattern onPaint, Pattern onPrintClient = nullptr,
+               const char* title = "Kelvora test window", DWORD exStyle = WS_EX_TOPMOST);
+    ~TestWindow();
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+
+    HWND hwnd() const { return m_hwnd; }
+    // Waits (bounded) until the screen shows the window's pattern at the given window point.
+    bool waitShown(int x, int y, int timeoutMs = 3000) const;
+
+    Pattern m_paint;
+    Pattern m_printClient;
+
+private:
+    static LRESULT CALLBACK proc(HWND, UINT, WPARAM, LPARAM);
+    void paintPattern(HDC dc, const Pattern& pattern) const;
+    void run(int x, int y, const char* title, DWORD exStyle, HANDLE created);
+    HWND m_hwnd = nullptr;
+    int m_w, m_h;
+    std::thread m_thread;
+};
+
+// Handles pending messages of this thread for a moment.
+void pumpMessages(int milliseconds = 0);
+
+COLORREF screenPixel(int x, int y);
