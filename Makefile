@@ -18,7 +18,7 @@ win: setup
 # One CTest run: the native tests first, then the Windows ones under Wine on a private Xvfb.
 test: native win
 	@printf 'subdirs("native")\nsubdirs("win")\n' > $(BUILD)/CTestTestfile.cmake
-	@tools/with-xvfb 1280x1024 ctest --test-dir $(BUILD) --output-on-failure
+	@KELVORA_BUILD=$(BUILD) tools/with-xvfb 1280x1024 ctest --test-dir $(BUILD) --output-on-failure
 
 run: win
 	@tools/run $(BUILD)/win
@@ -27,5 +27,5 @@ bench: win
 	@tools/bench $(BUILD)/win
 
 clean:
-	@tools/wine-stop
+	@tools/wine-stop $(BUILD)
 	rm -rf $(BUILD)

@@ -61,15 +61,27 @@ int main(int argc, char** argv) {
     const size_t size = 40 + size_t(w) * h * 4;
 
     const double floor = median(runs, floorGrab);
-    const double block = median(runs, [&] {
+    // The least a clipboard copy can cost: allocate, copy the rows in, hand the block over.
+    std::vector<char> rows(size, 1);
+    const double handOver = median(runs, [&] {
         HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, size);
-        std::vector<char> source(size, 1);
-        void* p = GlobalLock(g);
-        std::memcpy(p, source.data(), size);
+        std::memcpy(GlobalLock(g), rows.data(), size);
+        GlobalUnlock(g);
+        OpenClipboard(owner);
+        EmptyClipboard();
+        SetClipboardData(CF_DIB, g);
+        CloseClipboard();
+    });
+    const double blockCopy = median(runs, [&] {
+        HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, size);
+        std::memcpy(GlobalLock(g), rows.data(), size);
         GlobalUnlock(g);
         GlobalFree(g);
     });
-    const double source = median(runs, [&] { std::vector<char> s(size, 1); });
+    const double captureOnly = median(runs, [&] {
+        ScreenCapture capture;
+        capture.captureScreen();
+    });
     const double clipboard = median(runs, [&] {
         ScreenCapture capture;
         capture.captureScreen();
@@ -88,15 +100,17 @@ int main(int argc, char** argv) {
     });
     RemoveDirectoryA("kv_bench");
 
-    const double blockCopy = block - source;  // the alloc + copy of the block, not the test buffer
-    std::printf("screen %dx%d, median of %d runs\n", w, h, runs);
-    std::printf("floor (BitBlt + GetDIBits)        %8.2f ms\n", floor);
-    std::printf("block alloc + copy (%zu bytes) %8.2f ms\n", size, blockCopy);
-    std::printf("captureScreen + copyToClipboard   %8.2f ms  ratio %.3f to floor, %.3f to floor + block\n",
-                clipboard, clipboard / floor, clipboard / (floor + blockCopy));
-    std::printf("captureScreen + deliverCapture png%8.2f ms  ratio %.3f to floor\n", png, png / floor);
-    std::printf("target: clipboard <= 1.15 x floor + block = %.2f ms: %s\n", 1.15 * floor + blockCopy,
-                clipboard <= 1.15 * floor + blockCopy ? "met" : "missed");
+    const double target = 1.15 * floor + handOver;
+    std::printf("screen %dx%d, medians of %d runs\n", w, h, runs);
+    std::printf("floor: BitBlt + GetDIBits                      %8.2f ms\n", floor);
+    std::printf("block: alloc + copy of %9zu bytes            %8.2f ms\n", size, blockCopy);
+    std::printf("block + hand-over (Open/Empty/Set/Close)       %8.2f ms\n", handOver);
+    std::printf("captureScreen                                  %8.2f ms  %.3f x floor\n", captureOnly,
+                captureOnly / floor);
+    std::printf("captureScreen + copyToClipboard                %8.2f ms  %.3f x (floor + block hand-over)\n",
+                clipboard, clipboard / (floor + handOver));
+    std::printf("captureScreen + deliverCapture to PNG          %8.2f ms  %.3f x floor\n", png, png / floor);
+    std::printf("target 1.15 x floor + block hand-over = %.2f ms: %s\n", target, clipboard <= target ? "met" : "missed");
     DestroyWindow(owner);
     FreeImage_DeInitialise();
     return 0;
