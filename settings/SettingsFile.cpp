@@ -1,0 +1,101 @@
+#include "SettingsFile.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "ConfigFile.h"
+#include "Settings.h"
+
+namespace {
+
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE h) : m_handle(h) {}
+    ~FileHandle() { close(); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    bool valid() const { return m_handle != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return m_handle; }
+    bool close() {
+        if (!valid()) return true;
+        const bool closed = CloseHandle(m_handle) != FALSE;
+        m_handle = INVALID_HANDLE_VALUE;
+        return closed;
+    }
+
+private:
+    HANDLE m_handle;
+};
+
+std::string configPath(bool portable) { return portable ? portableConfigPath() : userConfigPath(); }
+
+bool writeAll(HANDLE file, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        DWORD written = 0;
+        if (!WriteFile(file, text.data() + done, static_cast<DWORD>(text.size() - done), &written, nullptr) ||
+            written == 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+// The whole text goes to a file of its own first, so that a failure halfway (disk full,
+// the process killed) leaves the previous settings in place.
+bool writeTemporary(const std::string& temporary, const std::string& text) {
+    FileHandle file(CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return false;
+    const bool ok = writeAll(file.get(), text) && FlushFileBuffers(file.get());
+    if (file.close() && ok) return true;
+    DeleteFileA(temporary.c_str());
+    return false;
+}
+
+}  // namespace
+
+std::string portableConfigPath() {
+    char module[260];
+    const DWORD length = GetModuleFileNameA(nullptr, module, sizeof module);
+    // A cut-off name would point into some other folder.
+    if (length == 0 || length >= sizeof module) return {};
+    std::string path(module, length);
+    const size_t slash = path.rfind('\\');
+    if (slash == std::string::npos) return {};
+    return path.substr(0, slash) + "\\klv.ini";
+}
+
+std::string userConfigPath() {
+    char appData[MAX_PATH];
+    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData))) return {};
+    const std::string folder = std::string(appData) + "\\Kelvora";
+    CreateDirectoryA(folder.c_str(), nullptr);  // usually there already
+    return folder + "\\klv.ini";
+}
+
+bool Settings::load() {
+    const std::string path = configPath(m_portable);
+    if (path.empty()) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    readConfig(in, *this);
+    return true;
+}
+
+bool Settings::save() {
+    const std::string path = configPath(m_portable);
+    if (path.empty()) return false;
+    std::ostringstream text;
+    writeConfig(text, *this);
+    const std::string temporary = path + ".tmp";
+    if (!writeTemporary(temporary, text.str())) return false;
+    if (!MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileA(temporary.c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,6 @@
+#pragma once
+#include <string>
+
+// Where the configuration file lives. Both are empty when the folder cannot be found.
+std::string portableConfigPath();  // beside the program file
+std::string userConfigPath();      // %APPDATA%\Kelvora, created on each call
