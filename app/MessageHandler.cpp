@@ -1,0 +1,111 @@
+#include "MessageHandler.h"
+
+#include "../capture/FileNaming.h"
+#include "../capture/OutputPipeline.h"
+#include "../capture/ScreenCapture.h"
+#include "../settings/Settings.h"
+#include "Hotkeys.h"
+#include "Messages.h"
+
+const UINT taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
+
+namespace {
+
+const char* const kClassName = "KLVMessageHandlerWndClass";
+const char* const kWindowTitle = "Kelvora MSG Handler Window";
+
+void captureWholeScreen(HWND window, const Settings& settings) {
+    ScreenCapture capture;
+    capture.captureScreen();
+    deliverCapture(window, nullptr, settings, capture);
+}
+
+void captureWindowOf(HWND window, HWND target, const Settings& settings) {
+    ScreenCapture capture;
+    capture.captureWindow(target, settings.m_usePrintWindow);
+    deliverCapture(window, target, settings, capture);
+}
+
+LRESULT onCreate(HWND window, Settings& settings) {
+    // The marker is looked up in the current directory; it decides which file is read.
+    settings.m_portable = fileExists("klv_portable");
+    settings.load();
+    registerHotkeys(window, settings);
+    return 0;
+}
+
+// What an exit and the end of a logon keep for the next start.
+void keepSettings(Settings& settings) { settings.save(); }
+
+LRESULT onDestroy(HWND window, Settings& settings) {
+    unregisterHotkeys(window);
+    keepSettings(settings);
+    PostQuitMessage(0);
+    return 0;
+}
+
+LRESULT onQueryEndSession(Settings& settings) {
+    keepSettings(settings);
+    return 1;
+}
+
+LRESULT onCommand(HWND window, WORD command, const Settings& settings) {
+    switch (command) {
+        case ID_EXIT: DestroyWindow(window); break;
+        case ID_WHOLE_SCREEN: captureWholeScreen(window, settings); break;
+        default: break;
+    }
+    return 0;
+}
+
+LRESULT onHotkey(HWND window, WPARAM id, const Settings& settings) {
+    switch (id) {
+        case HOTKEY_CAPTURE_SCREEN: captureWholeScreen(window, settings); break;
+        case HOTKEY_CAPTURE_WINDOW: captureWindowOf(window, GetForegroundWindow(), settings); break;
+        case HOTKEY_PRINT: dispatchAction(window, settings.m_printAction); break;
+        case HOTKEY_ALT_PRINT: dispatchAction(window, settings.m_altPrintAction); break;
+        case HOTKEY_CTRL_PRINT: dispatchAction(window, settings.m_ctrlPrintAction); break;
+        default: break;
+    }
+    return 0;
+}
+
+LRESULT onRegionSelected(HWND window) {
+    SetTimer(window, IDT_REGION_CAPTURE, REGION_CAPTURE_DELAY_MS, nullptr);
+    return 0;
+}
+
+LRESULT onTimer(HWND window, WPARAM id) {
+    if (id == IDT_REGION_CAPTURE) KillTimer(window, IDT_REGION_CAPTURE);
+    return 0;
+}
+
+}  // namespace
+
+LRESULT CALLBACK messageHandlerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The long-lived objects come to life on the first message, while CreateWindowExA still
+    // runs, and die at process exit in the reverse order.
+    static Settings settings;
+    switch (message) {
+        case WM_CREATE: return onCreate(window, settings);
+        case WM_DESTROY: return onDestroy(window, settings);
+        case WM_QUERYENDSESSION: return onQueryEndSession(settings);
+        case WM_COMMAND: return onCommand(window, LOWORD(wParam), settings);
+        case WM_HOTKEY: return onHotkey(window, wParam, settings);
+        case WM_REGION_SELECTED: return onRegionSelected(window);
+        case WM_TIMER: return onTimer(window, wParam);
+        default: return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+HWND createMessageHandlerWindow(HINSTANCE instance) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = messageHandlerProc;
+    wc.hInstance = instance;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszClassName = kClassName;
+    RegisterClassExA(&wc);
+    return CreateWindowExA(0, kClassName, kWindowTitle, 0, 0, 0, 300, 100, GetDesktopWindow(), nullptr, instance,
+                           nullptr);
+}

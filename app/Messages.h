@@ -1,0 +1,27 @@
+#pragma once
+#include <windows.h>
+
+// Private messages of the message-handler window.
+constexpr UINT WM_CAPTURE_SELECTED_WINDOW = WM_USER + 16;  // 1040, from the window selector
+constexpr UINT WM_REGION_SELECTED = WM_USER + 17;          // 1041, from the region selector
+constexpr UINT WM_TRAY_NOTIFY = WM_USER + 256;             // 1280, the tray icon's callback
+
+// Fires once, 500 ms after a region was chosen, so the selector is gone from the screen.
+constexpr UINT_PTR IDT_REGION_CAPTURE = 1;
+constexpr UINT REGION_CAPTURE_DELAY_MS = 500;
+
+// Commands of the context menu (menu resource 101).
+constexpr WORD ID_EXIT = 40002;
+constexpr WORD ID_SELECT_REGION = 40007;
+constexpr WORD ID_WHOLE_SCREEN = 40010;
+constexpr WORD ID_SETTINGS = 40012;
+constexpr WORD ID_ABOUT = 40014;
+constexpr WORD ID_TOGGLE_WINDOW_SELECTOR = 40016;
+
+// Hotkey ids on the message-handler window.
+constexpr int HOTKEY_CAPTURE_SCREEN = 1;
+constexpr int HOTKEY_CAPTURE_WINDOW = 2;
+constexpr int HOTKEY_SELECT_AREA = 3;
+constexpr int HOTKEY_PRINT = 4;
+constexpr int HOTKEY_ALT_PRINT = 5;
+constexpr int HOTKEY_CTRL_PRINT = 6;

@@ -1,0 +1,67 @@
+#pragma once
+// Drives the real kelvora.exe from a test: start, wait, real key presses, clipboard, exit.
+#include <windows.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+std::string kelvoraExePath();        // bin\kelvora.exe of this build
+std::string userConfigFolder();      // %APPDATA%\Kelvora
+void removeFolder(const std::string& folder);
+void killStrayKelvoras();            // every kelvora.exe still running in this prefix
+int countKelvoras();
+
+// Waits up to timeoutMs for the condition, handling this thread's messages meanwhile.
+template <typename Condition>
+bool waitFor(Condition condition, DWORD timeoutMs = 5000) {
+    const DWORD end = GetTickCount() + timeoutMs;
+    for (;;) {
+        if (condition()) return true;
+        if (static_cast<LONG>(end - GetTickCount()) <= 0) return false;
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        Sleep(10);
+    }
+}
+
+class KelvoraProcess {
+public:
+    KelvoraProcess(const std::string& workDir, const std::string& exe = kelvoraExePath());
+    ~KelvoraProcess();
+    KelvoraProcess(const KelvoraProcess&) = delete;
+    KelvoraProcess& operator=(const KelvoraProcess&) = delete;
+
+    bool started() const { return m_process.hProcess != nullptr; }
+    // True once the handler window exists and the message loop waits for input.
+    bool waitReady(DWORD timeoutMs = 15000);
+    HWND handler() const;
+    // Posts WM_CLOSE to the handler window and returns the exit code (-2: did not end in time).
+    int close(DWORD timeoutMs = 10000);
+    int waitExit(DWORD timeoutMs = 10000);
+    HANDLE handle() const { return m_process.hProcess; }
+
+private:
+    PROCESS_INFORMATION m_process{};
+};
+
+// Key presses through SendInput: all keys down in order, then up in reverse order.
+void pressKeys(std::initializer_list<WORD> keys);
+
+// True when someone else (Kelvora) holds the combination: registering it fails with 1409.
+bool hotkeyHeldElsewhere(UINT modifiers, UINT key);
+
+// Clipboard as another program sees it.
+class ClipboardWatch {
+public:
+    ClipboardWatch();
+    ~ClipboardWatch();
+    // How much the sequence number moves for one capture's clipboard copy, measured by doing one.
+    DWORD deltaOfOneCopy();
+    DWORD sequence() const { return GetClipboardSequenceNumber(); }
+    std::vector<unsigned char> dib();
+    HWND window() const { return m_window; }
+
+private:
+    HWND m_window;
+};

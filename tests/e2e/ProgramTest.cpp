@@ -1,0 +1,110 @@
+#include <windows.h>
+
+#include <cstring>
+
+#include "E2eFixture.h"
+#include "tests/support/TestWindow.h"
+
+namespace {
+
+LONG dibWidth(const std::vector<unsigned char>& dib) { LONG v; std::memcpy(&v, dib.data() + 4, 4); return v; }
+LONG dibHeight(const std::vector<unsigned char>& dib) { LONG v; std::memcpy(&v, dib.data() + 8, 4); return v; }
+
+// Presses the keys and returns how far the clipboard sequence moved, once it has moved and then
+// stayed still for a moment (a second, unwanted capture would move it again).
+DWORD pressAndSettle(ClipboardWatch& clip, std::initializer_list<WORD> keys, DWORD timeoutMs = 5000) {
+    const DWORD before = clip.sequence();
+    pressKeys(keys);
+    waitFor([&] { return clip.sequence() != before; }, timeoutMs);
+    DWORD last = clip.sequence();
+    waitFor([&] {
+        const DWORD now = clip.sequence();
+        if (now != last) { last = now; return false; }
+        return false;
+    }, 700);
+    return clip.sequence() - before;
+}
+
+TEST_F(E2e, SecondCopyShowsMessageAndEndsWithZero) {
+    KelvoraProcess first(m_scratch);
+    ASSERT_TRUE(first.waitReady());
+    KelvoraProcess second(m_scratch);
+    ASSERT_TRUE(second.started());
+    HWND box = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (box = FindWindowA("#32770", "Kelvora")) != nullptr; }, 10000));
+    char text[128] = {};
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    EXPECT_STREQ(text, "Kelvora l\xE4uft bereits!");  // Windows-1252, as the ANSI box shows it
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(second.waitExit(), 0);
+
+    // The first copy goes on working.
+    ClipboardWatch clip;
+    EXPECT_GT(pressAndSettle(clip, {VK_SNAPSHOT}), 0u);
+    EXPECT_EQ(first.close(), 0);
+}
+
+TEST_F(E2e, PrintPutsOneWholeScreenCaptureOnTheClipboard) {
+    KelvoraProcess kelvora(m_scratch);
+    ASSERT_TRUE(kelvora.waitReady());
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    ASSERT_GT(oneCopy, 0u);
+    EXPECT_EQ(pressAndSettle(clip, {VK_SNAPSHOT}), oneCopy);
+    const std::vector<unsigned char> dib = clip.dib();
+    const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    ASSERT_EQ(dib.size(), 40u + size_t(w) * h * 4);
+    EXPECT_EQ(dibWidth(dib), w);
+    EXPECT_EQ(dibHeight(dib), h);
+    EXPECT_EQ(kelvora.close(), 0);
+}
+
+TEST_F(E2e, AltPrintCapturesTheForegroundWindow) {
+    const auto teal = [](int, int) { return RGB(0, 128, 128); };
+    TestWindow window(200, 150, 180, 110, teal, nullptr, "Foreground", 0);
+    ASSERT_TRUE(window.waitShown(90, 55));
+    KelvoraProcess kelvora(m_scratch);
+    ASSERT_TRUE(kelvora.waitReady());
+    SetForegroundWindow(window.hwnd());
+    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == window.hwnd(); }));
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    EXPECT_EQ(pressAndSettle(clip, {VK_MENU, VK_SNAPSHOT}), oneCopy);
+    const std::vector<unsigned char> dib = clip.dib();
+    ASSERT_EQ(dib.size(), 40u + 180 * 110 * 4);
+    EXPECT_EQ(dibWidth(dib), 180);
+    EXPECT_EQ(dibHeight(dib), 110);
+    int wrong = 0;
+    for (size_t i = 40; i < dib.size(); i += 4) wrong += !(dib[i] == 128 && dib[i + 1] == 128 && dib[i + 2] == 0);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(kelvora.close(), 0);
+}
+
+TEST_F(E2e, FreshSettingsHoldThePrintKeysAndNoEmptyHotkey) {
+    KelvoraProcess kelvora(m_scratch);
+    ASSERT_TRUE(kelvora.waitReady());
+    EXPECT_TRUE(hotkeyHeldElsewhere(0, VK_SNAPSHOT));
+    EXPECT_TRUE(hotkeyHeldElsewhere(MOD_ALT, VK_SNAPSHOT));
+    EXPECT_TRUE(hotkeyHeldElsewhere(MOD_CONTROL, VK_SNAPSHOT));
+    // Nothing holds "no modifier, key 0": a key event with virtual key 0 starts no capture.
+    EXPECT_FALSE(hotkeyHeldElsewhere(0, 0));
+    ClipboardWatch clip;
+    EXPECT_EQ(pressAndSettle(clip, {0}, 1000), 0u);
+    EXPECT_EQ(kelvora.close(), 0);
+}
+
+TEST_F(E2e, CloseFromOutsideEndsWithZeroAndReleasesEverything) {
+    KelvoraProcess kelvora(m_scratch);
+    ASSERT_TRUE(kelvora.waitReady());
+    ASSERT_EQ(countKelvoras(), 1);
+    EXPECT_EQ(kelvora.close(), 0);
+    EXPECT_EQ(countKelvoras(), 0);
+    EXPECT_FALSE(hotkeyHeldElsewhere(0, VK_SNAPSHOT));
+    EXPECT_FALSE(hotkeyHeldElsewhere(MOD_ALT, VK_SNAPSHOT));
+    // The single-copy mutex is gone with it: a new start runs normally.
+    KelvoraProcess again(m_scratch);
+    EXPECT_TRUE(again.waitReady());
+    EXPECT_EQ(again.close(), 0);
+}
+
+}  // namespace
