@@ -23,5 +23,32 @@ protected:
         removeFolder(userConfigFolder());
         removeFolder(m_scratch);
     }
+    // The per-user configuration file, as a test writes it before a start or reads it after.
+    static std::string userConfigFile() { return userConfigFolder() + "\\klv.ini"; }
+    static void writeFile(const std::string& path, const std::string& bytes);
+    static std::string readFile(const std::string& path);
+    static void writeUserConfig(const std::string& bytes) {
+        CreateDirectoryA(userConfigFolder().c_str(), nullptr);
+        writeFile(userConfigFile(), bytes);
+    }
     std::string m_scratch;
 };
+
+inline void E2e::writeFile(const std::string& path, const std::string& bytes) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE) << path;
+    DWORD written = 0;
+    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(f);
+}
+
+inline std::string E2e::readFile(const std::string& path) {
+    std::string bytes;
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return bytes;
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(f, buffer, sizeof buffer, &n, nullptr) && n > 0) bytes.append(buffer, n);
+    CloseHandle(f);
+    return bytes;
+}

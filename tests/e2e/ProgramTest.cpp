@@ -10,6 +10,8 @@ namespace {
 LONG dibWidth(const std::vector<unsigned char>& dib) { LONG v; std::memcpy(&v, dib.data() + 4, 4); return v; }
 LONG dibHeight(const std::vector<unsigned char>& dib) { LONG v; std::memcpy(&v, dib.data() + 8, 4); return v; }
 
+}  // namespace
+
 // Presses the keys and returns how far the clipboard sequence moved, once it has moved and then
 // stayed still for a moment (a second, unwanted capture would move it again).
 DWORD pressAndSettle(ClipboardWatch& clip, std::initializer_list<WORD> keys, DWORD timeoutMs = 5000) {
@@ -24,6 +26,8 @@ DWORD pressAndSettle(ClipboardWatch& clip, std::initializer_list<WORD> keys, DWO
     }, 700);
     return clip.sequence() - before;
 }
+
+namespace {
 
 TEST_F(E2e, SecondCopyShowsMessageAndEndsWithZero) {
     KelvoraProcess first(m_scratch);
@@ -90,6 +94,52 @@ TEST_F(E2e, FreshSettingsHoldThePrintKeysAndNoEmptyHotkey) {
     EXPECT_FALSE(hotkeyHeldElsewhere(0, 0));
     ClipboardWatch clip;
     EXPECT_EQ(pressAndSettle(clip, {0}, 1000), 0u);
+    EXPECT_EQ(kelvora.close(), 0);
+}
+
+TEST_F(E2e, PrintActionsNoneAndUnknown) {
+    struct Case { const char* config; bool held; };
+    const Case cases[] = {
+        {"PrintAction=0\r\n", false},  // not registered: Print reaches other programs
+        {"PrintAction=7\r\n", true},   // registered, and does nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config);
+        writeUserConfig(c.config);
+        KelvoraProcess kelvora(m_scratch);
+        ASSERT_TRUE(kelvora.waitReady());
+        EXPECT_EQ(hotkeyHeldElsewhere(0, VK_SNAPSHOT), c.held);
+        EXPECT_TRUE(hotkeyHeldElsewhere(MOD_ALT, VK_SNAPSHOT));
+        ClipboardWatch clip;
+        EXPECT_EQ(pressAndSettle(clip, {VK_SNAPSHOT}, 1000), 0u);
+        EXPECT_EQ(kelvora.close(), 0);
+    }
+}
+
+TEST_F(E2e, PrintKeysRunTheUserHotkeysHandlingOnceEach) {
+    // Ctrl+Shift+S for the whole screen; Print bound to the same action goes through id 1.
+    writeUserConfig("CaptureScreenHotkey=011083\r\nCaptureWindowHotkey=0000123\r\n");
+    const auto olive = [](int, int) { return RGB(128, 128, 0); };
+    TestWindow window(240, 180, 150, 90, olive, nullptr, "Foreground", 0);
+    KelvoraProcess kelvora(m_scratch);
+    ASSERT_TRUE(kelvora.waitReady());
+    SetForegroundWindow(window.hwnd());
+    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == window.hwnd(); }));
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    const size_t screenBytes = 40u + size_t(GetSystemMetrics(SM_CXVIRTUALSCREEN)) * GetSystemMetrics(SM_CYVIRTUALSCREEN) * 4;
+    struct Case { const char* what; std::initializer_list<WORD> keys; size_t bytes; };
+    const Case cases[] = {
+        {"Ctrl+Shift+S", {VK_CONTROL, VK_SHIFT, 'S'}, screenBytes},
+        {"Print", {VK_SNAPSHOT}, screenBytes},
+        {"F12 alone", {VK_F12}, 40u + 150 * 90 * 4},        // a bare key with no modifier
+        {"Alt+Print", {VK_MENU, VK_SNAPSHOT}, 40u + 150 * 90 * 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(pressAndSettle(clip, c.keys), oneCopy);
+        EXPECT_EQ(clip.dib().size(), c.bytes);
+    }
     EXPECT_EQ(kelvora.close(), 0);
 }
 

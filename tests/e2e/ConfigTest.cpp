@@ -1,0 +1,111 @@
+#include <windows.h>
+
+#include "E2eFixture.h"
+
+namespace {
+
+const char* const kDefaultFile =
+    "SaveToFile=0\r\nUseWndTitle=0\r\nCopyToClipboard=1\r\nUsePrintWindow=0\r\nWindowSelectorVisible=1\r\n"
+    "WindowSelectorXPos=10\r\nWindowSelectorYPos=10\r\nSavePath=\r\nBaseName=\r\nPrintAction=2\r\n"
+    "AltPrintAction=1\r\nCtrlPrintAction=3\r\nFileType=1\r\nCaptureScreenHotkey=00000\r\n"
+    "CaptureWindowHotkey=00000\r\nSelectAreaHotkey=00000\r\n";
+
+bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool copyProgramTo(const std::string& folder) {
+    const std::string exe = kelvoraExePath();
+    const std::string bin = exe.substr(0, exe.rfind('\\'));
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return CopyFileA(exe.c_str(), (folder + "\\kelvora.exe").c_str(), FALSE) &&
+           CopyFileA((bin + "\\FreeImage.dll").c_str(), (folder + "\\FreeImage.dll").c_str(), FALSE);
+}
+
+TEST_F(E2e, WithoutFileDefaultsApplyAndExitWritesThem) {
+    ASSERT_FALSE(exists(userConfigFile()));
+    KelvoraProcess kelvora(m_scratch);
+    ASSERT_TRUE(kelvora.waitReady());
+    ClipboardWatch clip;
+    const DWORD before = clip.sequence();
+    pressKeys({VK_SNAPSHOT});
+    EXPECT_TRUE(waitFor([&] { return clip.sequence() != before; }));
+    EXPECT_EQ(kelvora.close(), 0);
+    EXPECT_EQ(readFile(userConfigFile()), kDefaultFile);
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((m_scratch + "\\*.png").c_str(), &data);
+    EXPECT_EQ(find, INVALID_HANDLE_VALUE) << "defaults save no file";
+    if (find != INVALID_HANDLE_VALUE) FindClose(find);
+}
+
+TEST_F(E2e, SaveToFileWritesNumberedFilesIntoSavePath) {
+    const std::string folder = m_scratch + "\\Bilder=alt\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    writeUserConfig("SaveToFile=1\r\nCopyToClipboard=0\r\nSavePath=" + folder + "\r\nBaseName=shot\r\nFileType=3");
+    KelvoraProcess kelvora(m_scratch);
+    ASSERT_TRUE(kelvora.waitReady());
+    for (const char* name : {"shot001.bmp", "shot002.bmp"}) {
+        pressKeys({VK_SNAPSHOT});
+        EXPECT_TRUE(waitFor([&] { return exists(folder + name); })) << name;
+    }
+    EXPECT_EQ(kelvora.close(), 0);
+    // Read back: a 24-bit BMP of the screen's size.
+    const std::string bmp = readFile(folder + "shot001.bmp");
+    ASSERT_GT(bmp.size(), 54u);
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    EXPECT_EQ(*reinterpret_cast<const LONG*>(bmp.data() + 18), GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    EXPECT_EQ(*reinterpret_cast<const WORD*>(bmp.data() + 28), 24);
+    // The settings written at exit keep what was read.
+    const std::string saved = readFile(userConfigFile());
+    EXPECT_NE(saved.find("SavePath=" + folder + "\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("SaveToFile=1\r\n"), std::string::npos);
+}
+
+TEST_F(E2e, PortableMarkerCountsOnlyInTheCurrentDirectory) {
+    const std::string app = m_scratch + "\\app";
+    ASSERT_TRUE(copyProgramTo(app));
+    writeFile(app + "\\klv_portable", "");
+    writeFile(app + "\\klv.ini", "PrintAction=0\r\n");
+    writeUserConfig("PrintAction=2\r\nAltPrintAction=0\r\n");
+    struct Case { const char* what; std::string cwd; bool portable; };
+    const Case cases[] = {
+        {"marker in the current directory", app, true},
+        {"marker only beside the program", m_scratch, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KelvoraProcess kelvora(c.cwd, app + "\\kelvora.exe");
+        ASSERT_TRUE(kelvora.waitReady());
+        EXPECT_EQ(hotkeyHeldElsewhere(0, VK_SNAPSHOT), !c.portable);        // PrintAction
+        EXPECT_EQ(hotkeyHeldElsewhere(MOD_ALT, VK_SNAPSHOT), c.portable);   // AltPrintAction
+        EXPECT_EQ(kelvora.close(), 0);
+    }
+    EXPECT_NE(readFile(app + "\\klv.ini").find("PrintAction=0\r\n"), std::string::npos);
+    EXPECT_NE(readFile(app + "\\klv.ini").find("AltPrintAction=1\r\n"), std::string::npos);
+    EXPECT_NE(readFile(userConfigFile()).find("AltPrintAction=0\r\n"), std::string::npos);
+}
+
+TEST_F(E2e, UnwritableConfigurationFailsQuietly) {
+    // Portable mode beside a program whose klv.ini is a folder: neither load nor save can open it.
+    const std::string app = m_scratch + "\\app";
+    ASSERT_TRUE(copyProgramTo(app));
+    writeFile(app + "\\klv_portable", "");
+    CreateDirectoryA((app + "\\klv.ini").c_str(), nullptr);
+    KelvoraProcess kelvora(app, app + "\\kelvora.exe");
+    ASSERT_TRUE(kelvora.waitReady());
+    EXPECT_TRUE(hotkeyHeldElsewhere(0, VK_SNAPSHOT));  // defaults
+    EXPECT_EQ(kelvora.close(), 0);
+    EXPECT_TRUE(GetFileAttributesA((app + "\\klv.ini").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_FALSE(exists(app + "\\klv.ini.tmp"));
+}
+
+TEST_F(E2e, BrokenFileNeverHurtsTheProgram) {
+    writeUserConfig(std::string("SaveToFile=x\r\nPrintAction=0\r\n\0\xff\xfe=\r\nAltPrintAction=99999999999\r\n"
+                                "CtrlPrintAction=0\r\n", 82));
+    KelvoraProcess kelvora(m_scratch);
+    ASSERT_TRUE(kelvora.waitReady());
+    EXPECT_FALSE(hotkeyHeldElsewhere(0, VK_SNAPSHOT));        // the line after the bad one applies
+    EXPECT_TRUE(hotkeyHeldElsewhere(MOD_ALT, VK_SNAPSHOT));   // out of range: default kept
+    EXPECT_FALSE(hotkeyHeldElsewhere(MOD_CONTROL, VK_SNAPSHOT));
+    EXPECT_EQ(kelvora.close(), 0);
+}
+
+}  // namespace
