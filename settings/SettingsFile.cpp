@@ -89,6 +89,9 @@ bool Settings::load() {
 bool Settings::save() {
     const std::string path = configPath(m_portable);
     if (path.empty()) return false;
+    // A read-only file stays as it is, as Windows' own replace insists (Wine would replace it).
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
     std::ostringstream text;
     writeConfig(text, *this);
     const std::string temporary = path + ".tmp";

@@ -1,0 +1,324 @@
+#include "settings/ConfigFile.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "settings/Settings.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kDefaultFile =
+    "SaveToFile=0\r\n"
+    "UseWndTitle=0\r\n"
+    "CopyToClipboard=1\r\n"
+    "UsePrintWindow=0\r\n"
+    "WindowSelectorVisible=1\r\n"
+    "WindowSelectorXPos=10\r\n"
+    "WindowSelectorYPos=10\r\n"
+    "SavePath=\r\n"
+    "BaseName=\r\n"
+    "PrintAction=2\r\n"
+    "AltPrintAction=1\r\n"
+    "CtrlPrintAction=3\r\n"
+    "FileType=1\r\n"
+    "CaptureScreenHotkey=00000\r\n"
+    "CaptureWindowHotkey=00000\r\n"
+    "SelectAreaHotkey=00000\r\n";
+
+Hotkey key(bool alt, bool ctrl, bool shift, bool win, std::uint32_t code) {
+    Hotkey h;
+    h.m_alt = alt; h.m_ctrl = ctrl; h.m_shift = shift; h.m_win = win; h.m_keyCode = code;
+    return h;
+}
+
+std::string written(const Settings& s) {
+    std::ostringstream out;
+    writeConfig(out, s);
+    return out.str();
+}
+
+Settings read(const std::string& bytes, Settings s = Settings()) {
+    std::istringstream in(bytes);
+    readConfig(in, s);
+    return s;
+}
+
+// Every stored member; m_portable is never part of the file.
+void expectSameRecord(const Settings& actual, const Settings& expected) {
+    EXPECT_EQ(actual.m_saveToFile, expected.m_saveToFile);
+    EXPECT_EQ(actual.m_useWndTitle, expected.m_useWndTitle);
+    EXPECT_EQ(actual.m_copyToClipboard, expected.m_copyToClipboard);
+    EXPECT_EQ(actual.m_usePrintWindow, expected.m_usePrintWindow);
+    EXPECT_EQ(actual.m_windowSelectorVisible, expected.m_windowSelectorVisible);
+    EXPECT_EQ(actual.m_windowSelectorXPos, expected.m_windowSelectorXPos);
+    EXPECT_EQ(actual.m_windowSelectorYPos, expected.m_windowSelectorYPos);
+    EXPECT_EQ(actual.m_savePath, expected.m_savePath);
+    EXPECT_EQ(actual.m_baseName, expected.m_baseName);
+    EXPECT_EQ(actual.m_printAction, expected.m_printAction);
+    EXPECT_EQ(actual.m_altPrintAction, expected.m_altPrintAction);
+    EXPECT_EQ(actual.m_ctrlPrintAction, expected.m_ctrlPrintAction);
+    EXPECT_EQ(actual.m_fileType, expected.m_fileType);
+    EXPECT_EQ(actual.m_captureScreenHotkey, expected.m_captureScreenHotkey);
+    EXPECT_EQ(actual.m_captureWindowHotkey, expected.m_captureWindowHotkey);
+    EXPECT_EQ(actual.m_selectAreaHotkey, expected.m_selectAreaHotkey);
+}
+
+// A record in which every stored member differs from its default.
+Settings everythingChanged() {
+    Settings s;
+    s.m_saveToFile = true;
+    s.m_useWndTitle = true;
+    s.m_copyToClipboard = false;
+    s.m_usePrintWindow = true;
+    s.m_windowSelectorVisible = false;
+    s.m_windowSelectorXPos = -1920;
+    s.m_windowSelectorYPos = 1079;
+    s.m_savePath = "C:\\Bilder=alt\\Schnappsch\xFCsse\\";
+    s.m_baseName = "  shot ";
+    s.m_printAction = 0;
+    s.m_altPrintAction = -1;
+    s.m_ctrlPrintAction = 7;
+    s.m_fileType = FileType::Jpeg;
+    s.m_captureScreenHotkey = key(false, true, true, false, 83);
+    s.m_captureWindowHotkey = key(true, false, false, true, 0);
+    s.m_selectAreaHotkey = key(false, false, false, false, 44);
+    return s;
+}
+
+TEST(ConfigConversion, Values) {
+    struct Case { std::string text; bool converts; std::int32_t number; };
+    const Case cases[] = {
+        {"0", true, 0},
+        {"1", true, 1},
+        {"-3", true, -3},
+        {"+7", true, 7},
+        {" \t12", true, 12},
+        {"12px", true, 12},
+        {"0x10", true, 0},
+        {"1 ", true, 1},
+        {"01", true, 1},
+        {"0000000000000000000042", true, 42},
+        {"2147483647", true, INT_MAX},
+        {"-2147483648", true, INT_MIN},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"99999999999999999999999", false, 0},
+        {"", false, 0},
+        {"   ", false, 0},
+        {"x", false, 0},
+        {"-", false, 0},
+        {"- 1", false, 0},
+        {"px12", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("\"" + c.text + "\"");
+        if (c.converts) {
+            EXPECT_EQ(stringToInt(c.text), c.number);
+        } else {
+            try {
+                stringToInt(c.text);
+                ADD_FAILURE() << "converted";
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "Invalid conversion!");
+            }
+        }
+    }
+}
+
+TEST(ConfigConversion, BooleansAreZeroOrOne) {
+    struct Case { std::string text; int expected; };  // -1: fails
+    const Case cases[] = {
+        {"0", 0}, {"1", 1}, {"01", 1}, {"1 ", 1}, {" 1", 1}, {"0abc", 0}, {"1\r", 1},
+        {"2", -1}, {"-1", -1}, {"10", -1}, {"x", -1}, {"", -1}, {"true", -1}, {"99999999999", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("\"" + c.text + "\"");
+        if (c.expected >= 0) {
+            EXPECT_EQ(stringToBool(c.text), c.expected == 1);
+        } else {
+            try {
+                stringToBool(c.text);
+                ADD_FAILURE() << "converted";
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "Invalid conversion!");
+            }
+        }
+    }
+}
+
+TEST(ConfigWriter, DefaultRecordByteForByte) {
+    EXPECT_EQ(written(Settings()), kDefaultFile);
+}
+
+TEST(ConfigWriter, ChangedRecordByteForByte) {
+    Settings s = everythingChanged();
+    s.m_portable = true;
+    EXPECT_EQ(written(s),
+              "SaveToFile=1\r\n"
+              "UseWndTitle=1\r\n"
+              "CopyToClipboard=0\r\n"
+              "UsePrintWindow=1\r\n"
+              "WindowSelectorVisible=0\r\n"
+              "WindowSelectorXPos=-1920\r\n"
+              "WindowSelectorYPos=1079\r\n"
+              "SavePath=C:\\Bilder=alt\\Schnappsch\xFCsse\\\r\n"
+              "BaseName=  shot \r\n"
+              "PrintAction=0\r\n"
+              "AltPrintAction=-1\r\n"
+              "CtrlPrintAction=7\r\n"
+              "FileType=2\r\n"
+              "CaptureScreenHotkey=011083\r\n"
+              "CaptureWindowHotkey=10010\r\n"
+              "SelectAreaHotkey=000044\r\n");
+}
+
+TEST(ConfigFile, RecordsRoundTrip) {
+    Settings extremes;
+    extremes.m_windowSelectorXPos = INT_MIN;
+    extremes.m_windowSelectorYPos = INT_MAX;
+    extremes.m_fileType = -2147483647;
+    extremes.m_savePath = "a\rb\r";  // a CR is not a line break
+    extremes.m_baseName = std::string(5000, 'n') + "\0tail"s;
+    extremes.m_captureScreenHotkey = key(true, true, true, true, 4294967295u);
+    extremes.m_selectAreaHotkey = key(true, false, true, false, 0);
+    const Settings records[] = {Settings(), everythingChanged(), extremes};
+    for (const Settings& original : records) {
+        const std::string text = written(original);
+        SCOPED_TRACE(text.substr(0, 300));
+        // Read over a record that differs everywhere, so that nothing passes by staying put.
+        const Settings base = original.m_saveToFile ? Settings() : everythingChanged();
+        const Settings back = read(text, base);
+        expectSameRecord(back, original);
+        EXPECT_EQ(written(back), text);
+    }
+}
+
+struct ReadCase {
+    const char* name;
+    std::string file;
+    std::function<void(Settings&)> expect;  // applied to a default record
+};
+
+void checkReads(const ReadCase* begin, const ReadCase* end) {
+    for (const ReadCase* c = begin; c != end; ++c) {
+        SCOPED_TRACE(c->name);
+        Settings expected;
+        c->expect(expected);
+        expectSameRecord(read(c->file), expected);
+    }
+}
+
+auto nothing = [](Settings&) {};
+
+TEST(ConfigReader, LayoutOfLines) {
+    const ReadCase cases[] = {
+        {"empty file", "", nothing},
+        {"blank lines only", "\r\n\r\n\n\r\n", nothing},
+        {"last line without a line break", "UseWndTitle=1\r\nSaveToFile=1",
+         [](Settings& s) { s.m_saveToFile = s.m_useWndTitle = true; }},
+        {"LF alone ends a line too", "SaveToFile=1\nFileType=3\n",
+         [](Settings& s) { s.m_saveToFile = true; s.m_fileType = 3; }},
+        {"blank before the equals sign makes another key", "SaveToFile =1\r\nFileType\t=3\r\n", nothing},
+        {"blanks after the equals sign are skipped by the conversions", "SaveToFile= 1\r\nFileType= \t3\r\n",
+         [](Settings& s) { s.m_saveToFile = true; s.m_fileType = 3; }},
+        {"split at the first equals sign", "SavePath=C:\\Bilder=alt\\\r\nBaseName==x=\r\n",
+         [](Settings& s) { s.m_savePath = "C:\\Bilder=alt\\"; s.m_baseName = "=x="; }},
+        {"empty SavePath", "SavePath=C:\\x\\\r\nSavePath=\r\n", nothing},
+        {"blanks around a text stay", "SavePath=  C:\\x\\ \r\nBaseName=  \r\n",
+         [](Settings& s) { s.m_savePath = "  C:\\x\\ "; s.m_baseName = "  "; }},
+        {"one CR before the LF is dropped, others stay", "SavePath=a\r\r\nBaseName=b\rc\r\n",
+         [](Settings& s) { s.m_savePath = "a\r"; s.m_baseName = "b\rc"; }},
+        {"a CR at the very end stays", "BaseName=shot\r", [](Settings& s) { s.m_baseName = "shot\r"; }},
+        {"line without an equals sign", "SaveToFile\r\nSaveToFile1\r\n", nothing},
+        {"duplicated key: the last wins", "FileType=2\r\nBaseName=a\r\nFileType=3\r\nBaseName=b",
+         [](Settings& s) { s.m_fileType = 3; s.m_baseName = "b"; }},
+        {"unknown and case-different keys", "Foo=1\r\nsavetofile=1\r\nSAVETOFILE=1\r\nPortable=1\r\n=1\r\n",
+         nothing},
+        {"a key never stored", "m_portable=1\r\nPortable=1\r\n", nothing},
+    };
+    checkReads(std::begin(cases), std::end(cases));
+}
+
+TEST(ConfigReader, Hotkeys) {
+    const ReadCase cases[] = {
+        {"Ctrl+Shift+S", "CaptureScreenHotkey=011083\r\n",
+         [](Settings& s) { s.m_captureScreenHotkey = key(false, true, true, false, 83); }},
+        {"bare key", "SelectAreaHotkey=000044", [](Settings& s) { s.m_selectAreaHotkey = key(0, 0, 0, 0, 44); }},
+        {"four characters leave it as it was", "CaptureScreenHotkey=011083\r\nCaptureScreenHotkey=0110\r\n",
+         [](Settings& s) { s.m_captureScreenHotkey = key(false, true, true, false, 83); }},
+        {"no key code keeps the previous one", "CaptureWindowHotkey=111165\r\nCaptureWindowHotkey=0100x\r\n",
+         [](Settings& s) { s.m_captureWindowHotkey = key(false, true, false, false, 65); }},
+        {"all three", "SelectAreaHotkey=0010116\r\nCaptureWindowHotkey=110080\r\nCaptureScreenHotkey=00000\r\n",
+         [](Settings& s) {
+             s.m_selectAreaHotkey = key(false, false, true, false, 116);
+             s.m_captureWindowHotkey = key(true, true, false, false, 80);
+         }},
+    };
+    checkReads(std::begin(cases), std::end(cases));
+}
+
+// A value that does not convert costs its own line only: the lines around it still apply.
+TEST(ConfigReader, MalformedValuesSkipTheirLine) {
+    struct Case { std::string key, value; std::function<void(Settings&)> expect; };
+    const Case cases[] = {
+        {"SaveToFile", "2", nothing},
+        {"SaveToFile", "x", nothing},
+        {"SaveToFile", "", nothing},
+        {"SaveToFile", "-1", nothing},
+        {"SaveToFile", "01", [](Settings& s) { s.m_saveToFile = true; }},
+        {"SaveToFile", "1 ", [](Settings& s) { s.m_saveToFile = true; }},
+        {"WindowSelectorVisible", "2", nothing},
+        {"FileType", "12px", [](Settings& s) { s.m_fileType = 12; }},
+        {"FileType", "0x10", [](Settings& s) { s.m_fileType = 0; }},
+        {"PrintAction", "-3", [](Settings& s) { s.m_printAction = -3; }},
+        {"WindowSelectorXPos", "2147483648", nothing},
+        {"WindowSelectorYPos", "-2147483649", nothing},
+        {"WindowSelectorYPos", "-2147483648", [](Settings& s) { s.m_windowSelectorYPos = INT_MIN; }},
+        {"AltPrintAction", "", nothing},
+        {"CtrlPrintAction", "px", nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key + "=" + c.value);
+        const Settings s = read("CopyToClipboard=0\r\n" + c.key + "=" + c.value + "\r\nBaseName=after\r\n");
+        Settings expected;
+        expected.m_copyToClipboard = false;
+        expected.m_baseName = "after";
+        c.expect(expected);
+        expectSameRecord(s, expected);
+    }
+}
+
+TEST(ConfigReader, OddContent) {
+    std::string binary;
+    for (int round = 0; round < 3; ++round)
+        for (int b = 0; b < 256; ++b) binary += static_cast<char>((b * 37 + round) & 0xFF);
+    const std::string longPath(200000, 'p');
+    const ReadCase cases[] = {
+        {"very long text value", "SavePath=" + longPath + "\r\nFileType=3\r\n",
+         [&](Settings& s) { s.m_savePath = longPath; s.m_fileType = 3; }},
+        {"very long line without a key", std::string(1 << 20, '=') + "\r\nFileType=2",
+         [](Settings& s) { s.m_fileType = 2; }},
+        {"very long number", "FileType=" + std::string(100000, '0') + "3\r\nPrintAction=" + std::string(100000, '9'),
+         [](Settings& s) { s.m_fileType = 3; }},
+        {"NUL in a key", "Save\0ToFile=1\r\nSaveToFile\0=1\r\n"s, nothing},
+        {"NUL in values", "SavePath=a\0b\r\nFileType=2\0junk\r\nUseWndTitle=1\0\r\n"s,
+         [](Settings& s) {
+             s.m_savePath = "a\0b"s;
+             s.m_fileType = 2;
+             s.m_useWndTitle = true;
+         }},
+        {"binary bytes", binary, nothing},
+        {"image header", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0=SaveToFile=1\r\n"s, nothing},
+        {"binary with a good line after it", binary + "\nBaseName=ok\n", [](Settings& s) { s.m_baseName = "ok"; }},
+    };
+    checkReads(std::begin(cases), std::end(cases));
+}
+
+}  // namespace
