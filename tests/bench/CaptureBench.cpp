@@ -22,16 +22,24 @@ double nowMs() {
     return 1000.0 * double(c.QuadPart) / double(f.QuadPart);
 }
 
-double median(int runs, const std::function<void()>& work) {
-    std::vector<double> times;
-    work();  // warm up
-    for (int i = 0; i < runs; ++i) {
-        const double start = nowMs();
-        work();
-        times.push_back(nowMs() - start);
-    }
+double median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// Runs every step once per round, so that drift of the machine touches all of them alike.
+std::vector<double> interleaved(int runs, const std::vector<std::function<void()>>& steps) {
+    std::vector<std::vector<double>> times(steps.size());
+    for (const auto& step : steps) step();  // warm up
+    for (int i = 0; i < runs; ++i)
+        for (size_t k = 0; k < steps.size(); ++k) {
+            const double start = nowMs();
+            steps[k]();
+            times[k].push_back(nowMs() - start);
+        }
+    std::vector<double> medians;
+    for (auto& t : times) medians.push_back(median(t));
+    return medians;
 }
 
 void floorGrab() {
@@ -60,10 +68,9 @@ int main(int argc, char** argv) {
     const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     const size_t size = 40 + size_t(w) * h * 4;
 
-    const double floor = median(runs, floorGrab);
     // The least a clipboard copy can cost: allocate, copy the rows in, hand the block over.
     std::vector<char> rows(size, 1);
-    const double handOver = median(runs, [&] {
+    const auto handOverStep = [&] {
         HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, size);
         std::memcpy(GlobalLock(g), rows.data(), size);
         GlobalUnlock(g);
@@ -71,34 +78,37 @@ int main(int argc, char** argv) {
         EmptyClipboard();
         SetClipboardData(CF_DIB, g);
         CloseClipboard();
-    });
-    const double blockCopy = median(runs, [&] {
+    };
+    const auto blockStep = [&] {
         HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, size);
         std::memcpy(GlobalLock(g), rows.data(), size);
         GlobalUnlock(g);
         GlobalFree(g);
-    });
-    const double captureOnly = median(runs, [&] {
+    };
+    const auto captureStep = [] {
         ScreenCapture capture;
         capture.captureScreen();
-    });
-    const double clipboard = median(runs, [&] {
+    };
+    const auto clipboardStep = [&] {
         ScreenCapture capture;
         capture.captureScreen();
         capture.copyToClipboard(owner);
-    });
+    };
     Settings settings;
     settings.m_saveToFile = true;
     settings.m_copyToClipboard = false;
     settings.m_savePath = "kv_bench\\";
     CreateDirectoryA("kv_bench", nullptr);
-    const double png = median(runs, [&] {
+    const auto pngStep = [&] {
         ScreenCapture capture;
         capture.captureScreen();
         deliverCapture(owner, nullptr, settings, capture);
         DeleteFileA("kv_bench\\001.png");
-    });
+    };
+    const std::vector<double> m =
+        interleaved(runs, {floorGrab, blockStep, handOverStep, captureStep, clipboardStep, pngStep});
     RemoveDirectoryA("kv_bench");
+    const double floor = m[0], blockCopy = m[1], handOver = m[2], captureOnly = m[3], clipboard = m[4], png = m[5];
 
     const double target = 1.15 * floor + handOver;
     std::printf("screen %dx%d, medians of %d runs\n", w, h, runs);
