@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test setup native win bench clean
+.PHONY: run test setup native win fuzz bench clean
 
 setup:
 	@tools/setup.sh
@@ -15,9 +15,14 @@ win: setup
 	@cmake -S . -B $(BUILD)/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
 	@cmake --build $(BUILD)/win -j$(JOBS)
 
-# One CTest run: the native tests first, then the Windows ones under Wine on a private Xvfb.
-test: native win
-	@printf 'subdirs("native")\nsubdirs("win")\n' > $(BUILD)/CTestTestfile.cmake
+# libFuzzer needs clang: the fuzz targets have a small native build of their own.
+fuzz: setup
+	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz -DKELVORA_FUZZ=ON >/dev/null
+	@cmake --build $(BUILD)/fuzz -j$(JOBS)
+
+# One CTest run: the native tests and a short fuzz run first, then the Windows ones under Wine on a private Xvfb.
+test: native fuzz win
+	@printf 'subdirs("native")\nsubdirs("fuzz")\nsubdirs("win")\n' > $(BUILD)/CTestTestfile.cmake
 	@KELVORA_BUILD=$(BUILD) tools/with-xvfb 1280x1024 ctest --test-dir $(BUILD) --output-on-failure
 
 run: win
