@@ -49,6 +49,11 @@ bool ScreenCapture::captureScreen(const RECT* rect) {
         width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
         height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     }
+    m_image.reset();
+    m_hasAlpha = false;
+    // A click without a drag gives an empty rectangle: there is nothing to capture, and
+    // saving a placeholder pixel would only leave a useless file.
+    if (width <= 0 || height <= 0) return true;
     ScreenDc screen;
     MemoryDc memory(screen.get());
     GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(screen.get(), width, height));
@@ -57,7 +62,6 @@ bool ScreenCapture::captureScreen(const RECT* rect) {
         BitBlt(memory.get(), 0, 0, width, height, screen.get(), x, y, SRCCOPY | CAPTUREBLT);
         loadFromBitmap(memory.get(), bitmap.get());
     }
-    m_hasAlpha = false;
     return true;
 }
 

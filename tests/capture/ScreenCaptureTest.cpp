@@ -46,6 +46,15 @@ TEST(CaptureScreen, RectangleGivesThatArea) {
     EXPECT_EQ(mismatches(capture.image(), gradient, 10, 20), 0);
 }
 
+TEST(CaptureScreen, EmptyRectangleHoldsNoImage) {
+    for (const RECT& rect : {RECT{50, 50, 50, 90}, RECT{50, 50, 90, 50}, RECT{0, 0, 0, 0}}) {
+        ScreenCapture capture;
+        EXPECT_TRUE(capture.captureScreen(&rect));
+        EXPECT_FALSE(capture.image());
+        EXPECT_FALSE(capture.copyToClipboard(nullptr));
+    }
+}
+
 TEST(CaptureScreen, WholeVirtualScreen) {
     TestWindow window(40, 30, 64, 64, stripes);
     ASSERT_TRUE(window.waitShown(10, 10));
