@@ -13,19 +13,9 @@
 #include "capture/ScreenCapture.h"
 #include "settings/Settings.h"
 
+#include "Timing.h"
+
 namespace {
-
-double nowMs() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return 1000.0 * double(c.QuadPart) / double(f.QuadPart);
-}
-
-double median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // Runs every step once per round, so that drift of the machine touches all of them alike.
 std::vector<double> interleaved(int runs, const std::vector<std::function<void()>>& steps) {

@@ -9,19 +9,9 @@
 
 #include "tests/e2e/KelvoraProcess.h"
 
+#include "Timing.h"
+
 namespace {
-
-double nowMs() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return 1000.0 * double(c.QuadPart) / double(f.QuadPart);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 void printMemory(HANDLE process, const char* when) {
     PROCESS_MEMORY_COUNTERS_EX m{};

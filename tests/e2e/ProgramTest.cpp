@@ -7,6 +7,12 @@
 
 namespace {
 
+// A window of a plain colour, made the foreground window, as the user's window would be.
+void makeForeground(const TestWindow& window) {
+    SetForegroundWindow(window.hwnd());
+    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == window.hwnd(); }));
+}
+
 LONG dibWidth(const std::vector<unsigned char>& dib) { LONG v; std::memcpy(&v, dib.data() + 4, 4); return v; }
 LONG dibHeight(const std::vector<unsigned char>& dib) { LONG v; std::memcpy(&v, dib.data() + 8, 4); return v; }
 
@@ -69,8 +75,7 @@ TEST_F(E2e, AltPrintCapturesTheForegroundWindow) {
     ASSERT_TRUE(window.waitShown(90, 55));
     KelvoraProcess kelvora(m_scratch);
     ASSERT_TRUE(kelvora.waitReady());
-    SetForegroundWindow(window.hwnd());
-    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == window.hwnd(); }));
+    ASSERT_NO_FATAL_FAILURE(makeForeground(window));
     ClipboardWatch clip;
     const DWORD oneCopy = clip.deltaOfOneCopy();
     EXPECT_EQ(pressAndSettle(clip, {VK_MENU, VK_SNAPSHOT}), oneCopy);
@@ -123,8 +128,7 @@ TEST_F(E2e, PrintKeysRunTheUserHotkeysHandlingOnceEach) {
     TestWindow window(240, 180, 150, 90, olive, nullptr, "Foreground", 0);
     KelvoraProcess kelvora(m_scratch);
     ASSERT_TRUE(kelvora.waitReady());
-    SetForegroundWindow(window.hwnd());
-    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == window.hwnd(); }));
+    ASSERT_NO_FATAL_FAILURE(makeForeground(window));
     ClipboardWatch clip;
     const DWORD oneCopy = clip.deltaOfOneCopy();
     const size_t screenBytes = 40u + size_t(GetSystemMetrics(SM_CXVIRTUALSCREEN)) * GetSystemMetrics(SM_CYVIRTUALSCREEN) * 4;
