@@ -3,9 +3,12 @@
 #include "../capture/FileNaming.h"
 #include "../capture/OutputPipeline.h"
 #include "../capture/ScreenCapture.h"
+#include "../resources/resource.h"
 #include "../settings/Settings.h"
 #include "Hotkeys.h"
 #include "Messages.h"
+#include "TrayIcon.h"
+#include "TrayMenu.h"
 
 const UINT taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
 
@@ -13,6 +16,7 @@ namespace {
 
 const char* const kClassName = "KLVMessageHandlerWndClass";
 const char* const kWindowTitle = "Kelvora MSG Handler Window";
+constexpr UINT kTrayIconId = 1;
 
 void captureWholeScreen(HWND window, const Settings& settings) {
     ScreenCapture capture;
@@ -26,7 +30,8 @@ void captureWindowOf(HWND window, HWND target, const Settings& settings) {
     deliverCapture(window, target, settings, capture);
 }
 
-LRESULT onCreate(HWND window, Settings& settings) {
+LRESULT onCreate(HWND window, TrayIcon& trayIcon, Settings& settings) {
+    trayIcon.add();
     // The marker is looked up in the current directory; it decides which file is read.
     settings.m_portable = fileExists("klv_portable");
     settings.load();
@@ -37,7 +42,8 @@ LRESULT onCreate(HWND window, Settings& settings) {
 // What an exit and the end of a logon keep for the next start.
 void keepSettings(Settings& settings) { settings.save(); }
 
-LRESULT onDestroy(HWND window, Settings& settings) {
+LRESULT onDestroy(HWND window, TrayIcon& trayIcon, Settings& settings) {
+    trayIcon.remove();
     unregisterHotkeys(window);
     keepSettings(settings);
     PostQuitMessage(0);
@@ -53,6 +59,7 @@ LRESULT onCommand(HWND window, WORD command, const Settings& settings) {
     switch (command) {
         case ID_EXIT: DestroyWindow(window); break;
         case ID_WHOLE_SCREEN: captureWholeScreen(window, settings); break;
+        case ID_ABOUT: showAboutBox(window); break;
         default: break;
     }
     return 0;
@@ -67,6 +74,19 @@ LRESULT onHotkey(HWND window, WPARAM id, const Settings& settings) {
         case HOTKEY_CTRL_PRINT: dispatchAction(window, settings.m_ctrlPrintAction); break;
         default: break;
     }
+    return 0;
+}
+
+LRESULT onTrayNotify(HWND window, WPARAM id, LPARAM event) {
+    if (id != kTrayIconId) return 0;
+    // No window selector exists yet, so its menu item is never checked.
+    if (event == WM_CONTEXTMENU || event == WM_RBUTTONUP) showContextMenu(window, false);
+    return 0;
+}
+
+// The shell was started anew and has forgotten the icon.
+LRESULT onTaskbarCreated(TrayIcon& trayIcon) {
+    trayIcon.add();
     return 0;
 }
 
@@ -85,16 +105,21 @@ LRESULT onTimer(HWND window, WPARAM id) {
 LRESULT CALLBACK messageHandlerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // The long-lived objects come to life on the first message, while CreateWindowExA still
     // runs, and die at process exit in the reverse order.
+    static TrayIcon trayIcon(window, kTrayIconId, IDI_KELVORA, "Kelvora");
     static Settings settings;
     switch (message) {
-        case WM_CREATE: return onCreate(window, settings);
-        case WM_DESTROY: return onDestroy(window, settings);
+        case WM_CREATE: return onCreate(window, trayIcon, settings);
+        case WM_DESTROY: return onDestroy(window, trayIcon, settings);
         case WM_QUERYENDSESSION: return onQueryEndSession(settings);
         case WM_COMMAND: return onCommand(window, LOWORD(wParam), settings);
         case WM_HOTKEY: return onHotkey(window, wParam, settings);
         case WM_REGION_SELECTED: return onRegionSelected(window);
         case WM_TIMER: return onTimer(window, wParam);
-        default: return DefWindowProcA(window, message, wParam, lParam);
+        case WM_TRAY_NOTIFY: return onTrayNotify(window, wParam, lParam);
+        default:
+            // A registered message has no fixed number, so it cannot be a case of its own.
+            if (message == taskbarCreatedMessage) return onTaskbarCreated(trayIcon);
+            return DefWindowProcA(window, message, wParam, lParam);
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include "../resources/resource.h"
+
 // Private messages of the message-handler window.
 constexpr UINT WM_CAPTURE_SELECTED_WINDOW = WM_USER + 16;  // 1040, from the window selector
 constexpr UINT WM_REGION_SELECTED = WM_USER + 17;          // 1041, from the region selector
@@ -10,13 +12,14 @@ constexpr UINT WM_TRAY_NOTIFY = WM_USER + 256;             // 1280, the tray ico
 constexpr UINT_PTR IDT_REGION_CAPTURE = 1;
 constexpr UINT REGION_CAPTURE_DELAY_MS = 500;
 
-// Commands of the context menu (menu resource 101).
-constexpr WORD ID_EXIT = 40002;
-constexpr WORD ID_SELECT_REGION = 40007;
-constexpr WORD ID_WHOLE_SCREEN = 40010;
-constexpr WORD ID_SETTINGS = 40012;
-constexpr WORD ID_ABOUT = 40014;
-constexpr WORD ID_TOGGLE_WINDOW_SELECTOR = 40016;
+// Commands of the context menu (menu resource 101); the numbers live in the resource header,
+// which the resource compiler reads too.
+constexpr WORD ID_EXIT = IDM_EXIT;
+constexpr WORD ID_SELECT_REGION = IDM_SELECT_REGION;
+constexpr WORD ID_WHOLE_SCREEN = IDM_WHOLE_SCREEN;
+constexpr WORD ID_SETTINGS = IDM_SETTINGS;
+constexpr WORD ID_ABOUT = IDM_ABOUT;
+constexpr WORD ID_TOGGLE_WINDOW_SELECTOR = IDM_TOGGLE_WINDOW_SELECTOR;
 
 // Hotkey ids on the message-handler window.
 constexpr int HOTKEY_CAPTURE_SCREEN = 1;

@@ -1,0 +1,63 @@
+#include "TrayIcon.h"
+
+#include <cstddef>
+
+#include "Messages.h"
+
+namespace {
+// NOTIFYICONDATAA up to, not including, guidItem: the size the shell is told.
+constexpr DWORD kRecordSize = NOTIFYICONDATAA_V2_SIZE;
+static_assert(offsetof(NOTIFYICONDATAA, guidItem) == 488, "shell record layout");
+static_assert(kRecordSize == 488, "shell record size");
+
+constexpr UINT kBalloonTimeoutMs = 10000;
+}  // namespace
+
+TrayIcon::TrayIcon(HWND window, std::uint32_t id, std::uint16_t iconResource, const char* tip)
+    : m_window(window), m_id(id), m_tip(tip) {
+    if (iconResource != m_iconId) {
+        if (m_icon) DestroyIcon(m_icon);
+        // The tray shows the 16x16 image; a failed load leaves an empty icon, and the add goes ahead.
+        m_icon = static_cast<HICON>(
+            LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iconResource), IMAGE_ICON, 16, 16, 0));
+        m_pendingFlags |= NIF_ICON;
+        m_iconId = iconResource;
+    }
+}
+
+TrayIcon::~TrayIcon() {
+    remove();
+    if (m_icon) DestroyIcon(m_icon);
+}
+
+void TrayIcon::fillNotifyData(NOTIFYICONDATAA& record) const {
+    record = NOTIFYICONDATAA{};
+    record.cbSize = kRecordSize;
+    record.hWnd = m_window;
+    record.uID = m_id;
+    record.uFlags = m_pendingFlags | NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    record.uCallbackMessage = WM_TRAY_NOTIFY;
+    record.hIcon = m_icon;
+    // lstrcpynA cuts to the shell's field sizes and always terminates.
+    lstrcpynA(record.szTip, m_tip.c_str(), sizeof record.szTip);
+    lstrcpynA(record.szInfo, m_balloonText.c_str(), sizeof record.szInfo);
+    record.uTimeout = kBalloonTimeoutMs;
+    lstrcpynA(record.szInfoTitle, m_balloonTitle.c_str(), sizeof record.szInfoTitle);
+    record.dwInfoFlags = m_balloonFlags;
+}
+
+bool TrayIcon::add() {
+    NOTIFYICONDATAA record;
+    fillNotifyData(record);
+    m_pendingFlags = 0;
+    return Shell_NotifyIconA(NIM_ADD, &record) != FALSE;
+}
+
+bool TrayIcon::remove() {
+    // The shell finds the icon by window and id alone.
+    NOTIFYICONDATAA record{};
+    record.cbSize = kRecordSize;
+    record.hWnd = m_window;
+    record.uID = m_id;
+    return Shell_NotifyIconA(NIM_DELETE, &record) != FALSE;
+}

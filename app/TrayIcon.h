@@ -1,0 +1,33 @@
+#pragma once
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdint>
+#include <string>
+
+// The program's one notification-area icon; the handler window receives its mouse notifications.
+class TrayIcon {
+public:
+    // Loads the icon; add() shows it.
+    TrayIcon(HWND window, std::uint32_t id, std::uint16_t iconResource, const char* tip);
+    ~TrayIcon();
+    TrayIcon(const TrayIcon&) = delete;
+    TrayIcon& operator=(const TrayIcon&) = delete;
+
+    bool add();
+    // Harmless when the icon is not there (any more).
+    bool remove();
+    // The shell record of an add, in the 488-byte layout that every shell since Windows 2000 reads.
+    void fillNotifyData(NOTIFYICONDATAA& record) const;
+
+private:
+    HWND m_window;
+    std::uint32_t m_id;
+    std::uint16_t m_iconId = 0;
+    HICON m_icon = nullptr;
+    std::string m_tip;
+    std::string m_balloonTitle;
+    std::string m_balloonText;
+    std::uint32_t m_balloonFlags = 0;
+    std::uint32_t m_pendingFlags = 0;  // NIF_* of members set since the last add
+};

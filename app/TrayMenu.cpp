@@ -1,0 +1,63 @@
+#include "TrayMenu.h"
+
+#include <memory>
+#include <type_traits>
+
+#include "../resources/resource.h"
+#include "Messages.h"
+
+namespace {
+
+struct MenuDestroyer {
+    void operator()(HMENU menu) const { DestroyMenu(menu); }
+};
+using MenuPtr = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDestroyer>;
+
+void setItemState(HMENU menu, UINT command, UINT state) {
+    MENUITEMINFOA item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_STATE;
+    item.fState = state;
+    SetMenuItemInfoA(menu, command, FALSE, &item);
+}
+
+const char* const kAboutText =
+    "   ~~~  Kelvora  ~~~\n"
+    "\n"
+    "Ein Bildschirmfoto-Werkzeug des Kelvora-Teams.\n"
+    "\n"
+    "Dieses Programm verwendet die FreeImage-OpenSource-Bibliothek (https://freeimage.sourceforge.io).";
+
+static_assert(sizeof(MSGBOXPARAMSA) == 40, "message box parameter layout");
+
+}  // namespace
+
+void showContextMenu(HWND window, bool selectorVisible) {
+    // Without the foreground the menu would not close when the user clicks elsewhere.
+    SetForegroundWindow(window);
+    {
+        MenuPtr menu(LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_CONTEXT_MENU)));
+        if (HMENU popup = menu ? GetSubMenu(menu.get(), 0) : nullptr) {
+            setItemState(popup, ID_TOGGLE_WINDOW_SELECTOR, selectorVisible ? MFS_CHECKED : 0);
+            // Bold, like the double click on the icon that opens the settings too.
+            setItemState(popup, ID_SETTINGS, MFS_DEFAULT);
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            TrackPopupMenu(popup, 0, cursor.x, cursor.y, 0, window, nullptr);
+        }
+    }
+    // Lets the menu close properly when the next click goes elsewhere.
+    PostMessageA(window, WM_NULL, 0, 0);
+}
+
+void showAboutBox(HWND window) {
+    MSGBOXPARAMSA params{};
+    params.cbSize = sizeof params;
+    params.hwndOwner = window;
+    params.hInstance = GetModuleHandleA(nullptr);
+    params.lpszText = kAboutText;
+    params.lpszCaption = "Über Kelvora";
+    params.dwStyle = MB_USERICON | MB_OK;
+    params.lpszIcon = MAKEINTRESOURCEA(IDI_KELVORA);
+    MessageBoxIndirectA(&params);
+}

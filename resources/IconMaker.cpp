@@ -1,0 +1,201 @@
+// Draws Kelvora's icon, a small camera, and writes it as an ICO file with 16x16 and 32x32 images at
+// 8 and 32 bits per pixel. Runs on the build machine: IconMaker OUTPUT.ico
+//
+// The camera is a stack of outlined shapes on a 16-unit grid. A dark outline around light fills
+// keeps the silhouette readable on light and dark taskbars alike. The 32-bit images are
+// anti-aliased by supersampling; the 8-bit ones take the colour at each pixel centre, so they
+// need nothing but a small palette and the AND mask.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Colour {
+    std::uint8_t r, g, b;
+};
+
+// Palette order is the 8-bit images' palette order; index 0 stays black for the transparent pixels.
+const Colour kPalette[] = {
+    {0, 0, 0},        // transparent (AND mask set)
+    {34, 38, 46},     // outline
+    {226, 230, 236},  // body
+    {150, 158, 170},  // top housing
+    {38, 110, 200},   // lens glass
+    {250, 252, 255},  // lens highlight
+    {228, 64, 52},    // indicator lamp
+};
+enum Ink : std::uint8_t { None, Outline, Body, Housing, Glass, Highlight, Lamp };
+
+struct Point {
+    double x, y;
+};
+
+// Signed distance to a rounded rectangle: negative inside.
+double roundedBox(Point p, double left, double top, double right, double bottom, double radius) {
+    const double cx = (left + right) / 2, cy = (top + bottom) / 2;
+    const double hx = (right - left) / 2 - radius, hy = (bottom - top) / 2 - radius;
+    const double qx = std::fabs(p.x - cx) - hx, qy = std::fabs(p.y - cy) - hy;
+    const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0));
+    return outside + std::min(std::max(qx, qy), 0.0) - radius;
+}
+
+double circle(Point p, double cx, double cy, double radius) { return std::hypot(p.x - cx, p.y - cy) - radius; }
+
+// One layer: its shape's distance at p, the fill, and an outline of the given width inside the edge.
+struct Layer {
+    double (*distance)(Point);
+    Ink fill;
+    double outline;
+};
+
+// Edges on whole units and the lens centred on a pixel corner keep the 16x16 images crisp.
+const Layer kLayers[] = {
+    // Housing on top of the body, like a viewfinder hump.
+    {[](Point p) { return roundedBox(p, 4, 1, 10, 5, 1); }, Housing, 1},
+    // The body.
+    {[](Point p) { return roundedBox(p, 0, 3, 16, 15, 1.5); }, Body, 1},
+    // Lens: a dark ring round the glass, with a highlight.
+    {[](Point p) { return circle(p, 8, 9, 4); }, Glass, 1.25},
+    {[](Point p) { return circle(p, 7, 8, 1); }, Highlight, 0},
+    // Lamp in the upper right corner.
+    {[](Point p) { return roundedBox(p, 12, 5, 14, 7, 0.3); }, Lamp, 0},
+};
+
+// The ink at a point of the 16-unit grid: the last layer that covers it wins.
+Ink inkAt(Point p) {
+    Ink ink = None;
+    for (const Layer& layer : kLayers) {
+        const double d = layer.distance(p);
+        if (d <= 0) ink = d > -layer.outline ? Outline : layer.fill;
+    }
+    return ink;
+}
+
+struct Image {
+    int size;
+    int bitsPerPixel;
+    std::vector<std::uint8_t> bytes;  // BITMAPINFOHEADER, palette, XOR rows, AND rows
+};
+
+void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    out.push_back(v & 0xFF);
+    out.push_back((v >> 8) & 0xFF);
+}
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+int rowBytes(int bits) { return (bits + 31) / 32 * 4; }
+
+Image draw(int size, int bitsPerPixel) {
+    const double unit = 16.0 / size;
+    const int samples = bitsPerPixel == 32 ? 8 : 1;
+    // Top-down premultiplied BGRA and the palette index of each pixel.
+    std::vector<double> bgra(size * size * 4, 0.0);
+    std::vector<std::uint8_t> index(size * size, None);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            double* px = &bgra[(y * size + x) * 4];
+            for (int sy = 0; sy < samples; ++sy)
+                for (int sx = 0; sx < samples; ++sx) {
+                    const Point p{(x + (sx + 0.5) / samples) * unit, (y + (sy + 0.5) / samples) * unit};
+                    const Ink ink = inkAt(p);
+                    if (ink == None) continue;
+                    px[0] += kPalette[ink].b;
+                    px[1] += kPalette[ink].g;
+                    px[2] += kPalette[ink].r;
+                    px[3] += 255;
+                }
+            for (int c = 0; c < 4; ++c) px[c] /= samples * samples;
+            index[y * size + x] = inkAt(Point{(x + 0.5) * unit, (y + 0.5) * unit});
+        }
+
+    Image image{size, bitsPerPixel, {}};
+    std::vector<std::uint8_t>& out = image.bytes;
+    const int xorRow = rowBytes(size * bitsPerPixel), andRow = rowBytes(size);
+    const int paletteEntries = bitsPerPixel == 8 ? 256 : 0;
+    put32(out, 40);
+    put32(out, size);
+    put32(out, size * 2);  // XOR and AND bitmaps stacked
+    put16(out, 1);
+    put16(out, bitsPerPixel);
+    put32(out, 0);  // BI_RGB
+    put32(out, (xorRow + andRow) * size);
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, 0);
+    for (int i = 0; i < paletteEntries; ++i) {
+        const Colour c = i < int(sizeof kPalette / sizeof kPalette[0]) ? kPalette[i] : Colour{0, 0, 0};
+        out.insert(out.end(), {c.b, c.g, c.r, 0});
+    }
+    for (int y = size - 1; y >= 0; --y) {  // bottom-up
+        const std::size_t start = out.size();
+        for (int x = 0; x < size; ++x) {
+            if (bitsPerPixel == 8) {
+                out.push_back(index[y * size + x]);
+                continue;
+            }
+            const double* px = &bgra[(y * size + x) * 4];
+            const double alpha = px[3];
+            for (int c = 0; c < 3; ++c)  // straight, not premultiplied, colour
+                out.push_back(alpha > 0 ? std::uint8_t(std::lround(std::min(255.0, px[c] * 255 / alpha))) : 0);
+            out.push_back(std::uint8_t(std::lround(alpha)));
+        }
+        out.resize(start + xorRow, 0);
+    }
+    for (int y = size - 1; y >= 0; --y) {
+        std::vector<std::uint8_t> row(andRow, 0);
+        for (int x = 0; x < size; ++x) {
+            const bool transparent =
+                bitsPerPixel == 8 ? index[y * size + x] == None : bgra[(y * size + x) * 4 + 3] == 0;
+            if (transparent) row[x / 8] |= 0x80 >> (x % 8);
+        }
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return image;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: IconMaker OUTPUT.ico\n");
+        return 2;
+    }
+    const Image images[] = {draw(16, 8), draw(16, 32), draw(32, 8), draw(32, 32)};
+    const int count = sizeof images / sizeof images[0];
+    std::vector<std::uint8_t> file;
+    put16(file, 0);
+    put16(file, 1);  // icon
+    put16(file, count);
+    std::uint32_t offset = 6 + 16 * count;
+    for (const Image& image : images) {
+        file.push_back(std::uint8_t(image.size));
+        file.push_back(std::uint8_t(image.size));
+        file.push_back(0);  // colour count: 0 for 256 colours and more
+        file.push_back(0);
+        put16(file, 1);
+        put16(file, image.bitsPerPixel);
+        put32(file, std::uint32_t(image.bytes.size()));
+        put32(file, offset);
+        offset += std::uint32_t(image.bytes.size());
+    }
+    for (const Image& image : images) file.insert(file.end(), image.bytes.begin(), image.bytes.end());
+
+    std::FILE* f = std::fopen(argv[1], "wb");
+    if (!f) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    const bool written = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+    if (std::fclose(f) != 0 || !written) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    return 0;
+}
