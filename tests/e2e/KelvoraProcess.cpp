@@ -1,5 +1,6 @@
 #include "KelvoraProcess.h"
 
+#include <shellapi.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 
@@ -114,6 +115,59 @@ int KelvoraProcess::close(DWORD timeoutMs) {
     return waitExit(timeoutMs);
 }
 
+namespace {
+struct WindowSearch {
+    DWORD pid;
+    const char* className;
+    const char* title;
+    HWND found;
+};
+
+BOOL CALLBACK matchWindow(HWND window, LPARAM param) {
+    auto& s = *reinterpret_cast<WindowSearch*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char text[256];
+    if (pid != s.pid || !IsWindowVisible(window)) return TRUE;
+    if (!GetClassNameA(window, text, sizeof text) || std::strcmp(text, s.className) != 0) return TRUE;
+    GetWindowTextA(window, text, sizeof text);
+    if (s.title && std::strcmp(text, s.title) != 0) return TRUE;
+    s.found = window;
+    return FALSE;
+}
+}  // namespace
+
+HWND KelvoraProcess::visibleWindow(const char* className, const char* title) const {
+    WindowSearch search{m_process.dwProcessId, className, title, nullptr};
+    EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+namespace {
+bool notifyIcon(DWORD command, HWND window, UINT id) {
+    NOTIFYICONDATAA record{};
+    record.cbSize = NOTIFYICONDATAA_V2_SIZE;  // 488 bytes, what every shell reads
+    record.hWnd = window;
+    record.uID = id;
+    return Shell_NotifyIconA(command, &record) != FALSE;
+}
+}  // namespace
+
+bool trayIconShown(HWND window, UINT id) { return notifyIcon(NIM_MODIFY, window, id); }
+
+bool deleteTrayIcon(HWND window, UINT id) { return notifyIcon(NIM_DELETE, window, id); }
+
+bool xdotool(const std::string& arguments) {
+    std::string command = "/usr/bin/xdotool " + arguments;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+    if (pi.hThread) CloseHandle(pi.hThread);
+    if (pi.hProcess) CloseHandle(pi.hProcess);
+    return true;
+}
+
 void pressKeys(std::initializer_list<WORD> keys) {
     std::vector<INPUT> inputs;
     for (WORD vk : keys) {
@@ -162,6 +216,17 @@ DWORD ClipboardWatch::deltaOfOneCopy() {
         GlobalFree(block);
     }
     return sequence() - before;
+}
+
+DWORD ClipboardWatch::settledDelta(DWORD before, DWORD timeoutMs) const {
+    if (!waitFor([&] { return sequence() != before; }, timeoutMs)) return 0;
+    DWORD last = sequence();
+    // Bounded: it returns false until the time is up, noting every further move on the way.
+    waitFor([&] {
+        last = sequence();
+        return false;
+    }, 700);
+    return last - before;
 }
 
 std::vector<unsigned char> ClipboardWatch::dib() {

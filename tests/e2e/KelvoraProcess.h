@@ -40,6 +40,8 @@ public:
     int close(DWORD timeoutMs = 10000);
     int waitExit(DWORD timeoutMs = 10000);
     HANDLE handle() const { return m_process.hProcess; }
+    // A visible top-level window of this process of that class (and title, when given), or null.
+    HWND visibleWindow(const char* className, const char* title = nullptr) const;
 
 private:
     PROCESS_INFORMATION m_process{};
@@ -51,6 +53,17 @@ void pressKeys(std::initializer_list<WORD> keys);
 // True when someone else (Kelvora) holds the combination: registering it fails with 1409.
 bool hotkeyHeldElsewhere(UINT modifiers, UINT key);
 
+// The notification-area icon (window, id) as the shell has it: NIM_MODIFY succeeds exactly while
+// the icon is there.
+bool trayIconShown(HWND window, UINT id);
+// Removes that icon behind its owner's back.
+bool deleteTrayIcon(HWND window, UINT id);
+
+// Starts /usr/bin/xdotool with these arguments, for real X input (mouse clicks that reach the
+// tray). Wine runs the Unix program directly but gives back no process to wait on, so the caller
+// waits for the input's effect. False when it cannot be started.
+bool xdotool(const std::string& arguments);
+
 // Clipboard as another program sees it.
 class ClipboardWatch {
 public:
@@ -59,6 +72,9 @@ public:
     // How much the sequence number moves for one capture's clipboard copy, measured by doing one.
     DWORD deltaOfOneCopy();
     DWORD sequence() const { return GetClipboardSequenceNumber(); }
+    // How far the sequence has moved from before, once it has moved and then stayed still for a
+    // moment (a second, unwanted copy would move it again); 0 when it did not move in time.
+    DWORD settledDelta(DWORD before, DWORD timeoutMs = 5000) const;
     std::vector<unsigned char> dib();
     HWND window() const { return m_window; }
 

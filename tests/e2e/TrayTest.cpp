@@ -1,0 +1,194 @@
+// The tray icon, its context menu and the About box of the real program, driven by real X mouse
+// clicks (xdotool) on Wine's taskbar and real key presses in the open menu.
+#include <windows.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "E2eFixture.h"
+
+namespace {
+
+constexpr UINT kIconId = 1;
+const UINT kTrayNotify = WM_USER + 256;
+
+// Key presses from a freshly opened menu to each entry: the first Down selects position 0, and
+// Down skips the separators at positions 2, 5 and 7.
+constexpr int kDownsToWholeScreen = 3;
+constexpr int kDownsToAbout = 5;
+constexpr int kDownsToExit = 6;
+
+// Wine's taskbar fills its icons in 20-pixel slots from the right end; ours is the only one.
+POINT iconCentre() {
+    RECT bar{0, GetSystemMetrics(SM_CYSCREEN) - 20, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (HWND tray = FindWindowA("Shell_TrayWnd", nullptr)) GetWindowRect(tray, &bar);
+    return POINT{bar.right - 10, (bar.top + bar.bottom) / 2};
+}
+
+// Distance from the point to the rectangle along the worse axis; 0 inside.
+LONG distance(const RECT& r, POINT p) {
+    const LONG dx = p.x < r.left ? r.left - p.x : p.x >= r.right ? p.x - r.right + 1 : 0;
+    const LONG dy = p.y < r.top ? r.top - p.y : p.y >= r.bottom ? p.y - r.bottom + 1 : 0;
+    return dx > dy ? dx : dy;
+}
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+class Tray : public E2e {
+protected:
+    void SetUp() override {
+        E2e::SetUp();
+        m_kelvora = std::make_unique<KelvoraProcess>(m_scratch);
+        ASSERT_TRUE(m_kelvora->waitReady());
+        ASSERT_TRUE(waitFor([&] { return iconShown(); }));
+    }
+    void TearDown() override {
+        m_kelvora.reset();  // closes the program, or ends it
+        E2e::TearDown();
+    }
+
+    bool iconShown() const { return trayIconShown(m_kelvora->handler(), kIconId); }
+    HWND menu() const { return m_kelvora->visibleWindow("#32768"); }
+    HWND aboutBox() const { return m_kelvora->visibleWindow("#32770", "\xDC" "ber Kelvora"); }
+
+    // A real right click on the icon; the open menu's window, or null.
+    HWND openMenu() {
+        const POINT icon = iconCentre();
+        EXPECT_TRUE(xdotool("mousemove " + std::to_string(icon.x) + " " + std::to_string(icon.y) + " click 3"));
+        HWND popup = nullptr;
+        waitFor([&] { return (popup = menu()) != nullptr; });
+        return popup;
+    }
+    bool menuClosed() { return waitFor([&] { return menu() == nullptr; }); }
+
+    void choose(int downs) {
+        for (int i = 0; i < downs; ++i) pressKeys({VK_DOWN});
+        pressKeys({VK_RETURN});
+    }
+
+    std::unique_ptr<KelvoraProcess> m_kelvora;
+};
+
+TEST_F(Tray, RightClickOpensTheMenuAtThePointer) {
+    const POINT icon = iconCentre();
+    HWND popup = openMenu();
+    ASSERT_TRUE(popup);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    EXPECT_EQ(cursor.x, icon.x);
+    EXPECT_EQ(cursor.y, icon.y);
+    RECT r{};
+    GetWindowRect(popup, &r);
+    // At the screen's edge the menu is moved just far enough to fit, so it stays beside the pointer.
+    EXPECT_LE(distance(r, cursor), 20) << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
+    EXPECT_GE(r.left, 0);
+    EXPECT_LE(r.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_LE(r.bottom, GetSystemMetrics(SM_CYSCREEN));
+    pressKeys({VK_ESCAPE});
+    EXPECT_TRUE(menuClosed());
+}
+
+TEST_F(Tray, ClickingOutsideClosesTheMenuWithoutACommand) {
+    ClipboardWatch clip;
+    ASSERT_TRUE(openMenu());
+    const DWORD before = clip.sequence();
+    ASSERT_TRUE(xdotool("mousemove 400 300 click 1"));
+    EXPECT_TRUE(menuClosed());
+    EXPECT_EQ(clip.settledDelta(before, 700), 0u);
+    EXPECT_FALSE(aboutBox());
+    EXPECT_EQ(WaitForSingleObject(m_kelvora->handle(), 0), DWORD(WAIT_TIMEOUT));
+    EXPECT_TRUE(iconShown());
+}
+
+TEST_F(Tray, OtherNotificationsOpenNothing) {
+    const POINT icon = iconCentre();
+    struct Case {
+        const char* what;
+        void (*send)(HWND handler, POINT icon);
+    };
+    const Case cases[] = {
+        {"left click",
+         [](HWND, POINT p) { xdotool("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1"); }},
+        {"right button up from icon 2", [](HWND h, POINT) { PostMessageA(h, kTrayNotify, 2, WM_RBUTTONUP); }},
+        {"right button down", [](HWND h, POINT) { PostMessageA(h, kTrayNotify, kIconId, WM_RBUTTONDOWN); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.send(m_kelvora->handler(), icon);
+        EXPECT_FALSE(waitFor([&] { return menu() != nullptr; }, 700));
+    }
+    // The posted messages have been handled: the icon's own right click still works.
+    EXPECT_TRUE(openMenu());
+    pressKeys({VK_ESCAPE});
+    EXPECT_TRUE(menuClosed());
+}
+
+TEST_F(Tray, WholeScreenMakesOneCapture) {
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    ASSERT_GT(oneCopy, 0u);
+    ASSERT_TRUE(openMenu());
+    const DWORD before = clip.sequence();
+    choose(kDownsToWholeScreen);
+    EXPECT_TRUE(menuClosed());
+    EXPECT_EQ(clip.settledDelta(before), oneCopy);
+    const std::vector<unsigned char> dib = clip.dib();
+    const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    ASSERT_EQ(dib.size(), 40u + size_t(w) * h * 4);
+    LONG width = 0, height = 0;
+    std::memcpy(&width, dib.data() + 4, 4);
+    std::memcpy(&height, dib.data() + 8, 4);
+    EXPECT_EQ(width, w);
+    EXPECT_EQ(height, h);
+}
+
+TEST_F(Tray, AboutBoxShowsCreditsAndLeavesMenuAndHotkeysWorking) {
+    ASSERT_TRUE(openMenu());
+    choose(kDownsToAbout);
+    HWND box = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (box = aboutBox()) != nullptr; }));
+    char text[512] = {};
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    EXPECT_EQ(firstLine(text), "   ~~~  Kelvora  ~~~");
+    EXPECT_NE(std::string(text).find("FreeImage"), std::string::npos) << text;
+    // Only an OK button: Enter closes the box.
+    EXPECT_TRUE(GetDlgItem(box, IDOK));
+    EXPECT_FALSE(GetDlgItem(box, IDCANCEL));
+    pressKeys({VK_RETURN});
+    EXPECT_TRUE(waitFor([&] { return aboutBox() == nullptr; }));
+
+    ASSERT_TRUE(openMenu());
+    pressKeys({VK_ESCAPE});
+    EXPECT_TRUE(menuClosed());
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    const DWORD before = clip.sequence();
+    pressKeys({VK_SNAPSHOT});
+    EXPECT_EQ(clip.settledDelta(before), oneCopy);
+}
+
+TEST_F(Tray, ExitEndsWithZeroAndRemovesTheIcon) {
+    const HWND handler = m_kelvora->handler();
+    ASSERT_TRUE(openMenu());
+    choose(kDownsToExit);
+    // The icon is removed at WM_DESTROY and once more at exit; the second removal must not hurt.
+    EXPECT_EQ(m_kelvora->waitExit(), 0);
+    EXPECT_FALSE(trayIconShown(handler, kIconId));
+    EXPECT_EQ(countKelvoras(), 0);
+}
+
+TEST_F(Tray, TaskbarCreatedBringsTheIconBack) {
+    const HWND handler = m_kelvora->handler();
+    ASSERT_TRUE(deleteTrayIcon(handler, kIconId));
+    ASSERT_FALSE(iconShown());
+    // Wine's shell never broadcasts it after a restart, so the test sends it.
+    SendMessageA(handler, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(waitFor([&] { return iconShown(); }));
+    // With its callback: the right click opens the menu again.
+    ASSERT_TRUE(openMenu());
+    pressKeys({VK_ESCAPE});
+    EXPECT_TRUE(menuClosed());
+}
+
+}  // namespace

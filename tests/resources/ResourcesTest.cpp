@@ -1,0 +1,173 @@
+// The resources of the built kelvora.exe, read back from the file as the system reads them. The
+// ids are written out: they are what other programs and the shell see.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "tests/e2e/KelvoraProcess.h"
+
+namespace {
+
+struct ModuleFreer {
+    void operator()(HMODULE module) const { FreeLibrary(module); }
+};
+using ModulePtr = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleFreer>;
+
+struct MenuDestroyer {
+    void operator()(HMENU menu) const { DestroyMenu(menu); }
+};
+using MenuPtr = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDestroyer>;
+
+struct IconDestroyer {
+    void operator()(HICON icon) const { DestroyIcon(icon); }
+};
+using IconPtr = std::unique_ptr<std::remove_pointer_t<HICON>, IconDestroyer>;
+
+class Resources : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_exe) << kelvoraExePath() << " error " << GetLastError(); }
+
+    // The bytes of one resource; empty when it is missing.
+    std::string bytes(LPCSTR type, int id) const {
+        HRSRC found = FindResourceA(m_exe.get(), MAKEINTRESOURCEA(id), type);
+        if (!found) return "";
+        HGLOBAL loaded = LoadResource(m_exe.get(), found);
+        const void* data = loaded ? LockResource(loaded) : nullptr;
+        return data ? std::string(static_cast<const char*>(data), SizeofResource(m_exe.get(), found)) : "";
+    }
+
+    ModulePtr m_exe{LoadLibraryExA(kelvoraExePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)};
+};
+
+template <typename T>
+T readAt(const std::string& bytes, std::size_t offset) {
+    T value{};
+    if (offset + sizeof value <= bytes.size()) std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+TEST_F(Resources, ContextMenuHasItsNinePositionsWithoutStates) {
+    struct Item {
+        UINT id;           // 0 for a separator
+        const char* text;  // Windows-1252, as the ANSI calls give it
+    };
+    const Item items[] = {
+        {40012, "Einstellungen..."},
+        {40016, "Fensterauswahl anzeigen"},
+        {0, nullptr},
+        {40010, "Ganzer Bildschirm"},
+        {40007, "Bereich w\xE4hlen..."},
+        {0, nullptr},
+        {40014, "\xDC" "ber Kelvora..."},
+        {0, nullptr},
+        {40002, "Beenden"},
+    };
+    MenuPtr menu(LoadMenuA(m_exe.get(), MAKEINTRESOURCEA(101)));
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(GetMenuItemCount(menu.get()), 1);
+    char name[64] = {};
+    GetMenuStringA(menu.get(), 0, name, sizeof name, MF_BYPOSITION);
+    EXPECT_STREQ(name, "ContextMenu");
+    HMENU popup = GetSubMenu(menu.get(), 0);
+    ASSERT_TRUE(popup);
+    ASSERT_EQ(GetMenuItemCount(popup), int(sizeof items / sizeof items[0]));
+    for (int position = 0; position < GetMenuItemCount(popup); ++position) {
+        SCOPED_TRACE(position);
+        const Item& expected = items[position];
+        char text[64] = {};
+        MENUITEMINFOA info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STATE | MIIM_STRING | MIIM_SUBMENU;
+        info.dwTypeData = text;
+        info.cch = sizeof text;
+        ASSERT_TRUE(GetMenuItemInfoA(popup, position, TRUE, &info));
+        EXPECT_EQ(info.hSubMenu, nullptr);
+        if (!expected.text) {
+            // The system reports a separator as disabled whatever the resource says.
+            EXPECT_TRUE(info.fType & MFT_SEPARATOR);
+            EXPECT_EQ(info.wID, 0u);
+            continue;
+        }
+        EXPECT_EQ(info.fType, UINT(MFT_STRING));
+        EXPECT_EQ(info.fState, 0u);  // not checked, not default, not greyed
+        EXPECT_EQ(info.wID, expected.id);
+        EXPECT_EQ(std::string(text), expected.text);
+    }
+}
+
+TEST_F(Resources, IconGroupHas16And32PixelsAt8And32Bits) {
+    const std::string group = bytes(RT_GROUP_ICON, 102);
+    ASSERT_GE(group.size(), 6u);
+    EXPECT_EQ(readAt<std::uint16_t>(group, 0), 0);
+    EXPECT_EQ(readAt<std::uint16_t>(group, 2), 1);  // icons, not cursors
+    const unsigned count = readAt<std::uint16_t>(group, 4);
+    ASSERT_EQ(group.size(), 6u + 14u * count);
+    std::set<std::pair<int, int>> found;
+    for (unsigned i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        const std::size_t entry = 6 + 14 * i;  // GRPICONDIRENTRY, packed
+        const int width = readAt<std::uint8_t>(group, entry), height = readAt<std::uint8_t>(group, entry + 1);
+        const int bits = readAt<std::uint16_t>(group, entry + 6);
+        EXPECT_EQ(width, height);
+        found.insert({width, bits});
+        // The image itself: a DIB twice as high as wide (colour rows, then the AND mask).
+        const std::string image = bytes(RT_ICON, readAt<std::uint16_t>(group, entry + 12));
+        EXPECT_EQ(image.size(), readAt<std::uint32_t>(group, entry + 8));
+        EXPECT_EQ(readAt<std::int32_t>(image, 4), width);
+        EXPECT_EQ(readAt<std::int32_t>(image, 8), 2 * height);
+        EXPECT_EQ(readAt<std::uint16_t>(image, 14), bits);
+    }
+    const std::set<std::pair<int, int>> expected{{16, 8}, {16, 32}, {32, 8}, {32, 32}};
+    EXPECT_EQ(found, expected);
+}
+
+TEST_F(Resources, SmallIconHasADarkOutlineAroundALightFill) {
+    // Readable on light and dark taskbars: both kinds of pixel, and transparency round the shape.
+    IconPtr icon(static_cast<HICON>(
+        LoadImageA(m_exe.get(), MAKEINTRESOURCEA(102), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR)));
+    ASSERT_TRUE(icon);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon.get(), &info));
+    BITMAPINFOHEADER header{sizeof header, 16, -16, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::uint32_t pixels[16 * 16] = {};
+    HDC dc = GetDC(nullptr);
+    const int rows = GetDIBits(dc, info.hbmColor, 0, 16, pixels, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    ASSERT_EQ(rows, 16);
+    int dark = 0, light = 0, clear = 0;
+    for (std::uint32_t p : pixels) {
+        const int alpha = p >> 24, grey = ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3;
+        if (alpha == 0) ++clear;
+        else if (alpha == 255 && grey < 64) ++dark;
+        else if (alpha == 255 && grey > 200) ++light;
+    }
+    EXPECT_GE(dark, 40);
+    EXPECT_GE(light, 40);
+    EXPECT_GE(clear, 16);
+}
+
+TEST_F(Resources, ManifestAsksForCommonControls6AndPerMonitorDpiAwareness) {
+    const std::string manifest = bytes(RT_MANIFEST, 1);
+    ASSERT_FALSE(manifest.empty());
+    const char* const needles[] = {
+        "name=\"Microsoft.Windows.Common-Controls\"",
+        "version=\"6.0.0.0\"",
+        "publicKeyToken=\"6595b64144ccf1df\"",
+        "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>",
+        "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2, "
+        "PerMonitor</dpiAwareness>",
+    };
+    for (const char* needle : needles) EXPECT_NE(manifest.find(needle), std::string::npos) << needle;
+}
+
+}  // namespace
