@@ -16,24 +16,12 @@ void makeForeground(const TestWindow& window) {
 LONG dibWidth(const std::vector<unsigned char>& dib) { LONG v; std::memcpy(&v, dib.data() + 4, 4); return v; }
 LONG dibHeight(const std::vector<unsigned char>& dib) { LONG v; std::memcpy(&v, dib.data() + 8, 4); return v; }
 
-}  // namespace
-
-// Presses the keys and returns how far the clipboard sequence moved, once it has moved and then
-// stayed still for a moment (a second, unwanted capture would move it again).
+// Presses the keys and returns how far the clipboard sequence moved once it settled.
 DWORD pressAndSettle(ClipboardWatch& clip, std::initializer_list<WORD> keys, DWORD timeoutMs = 5000) {
     const DWORD before = clip.sequence();
     pressKeys(keys);
-    waitFor([&] { return clip.sequence() != before; }, timeoutMs);
-    DWORD last = clip.sequence();
-    waitFor([&] {
-        const DWORD now = clip.sequence();
-        if (now != last) { last = now; return false; }
-        return false;
-    }, 700);
-    return clip.sequence() - before;
+    return clip.settledDelta(before, timeoutMs);
 }
-
-namespace {
 
 TEST_F(E2e, SecondCopyShowsMessageAndEndsWithZero) {
     KelvoraProcess first(m_scratch);
