@@ -92,6 +92,16 @@ Settings everythingChanged() {
     return s;
 }
 
+template <typename Convert>
+void expectInvalidConversion(Convert convert) {
+    try {
+        convert();
+        ADD_FAILURE() << "converted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Invalid conversion!");
+    }
+}
+
 TEST(ConfigConversion, Values) {
     struct Case { std::string text; bool converts; std::int32_t number; };
     const Case cases[] = {
@@ -119,16 +129,10 @@ TEST(ConfigConversion, Values) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("\"" + c.text + "\"");
-        if (c.converts) {
+        if (c.converts)
             EXPECT_EQ(stringToInt(c.text), c.number);
-        } else {
-            try {
-                stringToInt(c.text);
-                ADD_FAILURE() << "converted";
-            } catch (const std::runtime_error& e) {
-                EXPECT_STREQ(e.what(), "Invalid conversion!");
-            }
-        }
+        else
+            expectInvalidConversion([&] { stringToInt(c.text); });
     }
 }
 
@@ -140,16 +144,10 @@ TEST(ConfigConversion, BooleansAreZeroOrOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("\"" + c.text + "\"");
-        if (c.expected >= 0) {
+        if (c.expected >= 0)
             EXPECT_EQ(stringToBool(c.text), c.expected == 1);
-        } else {
-            try {
-                stringToBool(c.text);
-                ADD_FAILURE() << "converted";
-            } catch (const std::runtime_error& e) {
-                EXPECT_STREQ(e.what(), "Invalid conversion!");
-            }
-        }
+        else
+            expectInvalidConversion([&] { stringToBool(c.text); });
     }
 }
 
