@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "../app/CaptureAction.h"
-#include "../app/Hotkey.h"
+#include "CaptureAction.h"
+#include "Hotkey.h"
 
 // Output image format as stored in the settings; other values are kept as read.
 namespace FileType {

@@ -1,4 +1,4 @@
-#include "app/Hotkey.h"
+#include "settings/Hotkey.h"
 
 #include <gtest/gtest.h>
 
