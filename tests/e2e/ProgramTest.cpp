@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include <cstring>
 
+#include "Dib.h"
 #include "E2eFixture.h"
 #include "tests/support/TestWindow.h"
 
@@ -12,9 +12,6 @@ void makeForeground(const TestWindow& window) {
     SetForegroundWindow(window.hwnd());
     ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == window.hwnd(); }));
 }
-
-LONG dibWidth(const std::vector<unsigned char>& dib) { LONG v; std::memcpy(&v, dib.data() + 4, 4); return v; }
-LONG dibHeight(const std::vector<unsigned char>& dib) { LONG v; std::memcpy(&v, dib.data() + 8, 4); return v; }
 
 // Presses the keys and returns how far the clipboard sequence moved once it settled.
 DWORD pressAndSettle(ClipboardWatch& clip, std::initializer_list<WORD> keys, DWORD timeoutMs = 5000) {

@@ -1,0 +1,57 @@
+// The real program on two monitors, the second one left of the primary, so the virtual screen
+// starts at (-800, 0). Runs under tools/with-two-monitors.
+#include <windows.h>
+
+#include "Dib.h"
+#include "E2eFixture.h"
+#include "tests/support/TestWindow.h"
+
+namespace {
+
+COLORREF leftPattern(int x, int y) { return RGB((3 * x) & 0xFF, 40, (5 * y) & 0xFF); }
+COLORREF rightPattern(int x, int y) { return ((x / 6 + y / 6) & 1) ? RGB(230, 200, 20) : RGB(10, 60, 160); }
+
+// Pixels of the DIB from (left, top) on that differ from the pattern over w x h.
+int mismatches(const std::vector<unsigned char>& dib, int left, int top, int w, int h, const Pattern& pattern) {
+    int bad = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) bad += dibPixel(dib, left + x, top + y) != pattern(x, y);
+    return bad;
+}
+
+class TwoMonitors : public E2e {
+protected:
+    void SetUp() override {
+        E2e::SetUp();
+        // The layout every test here relies on.
+        ASSERT_EQ(GetSystemMetrics(SM_CMONITORS), 2);
+        ASSERT_EQ(GetSystemMetrics(SM_XVIRTUALSCREEN), -800);
+        ASSERT_EQ(GetSystemMetrics(SM_YVIRTUALSCREEN), 0);
+        ASSERT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 1824);
+        ASSERT_EQ(GetSystemMetrics(SM_CYVIRTUALSCREEN), 768);
+    }
+};
+
+TEST_F(TwoMonitors, PrintCapturesBothMonitorsEachWindowAtItsPlace) {
+    TestWindow left(-700, 100, 160, 120, leftPattern);
+    TestWindow right(300, 200, 90, 70, rightPattern);
+    ASSERT_TRUE(left.waitShown(150, 110));
+    ASSERT_TRUE(right.waitShown(80, 60));
+    KelvoraProcess kelvora(m_scratch);
+    ASSERT_TRUE(kelvora.waitReady());
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    const DWORD before = clip.sequence();
+    pressKeys({VK_SNAPSHOT});
+    EXPECT_EQ(clip.settledDelta(before), oneCopy);
+    const std::vector<unsigned char> dib = clip.dib();
+    ASSERT_EQ(dib.size(), 40u + 1824u * 768u * 4u);
+    EXPECT_EQ(dibWidth(dib), 1824);
+    EXPECT_EQ(dibHeight(dib), 768);
+    // Image column = screen x + 800.
+    EXPECT_EQ(mismatches(dib, 100, 100, 160, 120, leftPattern), 0);
+    EXPECT_EQ(mismatches(dib, 1100, 200, 90, 70, rightPattern), 0);
+    EXPECT_EQ(kelvora.close(), 0);
+}
+
+}  // namespace
