@@ -1,6 +1,7 @@
 #include "FileNaming.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "../settings/Settings.h"
 #include "ImageLogic.h"
@@ -15,14 +16,10 @@ bool fileExists(const std::string& path) {
 std::string cleanedTitle(const std::string& title) {
     std::string stem = title.size() > 50 ? title.substr(0, 45) + "(...)" : title;
     if (stem.empty()) stem = "NoTitle";
+    // Windows refuses a name with any of these, and the capture would be lost.
     for (char& c : stem) {
-        switch (c) {
-            case '\\': case '/': case '*': case '?': case ':': case '<': case '>': case '|':
-                c = '_';
-                break;
-            default:
-                break;
-        }
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte != 0 && (byte <= 31 || std::strchr("\\/*?:<>|\"", c))) c = '_';
     }
     return stem;
 }

@@ -12,7 +12,7 @@ bool fileExists(const std::string& path);
 bool nameTaken(const std::string& path);
 
 // Window title as a file-name stem: shortened past 50 characters, "NoTitle" when empty,
-// characters that Windows forbids in names (except the double quote) replaced by '_'.
+// the characters and control bytes that Windows forbids in names replaced by '_'.
 std::string cleanedTitle(const std::string& title);
 
 // folder + stem + counter of at least three digits + "." + extension.

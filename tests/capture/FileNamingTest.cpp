@@ -43,6 +43,9 @@ TEST(FileNaming, NextFreeNumberedPath) {
     const std::string fiftyOne = std::string(45, 'b') + "cdefgh";
     const std::string empty;
     const std::string forbidden = "a\\b/c*d?e:f<g>h|i\"j";
+    const std::string quoted = "Results for \"x\"";
+    const std::string controls = "a\tb\x01" "c\x1F" "d\re\n";
+    const std::string kept = "\x20!#$%&'()+,-.;=@[]^_`{}~\x7F\x80\xE4\xFF";
     const Case cases[] = {
         {"defaults", with("", "", false), nullptr, {}, "001.png"},
         {"defaults, one taken", with("", "", false), nullptr, {"001.png"}, "002.png"},
@@ -55,7 +58,10 @@ TEST(FileNaming, NextFreeNumberedPath) {
         {"title cleaned", with("", "", true), &editor, {}, "C__temp_a.txt - Editor001.png"},
         {"title of 50 stays", with("", "", true), &fifty, {}, fifty + "001.png"},
         {"title of 51 shortened", with("", "", true), &fiftyOne, {}, std::string(45, 'b') + "(...)001.png"},
-        {"forbidden characters, quote kept", with("", "", true), &forbidden, {}, "a_b_c_d_e_f_g_h_i\"j001.png"},
+        {"forbidden characters", with("", "", true), &forbidden, {}, "a_b_c_d_e_f_g_h_i_j001.png"},
+        {"double quotes", with("", "", true), &quoted, {}, "Results for _x_001.png"},
+        {"control bytes 1 to 31", with("", "", true), &controls, {}, "a_b_c_d_e_001.png"},
+        {"every other byte kept", with("", "", true), &kept, {}, kept + "001.png"},
         {"empty title", with("", "", true), &empty, {}, "NoTitle001.png"},
         {"title ignored without the option", with("", "base", false), &editor, {}, "base001.png"},
         {"folder without backslash", with("C:\\Shots", "", true), nullptr, {}, "C:\\ShotsScreen001.png"},

@@ -171,25 +171,37 @@ TEST_F(Output, LockedFileIsNeverOverwritten) {
 }
 
 TEST_F(Output, FailedSaveStillCopiesToClipboard) {
-    TestWindow window(300, 200, 80, 60, gradient, nullptr, "say \"cheese\"");
+    TestWindow window(300, 200, 80, 60, gradient);
     ASSERT_TRUE(window.waitShown(40, 30));
-    struct Case { const char* what; const char* folder; bool useTitle; };
-    const Case cases[] = {{"missing folder", "kv_no_such_folder\\", false}, {"quote in title", "kv_out\\", true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        m_settings.m_saveToFile = true;
-        m_settings.m_copyToClipboard = true;
-        m_settings.m_savePath = c.folder;
-        m_settings.m_useWndTitle = c.useTitle;
-        ScreenCapture capture;
-        capture.captureWindow(window.hwnd(), false);
-        const DWORD before = GetClipboardSequenceNumber();
-        deliverCapture(m_owner, window.hwnd(), m_settings, capture);
-        EXPECT_NE(GetClipboardSequenceNumber(), before);
-        EXPECT_EQ(readClipboardElsewhere().size(), 40u + 80 * 60 * 4);
-    }
-    EXPECT_TRUE(filesIn(m_folder).empty());
+    m_settings.m_saveToFile = true;
+    m_settings.m_copyToClipboard = true;
+    m_settings.m_savePath = "kv_no_such_folder\\";
+    ScreenCapture capture;
+    capture.captureWindow(window.hwnd(), false);
+    const DWORD before = GetClipboardSequenceNumber();
+    deliverCapture(m_owner, window.hwnd(), m_settings, capture);
+    EXPECT_NE(GetClipboardSequenceNumber(), before);
+    EXPECT_EQ(readClipboardElsewhere().size(), 40u + 80 * 60 * 4);
     EXPECT_EQ(GetFileAttributesA("kv_no_such_folder"), INVALID_FILE_ATTRIBUTES);
+}
+
+// A quote or a tab in the title would make a name Windows refuses; the capture is kept.
+TEST_F(Output, TitleWithQuotesAndTabIsSavedUnderTheCleanedName) {
+    TestWindow window(300, 200, 80, 60, gradient, nullptr, "say \"cheese\"\tnow");
+    ASSERT_TRUE(window.waitShown(40, 30));
+    m_settings.m_saveToFile = true;
+    m_settings.m_copyToClipboard = false;
+    m_settings.m_useWndTitle = true;
+    ScreenCapture capture;
+    capture.captureWindow(window.hwnd(), false);
+    deliverCapture(m_owner, window.hwnd(), m_settings, capture);
+    EXPECT_EQ(filesIn(m_folder), std::vector<std::string>{"say _cheese__now001.png"});
+    FiBitmapPtr back(FreeImage_Load(FIF_PNG, (m_folder + "say _cheese__now001.png").c_str(), 0));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(FreeImage_GetWidth(back.get()), 80u);
+    EXPECT_EQ(FreeImage_GetHeight(back.get()), 60u);
+    const COLORREF expected = gradient(40, 30);
+    EXPECT_EQ(pixelAt(back.get(), 40, 30), (Bgra{GetBValue(expected), GetGValue(expected), GetRValue(expected), 255}));
 }
 
 TEST_F(Output, UnknownFileTypeWritesNothingAndProbesAgain) {
