@@ -132,6 +132,22 @@ bool ScreenCapture::saveToFile(std::string path, int fileType) {
     return saveImage(m_image.get(), m_hasAlpha, path, fileType);
 }
 
+namespace {
+
+// Clipboard managers and remote-desktop clients hold the clipboard open for a moment all the
+// time; waiting a little keeps the capture without blocking the program for long.
+bool openClipboardPatiently(HWND owner) {
+    constexpr DWORD kRetryMs = 20, kPatienceMs = 500;
+    const DWORD start = GetTickCount();
+    while (!OpenClipboard(owner)) {
+        if (GetTickCount() - start >= kPatienceMs) return false;
+        Sleep(kRetryMs);
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ScreenCapture::copyToClipboard(HWND owner) {
     if (!m_image) return false;
     const SIZE_T size = FreeImage_GetDIBSize(m_image.get());
@@ -146,7 +162,7 @@ bool ScreenCapture::copyToClipboard(HWND owner) {
     std::memcpy(data, FreeImage_GetInfoHeader(m_image.get()), header);
     std::memcpy(static_cast<BYTE*>(data) + header, FreeImage_GetBits(m_image.get()), size - header);
     GlobalUnlock(block);
-    if (!OpenClipboard(owner)) {
+    if (!openClipboardPatiently(owner)) {
         GlobalFree(block);
         return false;
     }

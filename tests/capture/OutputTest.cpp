@@ -97,17 +97,28 @@ TEST_F(Output, ClipboardGetsDibOfTheCapture) {
     EXPECT_EQ(dib[42], GetRValue(bottomLeft));
 }
 
-TEST_F(Output, HeldClipboardFailsAndLeaksNothing) {
+// Held for about 2 s: each copy waits its half second for the clipboard, then gives up.
+TEST_F(Output, HeldClipboardGivesUpAfterHalfASecondAndLeaksNothing) {
     ScreenCapture capture;
-    captureArea(capture, 1000, 900);  // 3.6 MB a block
+    captureArea(capture, 1200, 1000);  // 4.8 MB a block
     ClipboardHolder holder;
     ASSERT_TRUE(holder.holding());
     const DWORD sequence = GetClipboardSequenceNumber();
     const SIZE_T before = privateBytes();
-    for (int i = 0; i < 40; ++i) ASSERT_FALSE(capture.copyToClipboard(m_owner));
+    for (int i = 0; i < 4; ++i) {
+        const DWORD start = GetTickCount();
+        ASSERT_FALSE(capture.copyToClipboard(m_owner));
+        const DWORD waited = GetTickCount() - start;
+        EXPECT_GE(waited, 480u);
+        EXPECT_LE(waited, 1000u);
+    }
     const SIZE_T after = privateBytes();
-    EXPECT_LT(after, before + 16u * 1024 * 1024) << "grew by " << (after - before) / 1024 << " KiB";
+    EXPECT_LT(after, before + 8u * 1024 * 1024) << "grew by " << (after - before) / 1024 << " KiB";
     EXPECT_EQ(GetClipboardSequenceNumber(), sequence);
+
+    holder.release();
+    ASSERT_TRUE(capture.copyToClipboard(m_owner));
+    EXPECT_EQ(readClipboardElsewhere().size(), 40u + 1200 * 1000 * 4);
 }
 
 TEST_F(Output, SavesRegionWindowAsNumberedRgbaPng) {

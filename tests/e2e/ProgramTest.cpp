@@ -4,6 +4,7 @@
 #include "Dib.h"
 #include "E2eFixture.h"
 #include "tests/support/TestWindow.h"
+#include "tests/support/WinTestMain.h"
 
 namespace {
 
@@ -51,6 +52,30 @@ TEST_F(E2e, PrintPutsOneWholeScreenCaptureOnTheClipboard) {
     ASSERT_EQ(dib.size(), 40u + size_t(w) * h * 4);
     EXPECT_EQ(dibWidth(dib), w);
     EXPECT_EQ(dibHeight(dib), h);
+    EXPECT_EQ(kelvora.close(), 0);
+}
+
+// Another program has the clipboard open for 200 ms after the key press: the program waits for
+// it, and the capture arrives once.
+TEST_F(E2e, BusyClipboardStillGetsTheCaptureOnce) {
+    KelvoraProcess kelvora(m_scratch);
+    ASSERT_TRUE(kelvora.waitReady());
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    const DWORD before = clip.sequence();
+    ClipboardHolder holder;
+    ASSERT_TRUE(holder.holding());
+    const DWORD pressed = GetTickCount();
+    pressKeys({VK_SNAPSHOT});
+    waitFor([&] { return GetTickCount() - pressed >= 200; }, 1000);
+    DWORD_PTR answer;
+    EXPECT_EQ(SendMessageTimeoutA(kelvora.handler(), WM_NULL, 0, 0, SMTO_NORMAL, 50, &answer), 0)
+        << "the program should still be waiting for the clipboard";
+    EXPECT_EQ(clip.sequence(), before);
+    holder.release();
+    EXPECT_EQ(clip.settledDelta(before), oneCopy);
+    const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    EXPECT_EQ(clip.dib().size(), 40u + size_t(w) * h * 4);
     EXPECT_EQ(kelvora.close(), 0);
 }
 

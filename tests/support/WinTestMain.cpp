@@ -106,13 +106,19 @@ ClipboardHolder::ClipboardHolder() {
     CloseHandle(readyEvent);
 }
 
-ClipboardHolder::~ClipboardHolder() {
+void ClipboardHolder::release() {
     SetEvent(m_release);
     if (m_process.hProcess) {
         waitPumping(m_process.hProcess, 10000);
         CloseHandle(m_process.hThread);
         CloseHandle(m_process.hProcess);
+        m_process = PROCESS_INFORMATION{};
     }
+    m_holding = false;
+}
+
+ClipboardHolder::~ClipboardHolder() {
+    release();
     CloseHandle(m_release);
 }
 

@@ -16,6 +16,8 @@ public:
     ClipboardHolder(const ClipboardHolder&) = delete;
     ClipboardHolder& operator=(const ClipboardHolder&) = delete;
     bool holding() const { return m_holding; }
+    // Lets the clipboard go and waits until the other process has ended.
+    void release();
 
 private:
     HANDLE m_release = nullptr;
