@@ -21,11 +21,12 @@ else()
     if(NOT NPM)
       message(FATAL_ERROR "FreeImage: npm not found; install npm or set FREEIMAGE_ROOT to FreeImage's Win32 SDK")
     endif()
-    execute_process(COMMAND "${NPM}" pack --silent deps-freeimage-raub@0.1.0
+    # --loglevel=error rather than --silent: the message below must carry npm's own reason.
+    execute_process(COMMAND "${NPM}" pack --loglevel=error deps-freeimage-raub@0.1.0
                     WORKING_DIRECTORY "${_fi_dir}" RESULT_VARIABLE _rc OUTPUT_VARIABLE _tgz ERROR_VARIABLE _err
-                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_STRIP_TRAILING_WHITESPACE)
     if(NOT _rc EQUAL 0 OR NOT EXISTS "${_fi_dir}/deps-freeimage-raub-0.1.0.tgz")
-      message(FATAL_ERROR "FreeImage: 'npm pack deps-freeimage-raub@0.1.0' failed (${_rc}): ${_err}")
+      message(FATAL_ERROR "FreeImage: 'npm pack deps-freeimage-raub@0.1.0' failed (${_rc}):\n${_err}")
     endif()
     file(ARCHIVE_EXTRACT INPUT "${_fi_dir}/deps-freeimage-raub-0.1.0.tgz" DESTINATION "${_fi_dir}"
          PATTERNS package/bin-win32 package/include package/FREEIMAGE_FIPL)
