@@ -20,8 +20,14 @@ add_custom_command(OUTPUT ${KELVORA_ICON}
   DEPENDS ${KELVORA_ICON_MAKER}
   COMMENT "Drawing kelvora.ico")
 
+# The version for the version resource and the manifest.
+string(REPLACE "." "," KELVORA_VERSION_COMMAS "${KELVORA_VERSION_QUAD}")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/resources/version.h CONTENT
+  "#define KELVORA_VERSION \"${PROJECT_VERSION}\"\n#define KELVORA_VERSION_NUMBERS ${KELVORA_VERSION_COMMAS}\n")
+configure_file(${CMAKE_SOURCE_DIR}/resources/kelvora.manifest ${CMAKE_BINARY_DIR}/resources/kelvora.manifest @ONLY)
+
 target_sources(kelvora PRIVATE ${CMAKE_SOURCE_DIR}/resources/kelvora.rc)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/resources/kelvora.rc PROPERTIES OBJECT_DEPENDS
-  "${KELVORA_ICON};${CMAKE_SOURCE_DIR}/resources/kelvora.manifest;${CMAKE_SOURCE_DIR}/resources/resource.h")
-# windres looks for the icon and the manifest along the include path.
+  "${KELVORA_ICON};${CMAKE_BINARY_DIR}/resources/kelvora.manifest;${CMAKE_BINARY_DIR}/resources/version.h;${CMAKE_SOURCE_DIR}/resources/resource.h")
+# windres looks for the icon, the manifest and version.h along the include path, the build tree first.
 target_include_directories(kelvora PRIVATE ${CMAKE_BINARY_DIR}/resources ${CMAKE_SOURCE_DIR}/resources)

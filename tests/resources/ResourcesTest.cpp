@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "tests/e2e/KelvoraProcess.h"
 
@@ -168,6 +170,60 @@ TEST_F(Resources, ManifestAsksForCommonControls6AndPerMonitorDpiAwareness) {
         "PerMonitor</dpiAwareness>",
     };
     for (const char* needle : needles) EXPECT_NE(manifest.find(needle), std::string::npos) << needle;
+}
+
+TEST_F(Resources, VersionResourceCarriesTheProjectVersion) {
+    const std::string exe = kelvoraExePath();
+    DWORD ignored = 0;
+    std::vector<char> block(GetFileVersionInfoSizeA(exe.c_str(), &ignored));
+    ASSERT_FALSE(block.empty());
+    ASSERT_TRUE(GetFileVersionInfoA(exe.c_str(), 0, DWORD(block.size()), block.data()));
+    void* data = nullptr;
+    UINT size = 0;
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\", &data, &size));
+    ASSERT_EQ(size, sizeof(VS_FIXEDFILEINFO));
+    const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(data);
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+    unsigned major = 0, minor = 0, patch = 0;
+    ASSERT_EQ(std::sscanf(KELVORA_VERSION, "%u.%u.%u", &major, &minor, &patch), 3);
+    EXPECT_EQ(fixed->dwFileVersionMS, major << 16 | minor);
+    EXPECT_EQ(fixed->dwFileVersionLS, patch << 16);
+    EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+    EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
+    EXPECT_EQ(fixed->dwFileType, DWORD(VFT_APP));
+
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", &data, &size));
+    ASSERT_GE(size, 4u);
+    const auto* translation = static_cast<const WORD*>(data);
+    char table[64];
+    std::snprintf(table, sizeof table, "\\StringFileInfo\\%04x%04x\\", translation[0], translation[1]);
+    const std::pair<const char*, std::string> strings[] = {
+        {"ProductName", "Kelvora"},
+        {"FileVersion", KELVORA_VERSION},
+        {"ProductVersion", KELVORA_VERSION},
+        {"OriginalFilename", "kelvora.exe"},
+        {"LegalCopyright", "Copyright (c) 2026 The Kelvora developers"},
+        {"FileDescription", "Kelvora Bildschirmfoto-Werkzeug"},
+    };
+    for (const auto& [name, expected] : strings) {
+        ASSERT_TRUE(VerQueryValueA(block.data(), (std::string(table) + name).c_str(), &data, &size)) << name;
+        EXPECT_EQ(std::string(static_cast<const char*>(data)), expected) << name;
+    }
+}
+
+TEST_F(Resources, ManifestAsksToRunAsInvoker) {
+    // One execution level, inside the trust information: no elevation, no virtualised writes.
+    const std::string manifest = bytes(RT_MANIFEST, 1);
+    const std::size_t trust = manifest.find("<trustInfo xmlns=\"urn:schemas-microsoft-com:asm.v3\">");
+    const std::size_t level = manifest.find("<requestedExecutionLevel ");
+    ASSERT_NE(trust, std::string::npos);
+    ASSERT_NE(level, std::string::npos);
+    EXPECT_LT(trust, level);
+    EXPECT_LT(level, manifest.find("</trustInfo>"));
+    EXPECT_EQ(manifest.find("<requestedExecutionLevel ", level + 1), std::string::npos);
+    const std::string tag = manifest.substr(level, manifest.find("/>", level) - level);
+    EXPECT_NE(tag.find(" level=\"asInvoker\""), std::string::npos) << tag;
+    EXPECT_NE(tag.find(" uiAccess=\"false\""), std::string::npos) << tag;
 }
 
 }  // namespace
