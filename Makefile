@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test setup native win fuzz bench clean
+.PHONY: run test setup native win fuzz bench dist clean
 
 setup:
 	@tools/setup.sh
@@ -12,7 +12,7 @@ native: setup
 	@cmake --build $(BUILD)/native -j$(JOBS)
 
 win: setup
-	@cmake -S . -B $(BUILD)/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
+	@cmake -S . -B $(BUILD)/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DKELVORA_DIST_DIR=$(abspath $(BUILD))/dist >/dev/null
 	@cmake --build $(BUILD)/win -j$(JOBS)
 
 # libFuzzer needs clang: the fuzz targets have a small native build of their own.
@@ -27,6 +27,10 @@ test: native fuzz win
 
 run: win
 	@tools/run $(BUILD)/win
+
+# The Windows build makes the release packages too: the zip and the installer in $(BUILD)/dist.
+dist: win
+	@ls $(BUILD)/dist/*
 
 bench: win
 	@tools/bench $(BUILD)/win

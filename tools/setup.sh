@@ -4,7 +4,7 @@ set -eu
 packages="cmake make g++ libgtest-dev googletest libfreeimage-dev clang libclang-rt-14-dev
  g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
  wine wine32:i386 xvfb xauth xdotool x11-apps imagemagick xserver-xephyr libxinerama1:i386
- nsis zip unzip"
+ nsis"
 missing=""
 for p in $packages; do
     status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)

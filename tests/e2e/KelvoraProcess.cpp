@@ -71,8 +71,8 @@ int countKelvoras() {
     return n;
 }
 
-KelvoraProcess::KelvoraProcess(const std::string& workDir, const std::string& exe) {
-    std::string command = "\"" + exe + "\"";
+KelvoraProcess::KelvoraProcess(const std::string& workDir, const std::string& exe, const std::string& arguments) {
+    std::string command = "\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments);
     STARTUPINFOA si{};
     si.cb = sizeof si;
     if (!CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, workDir.c_str(), &si,

@@ -27,7 +27,9 @@ bool waitFor(Condition condition, DWORD timeoutMs = 5000) {
 
 class KelvoraProcess {
 public:
-    KelvoraProcess(const std::string& workDir, const std::string& exe = kelvoraExePath());
+    // Any other program too (an installer, say), with its arguments.
+    KelvoraProcess(const std::string& workDir, const std::string& exe = kelvoraExePath(),
+                   const std::string& arguments = "");
     ~KelvoraProcess();
     KelvoraProcess(const KelvoraProcess&) = delete;
     KelvoraProcess& operator=(const KelvoraProcess&) = delete;

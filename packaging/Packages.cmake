@@ -1,0 +1,34 @@
+# The release packages, made with every build of the program: kelvora-VERSION-win32.zip (portable:
+# the program, FreeImage.dll, both licences and a readme) and kelvora-VERSION-setup.exe (NSIS).
+set(KELVORA_DIST_DIR "${CMAKE_BINARY_DIR}/dist" CACHE PATH "Folder for the release packages")
+if(NOT FREEIMAGE_LICENSE)
+  message(STATUS "No FreeImage licence file (FREEIMAGE_ROOT): no release packages")
+  return()
+endif()
+find_program(MAKENSIS makensis REQUIRED)
+
+set(_stage ${CMAKE_BINARY_DIR}/packaging/stage)
+set(_files kelvora.exe FreeImage.dll LICENSE.txt license-freeimage.txt readme.txt)
+set(KELVORA_ZIP ${KELVORA_DIST_DIR}/kelvora-${PROJECT_VERSION}-win32.zip)
+set(KELVORA_SETUP ${KELVORA_DIST_DIR}/kelvora-${PROJECT_VERSION}-setup.exe)
+# Windows' own editors want CR LF; the readme carries a byte-order mark for the older ones.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/readme.txt ${_stage}/readme.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(${CMAKE_SOURCE_DIR}/LICENSE.txt ${_stage}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+
+add_custom_command(OUTPUT ${KELVORA_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:kelvora> ${FREEIMAGE_DLL} ${_stage}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${FREEIMAGE_LICENSE} ${_stage}/license-freeimage.txt
+  # The debugging symbols stay in the build tree's copy.
+  COMMAND ${CMAKE_STRIP} ${_stage}/kelvora.exe
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KELVORA_DIST_DIR}
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${KELVORA_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${_stage} ${CMAKE_COMMAND} -E tar cf ${KELVORA_ZIP} --format=zip ${_files}
+  DEPENDS kelvora ${FREEIMAGE_DLL} ${FREEIMAGE_LICENSE} ${_stage}/readme.txt ${_stage}/LICENSE.txt
+  COMMENT "Packing ${KELVORA_ZIP}")
+add_custom_command(OUTPUT ${KELVORA_SETUP}
+  COMMAND ${MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DVERSION_QUAD=${KELVORA_VERSION_QUAD}
+          -DSTAGE=${_stage} -DICON=${KELVORA_ICON} -DOUTFILE=${KELVORA_SETUP}
+          ${CMAKE_SOURCE_DIR}/packaging/kelvora.nsi
+  DEPENDS ${KELVORA_ZIP} ${KELVORA_ICON} ${CMAKE_SOURCE_DIR}/packaging/kelvora.nsi
+  COMMENT "Making ${KELVORA_SETUP}")
+add_custom_target(packages ALL DEPENDS ${KELVORA_ZIP} ${KELVORA_SETUP})
