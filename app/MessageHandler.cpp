@@ -4,6 +4,7 @@
 #include "../capture/OutputPipeline.h"
 #include "../capture/ScreenCapture.h"
 #include "../resources/resource.h"
+#include "../selectors/ScreenSelector.h"
 #include "../settings/Settings.h"
 #include "Hotkeys.h"
 #include "Messages.h"
@@ -55,9 +56,10 @@ LRESULT onQueryEndSession(Settings& settings) {
     return 1;
 }
 
-LRESULT onCommand(HWND window, WORD command, const Settings& settings) {
+LRESULT onCommand(HWND window, WORD command, ScreenSelector& screenSelector, const Settings& settings) {
     switch (command) {
         case ID_EXIT: DestroyWindow(window); break;
+        case ID_SELECT_REGION: screenSelector.start(window); break;
         case ID_WHOLE_SCREEN: captureWholeScreen(window, settings); break;
         case ID_ABOUT: showAboutBox(window); break;
         default: break;
@@ -65,10 +67,11 @@ LRESULT onCommand(HWND window, WORD command, const Settings& settings) {
     return 0;
 }
 
-LRESULT onHotkey(HWND window, WPARAM id, const Settings& settings) {
+LRESULT onHotkey(HWND window, WPARAM id, ScreenSelector& screenSelector, const Settings& settings) {
     switch (id) {
         case HOTKEY_CAPTURE_SCREEN: captureWholeScreen(window, settings); break;
         case HOTKEY_CAPTURE_WINDOW: captureWindowOf(window, GetForegroundWindow(), settings); break;
+        case HOTKEY_SELECT_AREA: screenSelector.start(window); break;
         case HOTKEY_PRINT: dispatchAction(window, settings.m_printAction); break;
         case HOTKEY_ALT_PRINT: dispatchAction(window, settings.m_altPrintAction); break;
         case HOTKEY_CTRL_PRINT: dispatchAction(window, settings.m_ctrlPrintAction); break;
@@ -95,8 +98,14 @@ LRESULT onRegionSelected(HWND window) {
     return 0;
 }
 
-LRESULT onTimer(HWND window, WPARAM id) {
-    if (id == IDT_REGION_CAPTURE) KillTimer(window, IDT_REGION_CAPTURE);
+// The selector has been gone from the screen for a moment: the region comes from the live screen.
+LRESULT onTimer(HWND window, WPARAM id, const ScreenSelector& screenSelector, const Settings& settings) {
+    if (id != IDT_REGION_CAPTURE) return 0;
+    // Killed first: a slow save must not let a second tick capture the same region again.
+    KillTimer(window, IDT_REGION_CAPTURE);
+    ScreenCapture capture;
+    capture.captureScreen(&screenSelector.selection());
+    deliverCapture(window, nullptr, settings, capture);
     return 0;
 }
 
@@ -106,15 +115,16 @@ LRESULT CALLBACK messageHandlerProc(HWND window, UINT message, WPARAM wParam, LP
     // The long-lived objects come to life on the first message, while CreateWindowExA still
     // runs, and die at process exit in the reverse order.
     static TrayIcon trayIcon(window, kTrayIconId, IDI_KELVORA, "Kelvora");
+    static ScreenSelector screenSelector;
     static Settings settings;
     switch (message) {
         case WM_CREATE: return onCreate(window, trayIcon, settings);
         case WM_DESTROY: return onDestroy(window, trayIcon, settings);
         case WM_QUERYENDSESSION: return onQueryEndSession(settings);
-        case WM_COMMAND: return onCommand(window, LOWORD(wParam), settings);
-        case WM_HOTKEY: return onHotkey(window, wParam, settings);
+        case WM_COMMAND: return onCommand(window, LOWORD(wParam), screenSelector, settings);
+        case WM_HOTKEY: return onHotkey(window, wParam, screenSelector, settings);
         case WM_REGION_SELECTED: return onRegionSelected(window);
-        case WM_TIMER: return onTimer(window, wParam);
+        case WM_TIMER: return onTimer(window, wParam, screenSelector, settings);
         case WM_TRAY_NOTIFY: return onTrayNotify(window, wParam, lParam);
         default:
             // A registered message has no fixed number, so it cannot be a case of its own.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "E2eFixture.h"
+#include "RegionSelector.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ const UINT kTrayNotify = WM_USER + 256;
 // Key presses from a freshly opened menu to each entry: the first Down selects position 0, and
 // Down skips the separators at positions 2, 5 and 7.
 constexpr int kDownsToWholeScreen = 3;
+constexpr int kDownsToSelectRegion = 4;
 constexpr int kDownsToAbout = 5;
 constexpr int kDownsToExit = 6;
 
@@ -141,6 +143,27 @@ TEST_F(Tray, WholeScreenMakesOneCapture) {
     std::memcpy(&height, dib.data() + 8, 4);
     EXPECT_EQ(width, w);
     EXPECT_EQ(height, h);
+}
+
+TEST_F(Tray, SelectRegionOpensTheSelectorOverTheWholeScreen) {
+    ASSERT_TRUE(openMenu());
+    choose(kDownsToSelectRegion);
+    EXPECT_TRUE(menuClosed());
+    HWND selector = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (selector = regionSelector(*m_kelvora)) != nullptr; }));
+    EXPECT_EQ(regionSelectorCount(*m_kelvora), 1);
+    EXPECT_TRUE(GetWindowLongA(selector, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    RECT r{};
+    GetWindowRect(selector, &r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.right, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    // Over the taskbar too.
+    const POINT icon = iconCentre();
+    EXPECT_EQ(WindowFromPoint(icon), selector);
+    pressKeys({VK_ESCAPE});
+    EXPECT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
 }
 
 TEST_F(Tray, AboutBoxShowsCreditsAndLeavesMenuAndHotkeysWorking) {

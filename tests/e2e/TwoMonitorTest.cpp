@@ -4,6 +4,7 @@
 
 #include "Dib.h"
 #include "E2eFixture.h"
+#include "RegionSelector.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -51,6 +52,56 @@ TEST_F(TwoMonitors, PrintCapturesBothMonitorsEachWindowAtItsPlace) {
     // Image column = screen x + 800.
     EXPECT_EQ(mismatches(dib, 100, 100, 160, 120, leftPattern), 0);
     EXPECT_EQ(mismatches(dib, 1100, 200, 90, 70, rightPattern), 0);
+    EXPECT_EQ(kelvora.close(), 0);
+}
+
+TEST_F(TwoMonitors, RegionSelectorCoversBothMonitorsAndCapturesOnEither) {
+    TestWindow left(-700, 100, 160, 120, leftPattern);
+    TestWindow right(0, 150, 90, 70, rightPattern);  // touching the border on the primary side
+    ASSERT_TRUE(left.waitShown(150, 110));
+    ASSERT_TRUE(right.waitShown(80, 60));
+    KelvoraProcess kelvora(m_scratch);
+    ASSERT_TRUE(kelvora.waitReady());
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+
+    HWND selector = openRegionSelector(kelvora);
+    ASSERT_TRUE(selector);
+    RECT r{};
+    GetWindowRect(selector, &r);
+    EXPECT_EQ(r.left, -800);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.right, 1024);
+    EXPECT_EQ(r.bottom, 768);
+    // A click in place ends the pass with nothing to capture.
+    ASSERT_TRUE(dragRegion(kelvora, {500, 500}, {500, 500}));
+
+    // A region inside the left window, then one across the border holding parts of both windows.
+    const struct { RECT area; } regions[] = {{{-680, 120, -560, 200}}, {{-40, 160, 60, 200}}};
+    for (const auto& region : regions) {
+        const RECT& a = region.area;
+        SCOPED_TRACE(a.left);
+        ASSERT_TRUE(openRegionSelector(kelvora));
+        const DWORD since = clip.sequence();
+        ASSERT_TRUE(dragRegion(kelvora, {a.left, a.top}, {a.right, a.bottom}));
+        EXPECT_EQ(clip.settledDelta(since), oneCopy);
+        const std::vector<unsigned char> dib = clip.dib();
+        ASSERT_EQ(dibWidth(dib), a.right - a.left);
+        ASSERT_EQ(dibHeight(dib), a.bottom - a.top);
+        // Every pixel as the live screen shows it, and the windows' own patterns where they lie.
+        const std::vector<DWORD> live = screenPixels(a);
+        int bad = 0;
+        for (int y = 0; y < dibHeight(dib); ++y)
+            for (int x = 0; x < dibWidth(dib); ++x) {
+                const COLORREF c = dibPixel(dib, x, y);
+                bad += RGB(GetBValue(live[y * dibWidth(dib) + x]), GetGValue(live[y * dibWidth(dib) + x]),
+                           GetRValue(live[y * dibWidth(dib) + x])) != c;
+                const int sx = a.left + x, sy = a.top + y;
+                if (sx >= -700 && sx < -540 && sy >= 100 && sy < 220) bad += c != leftPattern(sx + 700, sy - 100);
+                if (sx >= 0 && sx < 90 && sy >= 150 && sy < 220) bad += c != rightPattern(sx, sy - 150);
+            }
+        EXPECT_EQ(bad, 0);
+    }
     EXPECT_EQ(kelvora.close(), 0);
 }
 

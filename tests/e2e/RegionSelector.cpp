@@ -1,0 +1,144 @@
+#include "RegionSelector.h"
+
+#include <winternl.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+const char* const kSelectorClass = "ScreenSelectorClass";
+
+struct Search {
+    DWORD pid;
+    int count;
+    bool visibleOnly;
+    HWND found;
+};
+
+BOOL CALLBACK matchSelector(HWND window, LPARAM param) {
+    auto& s = *reinterpret_cast<Search*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char name[64];
+    if (pid != s.pid || (s.visibleOnly && !IsWindowVisible(window))) return TRUE;
+    if (!GetClassNameA(window, name, sizeof name) || std::strcmp(name, kSelectorClass) != 0) return TRUE;
+    ++s.count;
+    s.found = window;
+    return TRUE;
+}
+
+Search findSelectors(const KelvoraProcess& kelvora, bool visibleOnly) {
+    Search s{GetProcessId(kelvora.handle()), 0, visibleOnly, nullptr};
+    EnumWindows(matchSelector, reinterpret_cast<LPARAM>(&s));
+    return s;
+}
+
+BOOL CALLBACK countWindow(HWND window, LPARAM param) {
+    auto& s = *reinterpret_cast<Search*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == s.pid) ++s.count;
+    return TRUE;
+}
+
+BOOL CALLBACK countTopLevel(HWND window, LPARAM param) {
+    countWindow(window, param);
+    EnumChildWindows(window, countWindow, param);
+    return TRUE;
+}
+
+// One entry of the GDI handle table that the system maps into every process (PEB offset 0x94 on
+// 32-bit); a freed entry has Unique 0, a stock object the top bit of Type.
+struct GdiEntry {
+    std::uint64_t object;
+    std::uint32_t owner;
+    std::uint8_t type;
+    std::uint8_t flags;
+    std::uint16_t unique;
+    std::uint64_t user;
+};
+static_assert(sizeof(GdiEntry) == 24, "the table's entry layout");
+
+long gdiTableCount(HANDLE process) {
+    using Query = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+    const auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
+    PROCESS_BASIC_INFORMATION info{};
+    ULONG size = 0;
+    if (!query || query(process, ProcessBasicInformation, &info, sizeof info, &size) != 0) return -1;
+    DWORD table = 0;
+    SIZE_T read = 0;
+    if (!ReadProcessMemory(process, reinterpret_cast<char*>(info.PebBaseAddress) + 0x94, &table, sizeof table, &read) ||
+        !table)
+        return -1;
+    std::vector<GdiEntry> entries(0x10000);
+    if (!ReadProcessMemory(process, reinterpret_cast<void*>(std::uintptr_t(table)), entries.data(),
+                           entries.size() * sizeof(GdiEntry), &read))
+        return -1;
+    long live = 0;
+    for (const GdiEntry& e : entries) live += e.unique != 0 && !(e.type & 0x80);
+    return live;
+}
+
+}  // namespace
+
+HWND regionSelector(const KelvoraProcess& kelvora) { return findSelectors(kelvora, true).found; }
+
+int regionSelectorCount(const KelvoraProcess& kelvora) { return findSelectors(kelvora, false).count; }
+
+HWND openRegionSelector(const KelvoraProcess& kelvora) {
+    pressKeys({VK_CONTROL, VK_SNAPSHOT});
+    HWND window = nullptr;
+    waitFor([&] { return (window = regionSelector(kelvora)) != nullptr; });
+    return window;
+}
+
+std::string xPoint(int x, int y) {
+    return std::to_string(x - GetSystemMetrics(SM_XVIRTUALSCREEN)) + " " +
+           std::to_string(y - GetSystemMetrics(SM_YVIRTUALSCREEN));
+}
+
+bool dragRegion(const KelvoraProcess& kelvora, POINT from, POINT to, const char* pause) {
+    const std::string sleep = std::string(" sleep ") + pause + " ";
+    if (!xdotool("mousemove " + xPoint(from.x, from.y) + sleep + "mousedown 1" + sleep + "mousemove " +
+                 xPoint(to.x, to.y) + sleep + "mouseup 1"))
+        return false;
+    return waitFor([&] { return regionSelector(kelvora) == nullptr; });
+}
+
+std::vector<DWORD> screenPixels(const RECT& area) {
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    std::vector<DWORD> pixels(size_t(w) * h);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, area.left, area.top, SRCCOPY);
+    SelectObject(memory, previous);
+    BITMAPINFO bi{};
+    bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    GetDIBits(memory, bitmap, 0, h, pixels.data(), &bi, DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    for (DWORD& p : pixels) p &= 0xFFFFFF;
+    return pixels;
+}
+
+std::vector<DWORD> virtualScreenPixels() {
+    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return screenPixels(RECT{x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)});
+}
+
+GuiObjects guiObjects(const KelvoraProcess& kelvora) {
+    GuiObjects counts{long(GetGuiResources(kelvora.handle(), GR_GDIOBJECTS)),
+                      long(GetGuiResources(kelvora.handle(), GR_USEROBJECTS))};
+    if (counts.gdi == 0) counts.gdi = gdiTableCount(kelvora.handle());
+    if (counts.user == 0) {
+        Search s{GetProcessId(kelvora.handle()), 0, false, nullptr};
+        EnumWindows(countTopLevel, reinterpret_cast<LPARAM>(&s));
+        counts.user = s.count;
+    }
+    return counts;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The running program's region selector seen and driven from outside: its window, real drags
+// with xdotool, the screen's pixels, and the program's GUI object counts.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "KelvoraProcess.h"
+
+// The program's visible "ScreenSelectorClass" window, or null.
+HWND regionSelector(const KelvoraProcess& kelvora);
+// How many windows of that class the program has, visible or not.
+int regionSelectorCount(const KelvoraProcess& kelvora);
+// Ctrl+Print (the default select-region action) and the selector window once it is shown.
+HWND openRegionSelector(const KelvoraProcess& kelvora);
+
+// The X pointer coordinates of a screen point: X's root begins at the virtual screen's origin.
+std::string xPoint(int x, int y);
+// A real left-button drag (press at from, one move, release at to) with pauseSeconds between
+// the steps; true once the program's selector window is gone.
+bool dragRegion(const KelvoraProcess& kelvora, POINT from, POINT to, const char* pauseSeconds = "0.1");
+
+// The screen's pixels (0x00RRGGBB, rows from the top) of a rectangle in screen coordinates.
+std::vector<DWORD> screenPixels(const RECT& area);
+std::vector<DWORD> virtualScreenPixels();
+
+struct GuiObjects {
+    long gdi;
+    long user;
+};
+// The process's GDI and USER objects: GetGuiResources where the system counts them; where it does
+// not (Wine gives 0), the live entries of the process's GDI handle table and its windows.
+GuiObjects guiObjects(const KelvoraProcess& kelvora);

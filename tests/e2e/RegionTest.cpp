@@ -1,0 +1,288 @@
+// The region selector of the real program: opened by Ctrl+Print, driven by real X mouse input
+// (xdotool) and real key presses, its captures read back from the clipboard.
+#include <windows.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "Dib.h"
+#include "E2eFixture.h"
+#include "RegionSelector.h"
+#include "tests/support/TestWindow.h"
+
+namespace {
+
+COLORREF before(int x, int y) { return RGB((x * 3) & 0xFF, (y * 5) & 0xFF, 70); }
+COLORREF after(int x, int y) { return ((x / 5 + y / 7) & 1) ? RGB(240, 30, 90) : RGB(20, 180, 250); }
+
+// The test window lies under the region that the drags select.
+constexpr int kWindowX = 50, kWindowY = 50;
+
+// Pixels of a DIB that differ from the pattern, seen from (dx, dy) of the pattern on.
+int mismatches(const std::vector<unsigned char>& dib, const Pattern& pattern, int dx, int dy) {
+    int bad = 0;
+    for (int y = 0; y < dibHeight(dib); ++y)
+        for (int x = 0; x < dibWidth(dib); ++x) bad += dibPixel(dib, x, y) != pattern(x + dx, y + dy);
+    return bad;
+}
+
+void repaint(TestWindow& window, Pattern pattern) {
+    window.m_paint = std::move(pattern);
+    InvalidateRect(window.hwnd(), nullptr, FALSE);
+}
+
+class Region : public E2e {
+protected:
+    void SetUp() override {
+        E2e::SetUp();
+        m_window = std::make_unique<TestWindow>(kWindowX, kWindowY, 400, 300, before, nullptr, "Under the region", 0);
+        ASSERT_TRUE(m_window->waitShown(399, 299));
+        m_kelvora = std::make_unique<KelvoraProcess>(m_scratch);
+        ASSERT_TRUE(m_kelvora->waitReady());
+        m_oneCopy = m_clip.deltaOfOneCopy();
+        ASSERT_GT(m_oneCopy, 0u);
+    }
+    void TearDown() override {
+        m_kelvora.reset();
+        m_window.reset();
+        E2e::TearDown();
+    }
+    // A pass from Ctrl+Print to the release; false when the selector did not open or close.
+    bool pass(POINT from, POINT to, const char* pause = "0.1") {
+        return openRegionSelector(*m_kelvora) && dragRegion(*m_kelvora, from, to, pause);
+    }
+    // Nothing reaches the clipboard for a while.
+    bool nothingDelivered(DWORD since) const { return m_clip.settledDelta(since, 1200) == 0; }
+
+    std::unique_ptr<TestWindow> m_window;
+    std::unique_ptr<KelvoraProcess> m_kelvora;
+    ClipboardWatch m_clip;
+    DWORD m_oneCopy = 0;
+};
+
+TEST_F(Region, CtrlPrintShowsOneTopmostWindowOverTheFrozenScreen) {
+    const std::vector<DWORD> atStart = virtualScreenPixels();
+    HWND selector = openRegionSelector(*m_kelvora);
+    ASSERT_TRUE(selector);
+    EXPECT_EQ(regionSelectorCount(*m_kelvora), 1);
+    char title[64] = {};
+    GetWindowTextA(selector, title, sizeof title);
+    EXPECT_STREQ(title, "Select region from screen");
+    EXPECT_EQ(DWORD(GetWindowLongA(selector, GWL_STYLE)) & (WS_POPUP | WS_VISIBLE | WS_CAPTION), DWORD(WS_POPUP | WS_VISIBLE));
+    EXPECT_TRUE(GetWindowLongA(selector, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(GetWindow(selector, GW_OWNER), m_kelvora->handler());
+    RECT r{};
+    GetWindowRect(selector, &r);
+    EXPECT_EQ(r.left, GetSystemMetrics(SM_XVIRTUALSCREEN));
+    EXPECT_EQ(r.top, GetSystemMetrics(SM_YVIRTUALSCREEN));
+    EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    EXPECT_EQ(r.bottom - r.top, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    EXPECT_EQ(WindowFromPoint(POINT{kWindowX + 10, kWindowY + 10}), selector);
+
+    // The window under it paints anew; the selector, repainted whole, still shows the old picture.
+    repaint(*m_window, after);
+    pumpMessages(200);
+    InvalidateRect(selector, nullptr, FALSE);
+    pumpMessages(300);
+    const std::vector<DWORD> shown = virtualScreenPixels();
+    ASSERT_EQ(shown.size(), atStart.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < shown.size(); ++i) differ += shown[i] != atStart[i];
+    EXPECT_EQ(differ, 0u);
+
+    const DWORD since = m_clip.sequence();
+    pressKeys({VK_ESCAPE});
+    EXPECT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
+    EXPECT_TRUE(m_window->waitShown(10, 10));  // the live screen did change meanwhile
+    EXPECT_TRUE(nothingDelivered(since));
+}
+
+TEST_F(Region, DragCapturesTheLiveAreaHalfASecondAfterTheRelease) {
+    const struct { POINT from, to; } drags[] = {{{100, 100}, {300, 250}}, {{300, 250}, {100, 100}}};
+    for (const auto& d : drags) {
+        SCOPED_TRACE(d.from.x);
+        repaint(*m_window, before);
+        ASSERT_TRUE(openRegionSelector(*m_kelvora));
+        // Painted after the start, under the selector: what the capture must hold.
+        repaint(*m_window, after);
+        const DWORD since = m_clip.sequence();
+        ASSERT_TRUE(dragRegion(*m_kelvora, d.from, d.to));
+        const DWORD released = GetTickCount();
+        ASSERT_TRUE(waitFor([&] { return m_clip.sequence() != since; }));
+        const DWORD delay = GetTickCount() - released;
+        std::printf("release to clipboard: %lu ms\n", delay);
+        EXPECT_GE(delay, 450u);
+        EXPECT_LE(delay, 1500u);
+        EXPECT_EQ(m_clip.settledDelta(since), m_oneCopy);
+        const std::vector<unsigned char> dib = m_clip.dib();
+        ASSERT_EQ(dib.size(), 40u + 200u * 150u * 4u);
+        EXPECT_EQ(dibWidth(dib), 200);
+        EXPECT_EQ(dibHeight(dib), 150);
+        EXPECT_EQ(mismatches(dib, after, 100 - kWindowX, 100 - kWindowY), 0);
+    }
+}
+
+TEST_F(Region, ClickAndLineCloseTheSelectorAndDeliverNothing) {
+    const struct { const char* what; POINT from, to; } cases[] = {
+        {"press and release in place", {150, 150}, {150, 150}},
+        {"horizontal line", {120, 200}, {320, 200}},
+        {"vertical line", {220, 90}, {220, 260}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DWORD since = m_clip.sequence();
+        ASSERT_TRUE(pass(c.from, c.to));
+        EXPECT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
+        EXPECT_TRUE(nothingDelivered(since));
+    }
+}
+
+TEST_F(Region, EscapeEndsThePassOnlyWhenReleased) {
+    ASSERT_TRUE(openRegionSelector(*m_kelvora));
+    ASSERT_TRUE(xdotool("mousemove " + xPoint(100, 100) + " sleep 0.1 mousedown 1 sleep 0.1 mousemove " + xPoint(200, 180)));
+    ASSERT_TRUE(waitFor([] { POINT p; return GetCursorPos(&p) && p.x == 200 && p.y == 180; }));
+    pumpMessages(200);
+    const DWORD since = m_clip.sequence();
+    INPUT key{};
+    key.type = INPUT_KEYBOARD;
+    key.ki.wVk = VK_ESCAPE;
+    key.ki.wScan = static_cast<WORD>(MapVirtualKeyA(VK_ESCAPE, 0));
+    SendInput(1, &key, sizeof key);  // held
+    EXPECT_FALSE(waitFor([&] { return regionSelector(*m_kelvora) == nullptr; }, 700));
+    key.ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(1, &key, sizeof key);
+    EXPECT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
+    ASSERT_TRUE(xdotool("mouseup 1"));
+    EXPECT_TRUE(nothingDelivered(since));
+}
+
+TEST_F(Region, RightButtonAndOtherKeysDoNothing) {
+    ASSERT_TRUE(openRegionSelector(*m_kelvora));
+    const DWORD since = m_clip.sequence();
+    ASSERT_TRUE(xdotool("mousemove " + xPoint(300, 250) + " click 3"));
+    pressKeys({'A'});
+    pressKeys({VK_RETURN});
+    pressKeys({VK_SPACE});
+    EXPECT_FALSE(waitFor([&] { return regionSelector(*m_kelvora) == nullptr; }, 700));
+    // The same during a drag: the band goes on and the release selects it.
+    ASSERT_TRUE(xdotool("mousemove " + xPoint(100, 100) + " sleep 0.1 mousedown 1 sleep 0.1 mousemove " +
+                        xPoint(300, 250) + " sleep 0.1 click 3"));
+    ASSERT_TRUE(waitFor([] { POINT p; return GetCursorPos(&p) && p.x == 300 && p.y == 250; }));
+    pumpMessages(300);
+    pressKeys({VK_TAB});
+    EXPECT_TRUE(regionSelector(*m_kelvora));
+    EXPECT_EQ(m_clip.sequence(), since);
+    ASSERT_TRUE(xdotool("mouseup 1"));
+    ASSERT_TRUE(waitFor([&] { return regionSelector(*m_kelvora) == nullptr; }));
+    EXPECT_EQ(m_clip.settledDelta(since), m_oneCopy);
+    EXPECT_EQ(dibWidth(m_clip.dib()), 200);
+}
+
+TEST_F(Region, TwoPassesWithinHalfASecondCaptureOnceTheSecondRectangle) {
+    ASSERT_TRUE(pass({100, 100}, {300, 250}));
+    const DWORD firstReleased = GetTickCount();
+    const DWORD since = m_clip.sequence();
+    ASSERT_TRUE(pass({120, 130}, {170, 160}, "0.03"));
+    ASSERT_LT(GetTickCount() - firstReleased, 500u) << "the second pass came too late to test this";
+    EXPECT_EQ(m_clip.settledDelta(since), m_oneCopy);
+    const std::vector<unsigned char> dib = m_clip.dib();
+    EXPECT_EQ(dibWidth(dib), 50);
+    EXPECT_EQ(dibHeight(dib), 30);
+    EXPECT_EQ(mismatches(dib, before, 120 - kWindowX, 130 - kWindowY), 0);
+}
+
+TEST_F(Region, StartingAgainKeepsTheOpenPass) {
+    HWND first = openRegionSelector(*m_kelvora);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(xdotool("mousemove " + xPoint(100, 100) + " sleep 0.1 mousedown 1 sleep 0.1 mousemove " + xPoint(200, 200)));
+    ASSERT_TRUE(waitFor([] { POINT p; return GetCursorPos(&p) && p.x == 200 && p.y == 200; }));
+    pumpMessages(200);
+    pressKeys({VK_CONTROL, VK_SNAPSHOT});
+    pumpMessages(500);
+    EXPECT_EQ(regionSelectorCount(*m_kelvora), 1);
+    EXPECT_EQ(regionSelector(*m_kelvora), first);
+    const DWORD since = m_clip.sequence();
+    ASSERT_TRUE(xdotool("mousemove " + xPoint(300, 250) + " sleep 0.1 mouseup 1"));
+    ASSERT_TRUE(waitFor([&] { return regionSelector(*m_kelvora) == nullptr; }));
+    EXPECT_EQ(m_clip.settledDelta(since), m_oneCopy);
+    const std::vector<unsigned char> dib = m_clip.dib();
+    EXPECT_EQ(dibWidth(dib), 200);
+    EXPECT_EQ(dibHeight(dib), 150);
+}
+
+TEST_F(Region, AReleaseWithoutItsPressEndsNothing) {
+    // The button goes down before the pass begins and comes up over the selector.
+    ASSERT_TRUE(xdotool("mousemove " + xPoint(600, 500) + " sleep 0.1 mousedown 1"));
+    ASSERT_TRUE(waitFor([] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }));
+    ASSERT_TRUE(openRegionSelector(*m_kelvora));
+    const DWORD since = m_clip.sequence();
+    ASSERT_TRUE(xdotool("mouseup 1"));
+    EXPECT_FALSE(waitFor([&] { return regionSelector(*m_kelvora) == nullptr; }, 700));
+    EXPECT_EQ(m_clip.sequence(), since);
+    ASSERT_TRUE(dragRegion(*m_kelvora, {100, 100}, {300, 250}));
+    EXPECT_EQ(m_clip.settledDelta(since), m_oneCopy);
+    EXPECT_EQ(dibWidth(m_clip.dib()), 200);
+}
+
+// Puts the display back when the test ends, however it ends.
+struct DisplaySize {
+    bool set(int w, int h) {
+        DEVMODEA mode{};
+        mode.dmSize = sizeof mode;
+        mode.dmPelsWidth = w;
+        mode.dmPelsHeight = h;
+        mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+        return ChangeDisplaySettingsA(&mode, 0) == DISP_CHANGE_SUCCESSFUL;
+    }
+    ~DisplaySize() { ChangeDisplaySettingsA(nullptr, 0); }
+};
+
+TEST_F(Region, APassAfterTheScreenSizeChangedCoversTheNewSize) {
+    const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    const struct { int w, h; } sizes[] = {{w, h}, {1024, 768}, {w, h}};
+    DisplaySize display;
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.w);
+        ASSERT_TRUE(display.set(size.w, size.h));
+        ASSERT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), size.w);
+        pumpMessages(300);
+        repaint(*m_window, before);
+        HWND selector = openRegionSelector(*m_kelvora);
+        ASSERT_TRUE(selector);
+        RECT r{};
+        GetWindowRect(selector, &r);
+        EXPECT_EQ(r.right - r.left, size.w);
+        EXPECT_EQ(r.bottom - r.top, size.h);
+        repaint(*m_window, after);
+        const DWORD since = m_clip.sequence();
+        // Near the lower right corner of the smaller screen, then inside the test window.
+        ASSERT_TRUE(dragRegion(*m_kelvora, {1000, 740}, {1020, 760}));
+        EXPECT_EQ(m_clip.settledDelta(since), m_oneCopy);
+        EXPECT_EQ(dibWidth(m_clip.dib()), 20);
+        const DWORD next = m_clip.sequence();
+        ASSERT_TRUE(pass({100, 100}, {300, 250}));
+        EXPECT_EQ(m_clip.settledDelta(next), m_oneCopy);
+        const std::vector<unsigned char> dib = m_clip.dib();
+        ASSERT_EQ(dibWidth(dib), 200);
+        EXPECT_EQ(mismatches(dib, after, 100 - kWindowX, 100 - kWindowY), 0);
+    }
+}
+
+TEST_F(Region, FiftyPassesLeaveNoGuiObjectsBehind) {
+    const DWORD since = m_clip.sequence();
+    ASSERT_TRUE(pass({100, 100}, {300, 250}));
+    ASSERT_EQ(m_clip.settledDelta(since), m_oneCopy);
+    const GuiObjects afterOne = guiObjects(*m_kelvora);
+    ASSERT_GT(afterOne.gdi, 0);
+    ASSERT_GT(afterOne.user, 0);
+    for (int i = 1; i < 50; ++i) ASSERT_TRUE(pass({100 + i, 100}, {300, 250 - i}, "0.02")) << i;
+    // The last pass's capture has run.
+    pumpMessages(1200);
+    const GuiObjects afterFifty = guiObjects(*m_kelvora);
+    std::printf("GDI objects %ld, USER objects %ld after one pass; %ld, %ld after fifty\n", afterOne.gdi,
+                afterOne.user, afterFifty.gdi, afterFifty.user);
+    EXPECT_EQ(afterFifty.gdi, afterOne.gdi);
+    EXPECT_EQ(afterFifty.user, afterOne.user);
+}
+
+}  // namespace
