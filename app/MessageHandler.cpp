@@ -6,6 +6,7 @@
 #include "../resources/resource.h"
 #include "../selectors/ScreenSelector.h"
 #include "../settings/Settings.h"
+#include "../settings/SettingsDialog.h"
 #include "Hotkeys.h"
 #include "Messages.h"
 #include "TrayIcon.h"
@@ -56,10 +57,18 @@ LRESULT onQueryEndSession(Settings& settings) {
     return 1;
 }
 
-LRESULT onCommand(HWND window, WORD command, ScreenSelector& screenSelector, const Settings& settings) {
+// The dialog edits the record in place; what was confirmed is kept and takes effect at once.
+void runSettingsDialog(HWND window, Settings& settings) {
+    if (!showSettingsDialog(settings)) return;
+    settings.save();
+    registerHotkeys(window, settings);
+}
+
+LRESULT onCommand(HWND window, WORD command, ScreenSelector& screenSelector, Settings& settings) {
     switch (command) {
         case ID_EXIT: DestroyWindow(window); break;
         case ID_SELECT_REGION: screenSelector.start(window); break;
+        case ID_SETTINGS: runSettingsDialog(window, settings); break;
         case ID_WHOLE_SCREEN: captureWholeScreen(window, settings); break;
         case ID_ABOUT: showAboutBox(window); break;
         default: break;
@@ -80,10 +89,11 @@ LRESULT onHotkey(HWND window, WPARAM id, ScreenSelector& screenSelector, const S
     return 0;
 }
 
-LRESULT onTrayNotify(HWND window, WPARAM id, LPARAM event) {
+LRESULT onTrayNotify(HWND window, WPARAM id, LPARAM event, Settings& settings) {
     if (id != kTrayIconId) return 0;
     // No window selector exists yet, so its menu item is never checked.
     if (event == WM_CONTEXTMENU || event == WM_RBUTTONUP) showContextMenu(window, false);
+    if (event == WM_LBUTTONDBLCLK) runSettingsDialog(window, settings);
     return 0;
 }
 
@@ -125,7 +135,7 @@ LRESULT CALLBACK messageHandlerProc(HWND window, UINT message, WPARAM wParam, LP
         case WM_HOTKEY: return onHotkey(window, wParam, screenSelector, settings);
         case WM_REGION_SELECTED: return onRegionSelected(window);
         case WM_TIMER: return onTimer(window, wParam, screenSelector, settings);
-        case WM_TRAY_NOTIFY: return onTrayNotify(window, wParam, lParam);
+        case WM_TRAY_NOTIFY: return onTrayNotify(window, wParam, lParam, settings);
         default:
             // A registered message has no fixed number, so it cannot be a case of its own.
             if (message == taskbarCreatedMessage) return onTaskbarCreated(trayIcon);

@@ -12,14 +12,6 @@ const char* const kDefaultFile =
 
 bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-bool copyProgramTo(const std::string& folder) {
-    const std::string exe = kelvoraExePath();
-    const std::string bin = exe.substr(0, exe.rfind('\\'));
-    CreateDirectoryA(folder.c_str(), nullptr);
-    return CopyFileA(exe.c_str(), (folder + "\\kelvora.exe").c_str(), FALSE) &&
-           CopyFileA((bin + "\\FreeImage.dll").c_str(), (folder + "\\FreeImage.dll").c_str(), FALSE);
-}
-
 TEST_F(E2e, WithoutFileDefaultsApplyAndExitWritesThem) {
     ASSERT_FALSE(exists(userConfigFile()));
     KelvoraProcess kelvora(m_scratch);

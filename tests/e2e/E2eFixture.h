@@ -31,8 +31,28 @@ protected:
         CreateDirectoryA(userConfigFolder().c_str(), nullptr);
         writeFile(userConfigFile(), bytes);
     }
+    // The program and its library copied into a folder of their own (made if missing).
+    static bool copyProgramTo(const std::string& folder);
+    // One value of the configuration file on disk; "<none>" when the key is not there.
+    static std::string configValue(const std::string& key);
     std::string m_scratch;
 };
+
+inline bool E2e::copyProgramTo(const std::string& folder) {
+    const std::string exe = kelvoraExePath();
+    const std::string bin = exe.substr(0, exe.rfind('\\'));
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return CopyFileA(exe.c_str(), (folder + "\\kelvora.exe").c_str(), FALSE) &&
+           CopyFileA((bin + "\\FreeImage.dll").c_str(), (folder + "\\FreeImage.dll").c_str(), FALSE);
+}
+
+inline std::string E2e::configValue(const std::string& key) {
+    const std::string text = "\r\n" + readFile(userConfigFile());
+    const size_t at = text.find("\r\n" + key + "=");
+    if (at == std::string::npos) return "<none>";
+    const size_t begin = at + 3 + key.size();
+    return text.substr(begin, text.find("\r\n", begin) - begin);
+}
 
 inline void E2e::writeFile(const std::string& path, const std::string& bytes) {
     HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

@@ -1,5 +1,6 @@
 #include "KelvoraProcess.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
@@ -34,25 +35,36 @@ std::string userConfigFolder() {
     return std::string(appData) + "\\Kelvora";
 }
 
-void removeFolder(const std::string& folder) {
-    if (folder.empty()) return;
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+namespace {
+// Wide calls: Wine's ANSI ones stop at MAX_PATH even in the long \\?\ form.
+void removeFolderW(const std::wstring& folder) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
     if (find != INVALID_HANDLE_VALUE) {
         do {
-            if (!std::strcmp(data.cFileName, ".") || !std::strcmp(data.cFileName, "..")) continue;
-            const std::string path = folder + "\\" + data.cFileName;
+            if (!wcscmp(data.cFileName, L".") || !wcscmp(data.cFileName, L"..")) continue;
+            const std::wstring path = folder + L"\\" + data.cFileName;
             if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                removeFolder(path);
+                removeFolderW(path);
             } else {
-                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(path.c_str());
+                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(path.c_str());
             }
-        } while (FindNextFileA(find, &data));
+        } while (FindNextFileW(find, &data));
         FindClose(find);
     }
-    SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
-    RemoveDirectoryA(folder.c_str());
+    SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryW(folder.c_str());
+}
+}  // namespace
+
+void removeFolder(const std::string& folder) {
+    if (folder.empty()) return;
+    std::wstring wide(folder.size(), L'\0');
+    wide.resize(MultiByteToWideChar(CP_ACP, 0, folder.c_str(), int(folder.size()), &wide[0], int(wide.size())));
+    // The long form reaches paths beyond MAX_PATH too.
+    const bool full = wide.size() > 2 && wide[1] == L':' && wide[2] == L'\\';
+    removeFolderW(full ? L"\\\\?\\" + wide : wide);
 }
 
 void killStrayKelvoras() {
@@ -78,6 +90,25 @@ KelvoraProcess::KelvoraProcess(const std::string& workDir, const std::string& ex
     if (!CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, workDir.c_str(), &si,
                         &m_process))
         m_process = PROCESS_INFORMATION{};
+}
+
+KelvoraProcess::KelvoraProcess(ThroughWineLoader, const std::string& exe) {
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    const auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    const size_t slash = exe.rfind('\\');
+    if (!unixName || slash == std::string::npos) return;
+    std::wstring folder(slash, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, exe.c_str(), int(slash), &folder[0], int(slash));
+    char* unixFolder = unixName(folder.c_str());
+    if (!unixFolder) return;
+    std::string command = "/bin/sh -c \"cd '" + std::string(unixFolder) + "' && exec wine ./" + exe.substr(slash + 1) + "\"";
+    HeapFree(GetProcessHeap(), 0, unixFolder);
+    if (!startUnixProgram(command)) return;
+    HWND window = nullptr;
+    if (!waitFor([&] { return (window = FindWindowA("KLVMessageHandlerWndClass", nullptr)) != nullptr; }, 15000)) return;
+    GetWindowThreadProcessId(window, &m_process.dwProcessId);
+    m_process.hProcess = OpenProcess(PROCESS_ALL_ACCESS, FALSE, m_process.dwProcessId);
 }
 
 KelvoraProcess::~KelvoraProcess() {
@@ -157,8 +188,9 @@ bool trayIconShown(HWND window, UINT id) { return notifyIcon(NIM_MODIFY, window,
 
 bool deleteTrayIcon(HWND window, UINT id) { return notifyIcon(NIM_DELETE, window, id); }
 
-bool xdotool(const std::string& arguments) {
-    std::string command = "/usr/bin/xdotool " + arguments;
+bool xdotool(const std::string& arguments) { return startUnixProgram("/usr/bin/xdotool " + arguments); }
+
+bool startUnixProgram(std::string command) {
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
@@ -168,6 +200,122 @@ bool xdotool(const std::string& arguments) {
     if (pi.dwProcessId && GetProcessId(pi.hProcess) == pi.dwProcessId) CloseHandle(pi.hProcess);
     if (pi.dwThreadId && GetThreadId(pi.hThread) == pi.dwThreadId) CloseHandle(pi.hThread);
     return true;
+}
+
+POINT trayIconCentre() {
+    RECT bar{0, GetSystemMetrics(SM_CYSCREEN) - 20, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (HWND tray = FindWindowA("Shell_TrayWnd", nullptr)) GetWindowRect(tray, &bar);
+    return POINT{bar.right - 10, (bar.top + bar.bottom) / 2};
+}
+
+bool clickAt(POINT point, int clicks) {
+    return xdotool("mousemove " + std::to_string(point.x) + " " + std::to_string(point.y) + " click --repeat " +
+                   std::to_string(clicks) + " --delay 80 1");
+}
+
+bool clickOn(HWND window) {
+    RECT r{};
+    if (!GetWindowRect(window, &r)) return false;
+    return clickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+HWND focusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+void typeText(const std::string& text) {
+    // In small batches: Wine drops the tail of a long one.
+    if (text.size() > 32) {
+        for (size_t at = 0; at < text.size(); at += 32) typeText(text.substr(at, 32));
+        return;
+    }
+    std::vector<INPUT> inputs;
+    for (char c : text) {
+        wchar_t unit = 0;
+        MultiByteToWideChar(1252, 0, &c, 1, &unit, 1);
+        for (DWORD up : {DWORD(0), DWORD(KEYEVENTF_KEYUP)}) {
+            INPUT in{};
+            in.type = INPUT_KEYBOARD;
+            in.ki.wScan = unit;
+            in.ki.dwFlags = KEYEVENTF_UNICODE | up;
+            inputs.push_back(in);
+        }
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+namespace {
+struct BalloonSearch {
+    DWORD shellPid;
+    HWND found;
+};
+
+BOOL CALLBACK matchBalloon(HWND window, LPARAM param) {
+    auto& s = *reinterpret_cast<BalloonSearch*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char name[64];
+    // The icon's plain tooltip is a tooltip window of the shell too; only the balloon has TTS_BALLOON.
+    if (pid != s.shellPid || !IsWindowVisible(window) || !GetClassNameA(window, name, sizeof name) ||
+        std::strcmp(name, "tooltips_class32") != 0 || !(GetWindowLongA(window, GWL_STYLE) & TTS_BALLOON))
+        return TRUE;
+    s.found = window;
+    return FALSE;
+}
+
+// Memory inside another process, for the messages of a control there that take pointers.
+class RemoteBlock {
+public:
+    RemoteBlock(DWORD pid, SIZE_T size)
+        : m_process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid)),
+          m_address(m_process ? VirtualAllocEx(m_process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)
+                              : nullptr) {}
+    ~RemoteBlock() {
+        if (m_address) VirtualFreeEx(m_process, m_address, 0, MEM_RELEASE);
+        if (m_process) CloseHandle(m_process);
+    }
+    RemoteBlock(const RemoteBlock&) = delete;
+    RemoteBlock& operator=(const RemoteBlock&) = delete;
+    char* at(SIZE_T offset) const { return static_cast<char*>(m_address) + offset; }
+    bool valid() const { return m_address != nullptr; }
+    bool write(SIZE_T offset, const void* data, SIZE_T size) const {
+        return WriteProcessMemory(m_process, at(offset), data, size, nullptr) != FALSE;
+    }
+    bool read(SIZE_T offset, void* data, SIZE_T size) const {
+        return ReadProcessMemory(m_process, at(offset), data, size, nullptr) != FALSE;
+    }
+
+private:
+    HANDLE m_process;
+    void* m_address;
+};
+}  // namespace
+
+std::string shownBalloonText() {
+    // Wine's shell shows a balloon as a tooltip control of its own with one tool, whose window text
+    // is empty; the tool's text is fetched with TTM_ENUMTOOLSW into memory of the shell's process.
+    BalloonSearch search{0, nullptr};
+    if (HWND tray = FindWindowA("Shell_TrayWnd", nullptr)) GetWindowThreadProcessId(tray, &search.shellPid);
+    if (!search.shellPid) return "";
+    EnumWindows(matchBalloon, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) return "";
+    constexpr SIZE_T kTextOffset = 256, kTextChars = 1024;  // a tool's text holds up to 1024 characters
+    RemoteBlock block(search.shellPid, kTextOffset + kTextChars * sizeof(wchar_t));
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.lpszText = reinterpret_cast<LPWSTR>(block.at(kTextOffset));
+    const wchar_t none = 0;
+    if (!block.valid() || !block.write(0, &tool, sizeof tool) || !block.write(kTextOffset, &none, sizeof none) ||
+        !SendMessageW(search.found, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(block.at(0))))
+        return "";
+    std::vector<wchar_t> text(kTextChars + 1, 0);
+    if (!block.read(kTextOffset, text.data(), kTextChars * sizeof(wchar_t))) return "";
+    char ansi[kTextChars * 2] = {};
+    WideCharToMultiByte(1252, 0, text.data(), -1, ansi, sizeof ansi, nullptr, nullptr);
+    return ansi;
 }
 
 void pressKeys(std::initializer_list<WORD> keys) {

@@ -30,6 +30,10 @@ public:
     // Any other program too (an installer, say), with its arguments.
     KelvoraProcess(const std::string& workDir, const std::string& exe = kelvoraExePath(),
                    const std::string& arguments = "");
+    // Started by Wine's own loader from a Unix shell in the program's folder, for a program path
+    // longer than CreateProcess takes; the process is then found through its handler window.
+    struct ThroughWineLoader {};
+    KelvoraProcess(ThroughWineLoader, const std::string& exe);
     ~KelvoraProcess();
     KelvoraProcess(const KelvoraProcess&) = delete;
     KelvoraProcess& operator=(const KelvoraProcess&) = delete;
@@ -65,6 +69,26 @@ bool deleteTrayIcon(HWND window, UINT id);
 // tray). Wine runs the Unix program directly but gives back no process to wait on, so the caller
 // waits for the input's effect. False when it cannot be started.
 bool xdotool(const std::string& arguments);
+bool startUnixProgram(std::string command);
+
+// Where the program's icon sits on Wine's taskbar, which fills 20-pixel slots from the right end
+// (ours is the only icon).
+POINT trayIconCentre();
+
+// Real left clicks (xdotool) at a screen point, or at the centre of a window. Asynchronous, like
+// xdotool(): the caller waits for the effect.
+bool clickAt(POINT point, int clicks = 1);
+bool clickOn(HWND window);
+
+// The window that has the keyboard focus in the thread of that window, or null.
+HWND focusOf(HWND window);
+
+// Windows-1252 text typed through SendInput as Unicode key events, as a keyboard would type it.
+void typeText(const std::string& text);
+
+// The text of the balloon the shell shows now (its tooltip control, read inside the shell's
+// process), or "" when no balloon is up.
+std::string shownBalloonText();
 
 // Clipboard as another program sees it.
 class ClipboardWatch {

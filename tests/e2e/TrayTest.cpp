@@ -21,13 +21,6 @@ constexpr int kDownsToSelectRegion = 4;
 constexpr int kDownsToAbout = 5;
 constexpr int kDownsToExit = 6;
 
-// Wine's taskbar fills its icons in 20-pixel slots from the right end; ours is the only one.
-POINT iconCentre() {
-    RECT bar{0, GetSystemMetrics(SM_CYSCREEN) - 20, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (HWND tray = FindWindowA("Shell_TrayWnd", nullptr)) GetWindowRect(tray, &bar);
-    return POINT{bar.right - 10, (bar.top + bar.bottom) / 2};
-}
-
 // Distance from the point to the rectangle along the worse axis; 0 inside.
 LONG distance(const RECT& r, POINT p) {
     const LONG dx = p.x < r.left ? r.left - p.x : p.x >= r.right ? p.x - r.right + 1 : 0;
@@ -56,7 +49,7 @@ protected:
 
     // A real right click on the icon; the open menu's window, or null.
     HWND openMenu() {
-        const POINT icon = iconCentre();
+        const POINT icon = trayIconCentre();
         EXPECT_TRUE(xdotool("mousemove " + std::to_string(icon.x) + " " + std::to_string(icon.y) + " click 3"));
         HWND popup = nullptr;
         waitFor([&] { return (popup = menu()) != nullptr; });
@@ -73,7 +66,7 @@ protected:
 };
 
 TEST_F(Tray, RightClickOpensTheMenuAtThePointer) {
-    const POINT icon = iconCentre();
+    const POINT icon = trayIconCentre();
     HWND popup = openMenu();
     ASSERT_TRUE(popup);
     POINT cursor{};
@@ -104,7 +97,7 @@ TEST_F(Tray, ClickingOutsideClosesTheMenuWithoutACommand) {
 }
 
 TEST_F(Tray, OtherNotificationsOpenNothing) {
-    const POINT icon = iconCentre();
+    const POINT icon = trayIconCentre();
     struct Case {
         const char* what;
         void (*send)(HWND handler, POINT icon);
@@ -160,7 +153,7 @@ TEST_F(Tray, SelectRegionOpensTheSelectorOverTheWholeScreen) {
     EXPECT_EQ(r.right, GetSystemMetrics(SM_CXVIRTUALSCREEN));
     EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYVIRTUALSCREEN));
     // Over the taskbar too.
-    const POINT icon = iconCentre();
+    const POINT icon = trayIconCentre();
     EXPECT_EQ(WindowFromPoint(icon), selector);
     pressKeys({VK_ESCAPE});
     EXPECT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));

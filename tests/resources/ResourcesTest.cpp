@@ -226,4 +226,150 @@ TEST_F(Resources, ManifestAsksToRunAsInvoker) {
     EXPECT_NE(tag.find(" uiAccess=\"false\""), std::string::npos) << tag;
 }
 
+// One control of a DLGTEMPLATEEX as the file holds it.
+struct DialogItem {
+    DWORD style = 0, exStyle = 0;
+    short x = 0, y = 0, cx = 0, cy = 0;
+    DWORD id = 0;
+    std::string className;  // standard classes by name, from their atoms
+    std::string text;       // Windows-1252, as the ANSI calls give it
+};
+
+class TemplateReader {
+public:
+    explicit TemplateReader(const std::string& bytes) : m_bytes(bytes) {}
+    template <typename T>
+    T next() {
+        const T value = readAt<T>(m_bytes, m_at);
+        m_at += sizeof(T);
+        return value;
+    }
+    // A name or an ordinal: 0xFFFF and a number, or a NUL-terminated UTF-16 string.
+    std::string nameOrOrdinal(bool isClass) {
+        if (readAt<std::uint16_t>(m_bytes, m_at) == 0xFFFF) {
+            m_at += 2;
+            const std::uint16_t atom = next<std::uint16_t>();
+            if (!isClass) return "#" + std::to_string(atom);
+            const char* const names[] = {"Button", "Edit", "Static", "ListBox", "ScrollBar", "ComboBox"};
+            return atom >= 0x80 && atom <= 0x85 ? names[atom - 0x80] : "#" + std::to_string(atom);
+        }
+        return text();
+    }
+    std::string text() {
+        std::wstring wide;
+        while (m_at + 2 <= m_bytes.size()) {
+            const wchar_t unit = next<std::uint16_t>();
+            if (!unit) break;
+            wide += unit;
+        }
+        if (wide.empty()) return "";
+        std::string ansi(wide.size() * 2, '\0');
+        const int n = WideCharToMultiByte(1252, 0, wide.c_str(), int(wide.size()), &ansi[0], int(ansi.size()),
+                                          nullptr, nullptr);
+        ansi.resize(n > 0 ? n : 0);
+        return ansi;
+    }
+    void alignToDword() { m_at = (m_at + 3) & ~std::size_t(3); }
+    void skip(std::size_t n) { m_at += n; }
+    bool fits() const { return m_at <= m_bytes.size(); }
+
+private:
+    const std::string& m_bytes;
+    std::size_t m_at = 0;
+};
+
+TEST_F(Resources, SettingsDialogTemplateHoldsEveryControlInTabOrder) {
+    const std::string dialog = bytes(RT_DIALOG, 105);
+    ASSERT_FALSE(dialog.empty());
+    TemplateReader in(dialog);
+    EXPECT_EQ(in.next<std::uint16_t>(), 1);       // dlgVer
+    EXPECT_EQ(in.next<std::uint16_t>(), 0xFFFF);  // an extended template
+    in.next<DWORD>();                             // help id
+    EXPECT_EQ(in.next<DWORD>(), DWORD(WS_EX_APPWINDOW));
+    EXPECT_EQ(in.next<DWORD>(), DWORD(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_SETFONT | DS_FIXEDSYS));
+    const unsigned count = in.next<std::uint16_t>();
+    const short x = in.next<short>(), y = in.next<short>(), cx = in.next<short>(), cy = in.next<short>();
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(cx, 312);
+    EXPECT_EQ(cy, 300);
+    EXPECT_EQ(in.nameOrOrdinal(false), "");  // no menu
+    EXPECT_EQ(in.nameOrOrdinal(true), "");   // no class of its own
+    EXPECT_EQ(in.text(), "Kelvora - Einstellungen");
+    EXPECT_EQ(in.next<std::uint16_t>(), 8);  // points
+    in.next<std::uint16_t>();                 // weight
+    in.skip(2);                               // italic, character set
+    EXPECT_EQ(in.text(), "MS Shell Dlg");
+
+    const DWORD child = WS_CHILD | WS_VISIBLE, tab = WS_TABSTOP;
+    const DWORD check = child | BS_AUTOCHECKBOX | tab, edit = child | WS_BORDER | ES_AUTOHSCROLL | tab;
+    const DWORD hotkey = child | WS_BORDER | tab, list = child | CBS_DROPDOWNLIST | WS_VSCROLL | tab;
+    const DWORD radio = child | BS_AUTORADIOBUTTON, group = child | BS_GROUPBOX, label = child | SS_LEFT | WS_GROUP;
+    const DWORD none = 0xFFFF;
+    const DialogItem expected[] = {
+        {check, 0, 15, 21, 44, 10, 1003, "Button", "In Datei:"},
+        {edit, 0, 75, 33, 182, 14, 1004, "Edit", ""},
+        {child | BS_PUSHBUTTON | tab, 0, 262, 33, 18, 14, 1005, "Button", "..."},
+        {edit, 0, 75, 51, 111, 14, 1006, "Edit", ""},
+        {check, 0, 192, 53, 88, 10, 1007, "Button", "Fenstertitel verwenden"},
+        {radio, 0, 75, 71, 29, 10, 1008, "Button", "PNG"},
+        {radio, 0, 127, 71, 32, 10, 1009, "Button", "JPEG"},
+        {radio, 0, 182, 71, 29, 10, 1010, "Button", "BMP"},
+        {check, 0, 15, 88, 105, 10, 1011, "Button", "In Zwischenablage kopieren"},
+        {hotkey, 0, 79, 118, 78, 14, 1014, "msctls_hotkey32", ""},
+        {hotkey, 0, 220, 118, 78, 14, 1016, "msctls_hotkey32", ""},
+        {hotkey, 0, 220, 135, 78, 14, 1018, "msctls_hotkey32", ""},
+        {list, 0, 68, 153, 230, 30, 1020, "ComboBox", ""},
+        {list, 0, 68, 170, 230, 30, 1021, "ComboBox", ""},
+        {list, 0, 68, 186, 230, 30, 1022, "ComboBox", ""},
+        {check, 0, 15, 223, 187, 10, 1019, "Button", "PrintWindow verwenden (nur Windows XP und h\xF6her)"},
+        {check, 0, 15, 255, 137, 10, 1023, "Button", "Kelvora automatisch starten"},
+        {child | BS_DEFPUSHBUTTON | tab, 0, 201, 279, 50, 14, IDOK, "Button", "OK"},
+        {child | BS_PUSHBUTTON | tab, 0, 255, 279, 50, 14, IDCANCEL, "Button", "Abbrechen"},
+        {group, 0, 7, 7, 298, 98, none, "Button", "Ausgabe"},
+        {label, 0, 19, 36, 53, 8, none, "Static", "Ausgabeordner:"},
+        {label, 0, 19, 54, 45, 8, none, "Static", "Namensbasis:"},
+        {label, 0, 19, 71, 42, 8, none, "Static", "Dateiformat:"},
+        {group, 0, 7, 107, 298, 100, none, "Button", "Steuerung"},
+        {label, 0, 15, 121, 62, 8, none, "Static", "Ganzer Bildschirm:"},
+        {label, 0, 163, 121, 55, 8, none, "Static", "Aktives Fenster:"},
+        {label, 0, 161, 138, 57, 8, none, "Static", "Bereichsauswahl:"},
+        {group, 0, 7, 210, 298, 62, none, "Button", "Sonstiges"},
+        {label, 0, 27, 234, 251, 16, none, "Static",
+         "Dies erm\xF6glicht das Abbilden von verdeckten Fenstern, funktioniert aber m\xF6glicherweise nicht mit "
+         "jedem Programm."},
+        {label, 0, 15, 140, 35, 8, none, "Static", "Aktion bei:"},
+        {label, 0, 23, 155, 38, 8, none, "Static", "Drucktaste:"},
+        {label, 0, 23, 171, 36, 8, none, "Static", "Alt+Druck:"},
+        {label, 0, 23, 187, 40, 8, none, "Static", "Strg+Druck:"},
+    };
+    ASSERT_EQ(count, sizeof expected / sizeof expected[0]);
+    for (const DialogItem& want : expected) {
+        SCOPED_TRACE(want.text.empty() ? std::to_string(want.id) : want.text);
+        in.alignToDword();
+        in.next<DWORD>();  // help id
+        DialogItem got;
+        got.exStyle = in.next<DWORD>();
+        got.style = in.next<DWORD>();
+        got.x = in.next<short>();
+        got.y = in.next<short>();
+        got.cx = in.next<short>();
+        got.cy = in.next<short>();
+        got.id = in.next<DWORD>();
+        got.className = in.nameOrOrdinal(true);
+        got.text = in.nameOrOrdinal(false);
+        in.skip(in.next<std::uint16_t>());  // creation data
+        ASSERT_TRUE(in.fits());
+        EXPECT_EQ(got.id & 0xFFFF, want.id);
+        EXPECT_EQ(_stricmp(got.className.c_str(), want.className.c_str()), 0) << got.className;
+        EXPECT_EQ(got.text, want.text);
+        EXPECT_EQ(got.style, want.style) << std::hex << got.style;
+        EXPECT_EQ(got.exStyle, want.exStyle);
+        EXPECT_EQ(got.x, want.x);
+        EXPECT_EQ(got.y, want.y);
+        EXPECT_EQ(got.cx, want.cx);
+        EXPECT_EQ(got.cy, want.cy);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,230 @@
+#include "SettingsDialog.h"
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include "../resources/resource.h"
+#include "AutostartEntry.h"
+#include "Settings.h"
+
+namespace {
+
+// What OK reads back from an edit field: 255 characters and the terminator.
+constexpr int kTextBuffer = 256;
+constexpr DWORD kPathBuffer = 260;
+
+const char* const kActionTexts[] = {"Nichts tun", "Aktuelles Fenster kopieren", "Gesamten Bildschirm kopieren",
+                                    "Bildschirmbereich auswählen"};
+constexpr std::int32_t kActionCount = sizeof kActionTexts / sizeof kActionTexts[0];
+
+const char* const kBrowseTitle = "Ordner zum Speichern der Screenshots auswählen:";
+const char* const kAutostartCaption = "Kelvora - Autostart";
+
+HWND openDialog = nullptr;
+
+void setChecked(HWND dialog, int id, bool on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
+bool isChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+
+std::string itemText(HWND dialog, int id) {
+    char text[kTextBuffer] = {};
+    GetDlgItemTextA(dialog, id, text, kTextBuffer);
+    return text;
+}
+
+// Text that came from the configuration file may be longer than OK can read back; it is kept
+// rather than cut, since a cut folder can name another one.
+void readEditInto(HWND dialog, int id, std::string& member) {
+    if (GetWindowTextLengthA(GetDlgItem(dialog, id)) < kTextBuffer) member = itemText(dialog, id);
+}
+
+void setHotkey(HWND dialog, int id, const Hotkey& hotkey) {
+    SendDlgItemMessageA(dialog, id, HKM_SETHOTKEY, hotkey.toControlValue(), 0);
+}
+
+Hotkey hotkeyOf(HWND dialog, int id) {
+    Hotkey hotkey;
+    hotkey.fromControlValue(static_cast<std::uint32_t>(SendDlgItemMessageA(dialog, id, HKM_GETHOTKEY, 0, 0)));
+    return hotkey;
+}
+
+std::int32_t selectedAction(HWND dialog, int id) {
+    return static_cast<std::int32_t>(SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0));
+}
+
+// An empty folder stays empty: files then go to the current directory.
+std::string withBackslash(std::string folder) {
+    if (!folder.empty() && folder.back() != '\\') folder += '\\';
+    return folder;
+}
+
+// A full buffer means the name was cut, and a cut path would start another file at logon.
+std::string programPath() {
+    char path[kPathBuffer];
+    const DWORD length = GetModuleFileNameA(nullptr, path, kPathBuffer);
+    if (length == 0 || length >= kPathBuffer) return {};
+    return std::string(path, length);
+}
+
+void setIcons(HWND dialog) {
+    const HINSTANCE module = GetModuleHandleA(nullptr);
+    for (int size : {32, 16}) {
+        HANDLE icon = LoadImageA(module, MAKEINTRESOURCEA(IDI_KELVORA), IMAGE_ICON, size, size, LR_SHARED);
+        SendMessageA(dialog, WM_SETICON, size == 32 ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    }
+}
+
+INT_PTR onInitDialog(HWND dialog, const Settings& settings, const AutostartEntry& autostart) {
+    openDialog = dialog;
+    setIcons(dialog);
+    setChecked(dialog, IDC_SAVE_TO_FILE, settings.m_saveToFile);
+    setChecked(dialog, IDC_USE_WND_TITLE, settings.m_useWndTitle);
+    setChecked(dialog, IDC_COPY_TO_CLIPBOARD, settings.m_copyToClipboard);
+    setChecked(dialog, IDC_USE_PRINT_WINDOW, settings.m_usePrintWindow);
+    setChecked(dialog, IDC_AUTOSTART, autostart.exists());
+    // Typing or pasting stops where OK would cut.
+    SendDlgItemMessageA(dialog, IDC_SAVE_PATH, EM_LIMITTEXT, kTextBuffer - 1, 0);
+    SendDlgItemMessageA(dialog, IDC_BASE_NAME, EM_LIMITTEXT, kTextBuffer - 1, 0);
+    SetDlgItemTextA(dialog, IDC_SAVE_PATH, settings.m_savePath.c_str());
+    SetDlgItemTextA(dialog, IDC_BASE_NAME, settings.m_baseName.c_str());
+    setHotkey(dialog, IDC_SCREEN_HOTKEY, settings.m_captureScreenHotkey);
+    setHotkey(dialog, IDC_WINDOW_HOTKEY, settings.m_captureWindowHotkey);
+    setHotkey(dialog, IDC_AREA_HOTKEY, settings.m_selectAreaHotkey);
+    fillActionCombo(dialog, IDC_PRINT_ACTION, settings.m_printAction);
+    fillActionCombo(dialog, IDC_ALT_PRINT_ACTION, settings.m_altPrintAction);
+    fillActionCombo(dialog, IDC_CTRL_PRINT_ACTION, settings.m_ctrlPrintAction);
+    setChecked(dialog, IDC_TYPE_PNG, settings.m_fileType == FileType::Png);
+    setChecked(dialog, IDC_TYPE_JPEG, settings.m_fileType == FileType::Jpeg);
+    setChecked(dialog, IDC_TYPE_BMP, settings.m_fileType == FileType::Bmp);
+    updateOutputControls(dialog);
+    return TRUE;  // the focus goes to the first tab stop
+}
+
+void storeAutostart(HWND dialog, AutostartEntry& autostart) {
+    const bool wanted = isChecked(dialog, IDC_AUTOSTART);
+    const bool there = autostart.exists();
+    // An entry that is there already is left alone, whatever path it holds.
+    if (wanted && !there && !autostart.set(programPath()))
+        MessageBoxA(dialog, "Beim Registrieren des Autostarts ist ein Fehler aufgetreten.", kAutostartCaption,
+                    MB_ICONWARNING);
+    if (!wanted && there && !autostart.remove())
+        MessageBoxA(dialog, "Beim Entfernen des Autostarts ist ein Fehler aufgetreten.", kAutostartCaption,
+                    MB_ICONWARNING);
+}
+
+// Every member is written, also those whose controls are greyed.
+void onOk(HWND dialog, Settings& settings, AutostartEntry& autostart) {
+    settings.m_saveToFile = isChecked(dialog, IDC_SAVE_TO_FILE);
+    settings.m_useWndTitle = isChecked(dialog, IDC_USE_WND_TITLE);
+    settings.m_copyToClipboard = isChecked(dialog, IDC_COPY_TO_CLIPBOARD);
+    settings.m_usePrintWindow = isChecked(dialog, IDC_USE_PRINT_WINDOW);
+    // A list without a selection gives CB_ERR (-1), which is stored as it is.
+    settings.m_printAction = selectedAction(dialog, IDC_PRINT_ACTION);
+    settings.m_altPrintAction = selectedAction(dialog, IDC_ALT_PRINT_ACTION);
+    settings.m_ctrlPrintAction = selectedAction(dialog, IDC_CTRL_PRINT_ACTION);
+    readEditInto(dialog, IDC_SAVE_PATH, settings.m_savePath);
+    settings.m_savePath = withBackslash(settings.m_savePath);
+    readEditInto(dialog, IDC_BASE_NAME, settings.m_baseName);
+    settings.m_captureScreenHotkey = hotkeyOf(dialog, IDC_SCREEN_HOTKEY);
+    settings.m_captureWindowHotkey = hotkeyOf(dialog, IDC_WINDOW_HOTKEY);
+    settings.m_selectAreaHotkey = hotkeyOf(dialog, IDC_AREA_HOTKEY);
+    // With no button checked (an unknown type from the file) the type stays as it was.
+    if (isChecked(dialog, IDC_TYPE_PNG)) settings.m_fileType = FileType::Png;
+    else if (isChecked(dialog, IDC_TYPE_JPEG)) settings.m_fileType = FileType::Jpeg;
+    else if (isChecked(dialog, IDC_TYPE_BMP)) settings.m_fileType = FileType::Bmp;
+    storeAutostart(dialog, autostart);
+    EndDialog(dialog, IDOK);
+}
+
+void onBrowse(HWND dialog) {
+    const std::string folder = browseForFolder(dialog, kBrowseTitle);
+    // A folder longer than the field holds would be cut on OK: the old text stays instead.
+    if (!folder.empty() && folder.size() < static_cast<size_t>(kTextBuffer))
+        SetDlgItemTextA(dialog, IDC_SAVE_PATH, folder.c_str());
+}
+
+INT_PTR onCommand(HWND dialog, WORD id, Settings* settings, AutostartEntry& autostart) {
+    switch (id) {
+        case IDC_SAVE_TO_FILE:
+        case IDC_USE_WND_TITLE: updateOutputControls(dialog); break;
+        case IDC_BROWSE: onBrowse(dialog); break;
+        case IDOK:
+            if (settings) onOk(dialog, *settings, autostart);
+            break;
+        case IDCANCEL: EndDialog(dialog, IDCANCEL); break;
+        default: break;
+    }
+    return TRUE;
+}
+
+void bringForward(HWND dialog) {
+    if (IsIconic(dialog)) ShowWindow(dialog, SW_RESTORE);
+    SetForegroundWindow(dialog);
+}
+
+}  // namespace
+
+bool showSettingsDialog(Settings& settings) {
+    if (openDialog) {
+        bringForward(openDialog);
+        return false;
+    }
+    // The hotkey fields need their window class from the common controls.
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_HOTKEY_CLASS | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SETTINGS), nullptr,
+                                           settingsDialogProc, reinterpret_cast<LPARAM>(&settings));
+    openDialog = nullptr;
+    return result == IDOK;
+}
+
+INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The Run key stays open from the first dialog until the program ends.
+    static AutostartEntry autostart("Kelvora");
+    static Settings* settings = nullptr;
+    switch (message) {
+        case WM_INITDIALOG:
+            settings = reinterpret_cast<Settings*>(lParam);
+            return onInitDialog(dialog, *settings, autostart);
+        case WM_COMMAND: return onCommand(dialog, LOWORD(wParam), settings, autostart);
+        case WM_CLOSE:
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        default: return FALSE;
+    }
+}
+
+void updateOutputControls(HWND dialog) {
+    const bool saving = isChecked(dialog, IDC_SAVE_TO_FILE);
+    for (int id : {IDC_SAVE_PATH, IDC_BASE_NAME, IDC_BROWSE, IDC_TYPE_PNG, IDC_TYPE_JPEG, IDC_TYPE_BMP,
+                   IDC_USE_WND_TITLE})
+        EnableWindow(GetDlgItem(dialog, id), saving);
+    // The window title replaces the base name.
+    if (saving) EnableWindow(GetDlgItem(dialog, IDC_BASE_NAME), !isChecked(dialog, IDC_USE_WND_TITLE));
+}
+
+void fillActionCombo(HWND dialog, int controlId, std::int32_t action) {
+    SendDlgItemMessageA(dialog, controlId, CB_RESETCONTENT, 0, 0);
+    for (const char* text : kActionTexts)
+        SendDlgItemMessageA(dialog, controlId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    const bool known = action >= 0 && action < kActionCount;
+    SendDlgItemMessageA(dialog, controlId, CB_SETCURSEL, known ? static_cast<WPARAM>(action) : WPARAM(-1), 0);
+}
+
+std::string browseForFolder(HWND owner, const char* title) {
+    BROWSEINFOA info{};
+    info.hwndOwner = owner;
+    info.lpszTitle = title;
+    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
+    PIDLIST_ABSOLUTE item = SHBrowseForFolderA(&info);
+    if (!item) return {};
+    char path[kPathBuffer];
+    std::string folder;
+    // A drive root such as C:\ ends in a backslash already.
+    if (SHGetPathFromIDListA(item, path)) folder = path[0] ? withBackslash(path) : std::string();
+    IMalloc* malloc = nullptr;
+    if (SUCCEEDED(SHGetMalloc(&malloc))) {
+        malloc->Free(item);
+        malloc->Release();
+    }
+    return folder;
+}

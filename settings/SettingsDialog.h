@@ -1,0 +1,23 @@
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+struct Settings;
+
+// Runs the modal settings dialog (resource 105) on the record, which it changes only on OK;
+// true exactly when the user confirmed with OK. While the dialog is open, a further call brings
+// it to the front instead of opening a second one, and returns false.
+bool showSettingsDialog(Settings& settings);
+
+INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Greys the output controls while "In Datei:" is off, and the base name while the window title names the file.
+void updateOutputControls(HWND dialog);
+
+// Fills one Print-key list with the four actions and selects the given one (none when out of range).
+void fillActionCombo(HWND dialog, int controlId, std::int32_t action);
+
+// The shell's folder browser; the chosen folder with a trailing backslash, or empty.
+std::string browseForFolder(HWND owner, const char* title);

@@ -1,0 +1,537 @@
+// The settings dialog and the autostart entry of the real program, driven as a user drives them:
+// clicks through xdotool, keys and typing through SendInput; read back through the dialog's
+// controls, the configuration file and the registry of the prefix.
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "E2eFixture.h"
+#include "tests/support/TestWindow.h"
+
+namespace {
+
+const char* const kCaption = "Kelvora - Einstellungen";
+const char* const kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr UINT kIconId = 1;
+
+// The dialog's control ids, as other programs see them.
+enum : int {
+    SaveToFile = 1003, SavePath = 1004, Browse = 1005, BaseName = 1006, UseWndTitle = 1007,
+    TypePng = 1008, TypeJpeg = 1009, TypeBmp = 1010, CopyToClipboard = 1011,
+    ScreenHotkey = 1014, WindowHotkey = 1016, AreaHotkey = 1018, UsePrintWindow = 1019,
+    PrintList = 1020, AltPrintList = 1021, CtrlPrintList = 1022, Autostart = 1023,
+};
+
+struct RunValue {
+    bool exists = false;
+    DWORD type = 0;
+    std::string data;  // as stored, terminator included
+};
+
+RunValue runValue() {
+    RunValue value;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return value;
+    char data[1024];
+    DWORD size = sizeof data;
+    value.exists = RegQueryValueExA(key, "Kelvora", nullptr, &value.type, reinterpret_cast<BYTE*>(data), &size) ==
+                   ERROR_SUCCESS;
+    if (value.exists) value.data.assign(data, size);
+    RegCloseKey(key);
+    return value;
+}
+
+void writeRunValue(DWORD type, const void* data, DWORD size) {
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+    RegSetValueExA(key, "Kelvora", 0, type, static_cast<const BYTE*>(data), size);
+    RegCloseKey(key);
+}
+
+// The Run key there and without our value: what a fresh user profile has.
+void resetRunKey() {
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    RegDeleteValueA(key, "Kelvora");
+    RegCloseKey(key);
+}
+
+void removeRunKey() {
+    HKEY parent;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion", 0, KEY_ALL_ACCESS, &parent),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKeyA(parent, "Run"), ERROR_SUCCESS);
+    RegCloseKey(parent);
+}
+
+struct WindowCount {
+    DWORD pid;
+    int count;
+};
+
+BOOL CALLBACK countDialog(HWND window, LPARAM param) {
+    auto& c = *reinterpret_cast<WindowCount*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char title[64] = {};
+    GetWindowTextA(window, title, sizeof title);
+    if (pid == c.pid && IsWindowVisible(window) && std::strcmp(title, kCaption) == 0) ++c.count;
+    return TRUE;
+}
+
+BOOL CALLBACK findText(HWND window, LPARAM param) {
+    auto& wanted = *reinterpret_cast<std::pair<const char*, bool>*>(param);
+    char text[256] = {};
+    GetWindowTextA(window, text, sizeof text);
+    if (std::strcmp(text, wanted.first) == 0) wanted.second = true;
+    return !wanted.second;
+}
+
+class Dialog : public E2e {
+public:
+    void SetUp() override {
+        E2e::SetUp();
+        resetRunKey();
+    }
+    void TearDown() override {
+        m_kelvora.reset();
+        resetRunKey();
+        E2e::TearDown();
+    }
+
+    void start(const std::string& config = "", const std::string& exe = kelvoraExePath(), bool throughLoader = false) {
+        if (!config.empty()) writeUserConfig(config);
+        m_kelvora = throughLoader ? std::make_unique<KelvoraProcess>(KelvoraProcess::ThroughWineLoader{}, exe)
+                                  : std::make_unique<KelvoraProcess>(m_scratch, exe);
+        ASSERT_TRUE(m_kelvora->waitReady());
+        ASSERT_TRUE(waitFor([&] { return trayIconShown(m_kelvora->handler(), kIconId); }));
+    }
+
+    HWND findDialog() const { return m_kelvora->visibleWindow("#32770", kCaption); }
+    int dialogCount() const {
+        WindowCount c{GetProcessId(m_kelvora->handle()), 0};
+        EnumWindows(countDialog, reinterpret_cast<LPARAM>(&c));
+        return c.count;
+    }
+    bool isForeground() const { return GetForegroundWindow() == m_dialog; }
+
+    // A real double click on the tray icon; keys go to the dialog once it is in front.
+    void open() {
+        ASSERT_TRUE(clickAt(trayIconCentre(), 2));
+        ASSERT_TRUE(waitFor([&] { return (m_dialog = findDialog()) != nullptr; }));
+        ASSERT_TRUE(waitFor([&] { return isForeground(); }));
+    }
+    // Gone, and the handler is through with what follows OK (saving, registering): a message
+    // sent to it is handled only once it is back in its loop.
+    bool closed() const {
+        return waitFor([&] { return !IsWindow(m_dialog); }) &&
+               SendMessageTimeoutA(m_kelvora->handler(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr) != 0;
+    }
+    void press(int button) {
+        ASSERT_TRUE(clickOn(item(button)));
+        ASSERT_TRUE(closed());
+    }
+
+    HWND item(int id) const { return GetDlgItem(m_dialog, id); }
+    bool checked(int id) const { return IsDlgButtonChecked(m_dialog, id) == BST_CHECKED; }
+    bool enabled(int id) const { return IsWindowEnabled(item(id)) != FALSE; }
+    std::string text(int id) const {
+        char t[1024] = {};
+        GetDlgItemTextA(m_dialog, id, t, sizeof t);
+        return t;
+    }
+    // WM_GETTEXTLENGTH does not reach across processes under Wine; the text itself does.
+    size_t textLength(int id) const { return text(id).size(); }
+    WORD hotkey(int id) const { return static_cast<WORD>(SendMessageA(item(id), HKM_GETHOTKEY, 0, 0)); }
+    int selection(int id) const { return static_cast<int>(SendMessageA(item(id), CB_GETCURSEL, 0, 0)); }
+
+    // Clicks a control and waits until it has the focus, so that the keys typed next reach it.
+    void focus(int id) {
+        ASSERT_TRUE(clickOn(item(id)));
+        ASSERT_TRUE(waitFor([&] { return focusOf(m_dialog) == item(id); }));
+    }
+    void toggle(int id) {
+        const bool before = checked(id);
+        ASSERT_TRUE(clickOn(item(id)));
+        ASSERT_TRUE(waitFor([&] { return checked(id) != before; }));
+    }
+    void selectAllIn(int id) {
+        ASSERT_NO_FATAL_FAILURE(focus(id));
+        pressKeys({VK_END});
+        pressKeys({VK_SHIFT, VK_HOME});
+    }
+    void replaceText(int id, const std::string& with) {
+        ASSERT_NO_FATAL_FAILURE(selectAllIn(id));
+        pressKeys({VK_DELETE});
+        typeText(with);
+        ASSERT_TRUE(waitFor([&] { return text(id) == with; })) << text(id);
+    }
+    void typeHotkey(int id, std::initializer_list<WORD> keys, WORD expected) {
+        ASSERT_NO_FATAL_FAILURE(focus(id));
+        pressKeys(keys);
+        ASSERT_TRUE(waitFor([&] { return hotkey(id) == expected; })) << std::hex << hotkey(id);
+    }
+
+    HWND browser() const { return m_kelvora->visibleWindow("#32770", "Browse for Folder"); }
+    HWND openBrowser() {
+        HWND found = nullptr;
+        EXPECT_TRUE(clickOn(item(Browse)));
+        EXPECT_TRUE(waitFor([&] { return (found = browser()) != nullptr; }));
+        return found;
+    }
+    // Picks "Documents" under the desktop by typing its first letters, and confirms.
+    void chooseDocuments() {
+        HWND found = openBrowser();
+        ASSERT_TRUE(found);
+        ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == found; }));
+        for (WORD key : {WORD('D'), WORD('O'), WORD('C')}) pressKeys({key});
+        pressKeys({VK_RETURN});
+        ASSERT_TRUE(waitFor([&] { return browser() == nullptr; }));
+    }
+
+    // The caption's close box, found the way the system finds it.
+    POINT closeBox() const {
+        RECT r{};
+        GetWindowRect(m_dialog, &r);
+        const int y = r.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYSIZE) / 2;
+        for (int x = r.right - 2; x > r.left; --x)
+            if (SendMessageA(m_dialog, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) return POINT{x - 4, y};
+        return POINT{-1, -1};
+    }
+
+    std::unique_ptr<KelvoraProcess> m_kelvora;
+    HWND m_dialog = nullptr;
+};
+
+std::string knownFolder(int csidl) {
+    char path[MAX_PATH] = {};
+    SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
+    return path;
+}
+
+TEST_F(Dialog, ShowsTheRecordAndGreysTheOutputControls) {
+    const std::string config =
+        "SaveToFile=1\r\nUseWndTitle=1\r\nCopyToClipboard=0\r\nUsePrintWindow=1\r\nSavePath=C:\\Bilder\\\r\n"
+        "BaseName=shot\r\nFileType=2\r\nCaptureScreenHotkey=011083\r\nCaptureWindowHotkey=1000112\r\n"
+        "SelectAreaHotkey=0001065\r\nPrintAction=1\r\nAltPrintAction=0\r\nCtrlPrintAction=3\r\n";
+    ASSERT_NO_FATAL_FAILURE(start(config));
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(focusOf(m_dialog), item(SaveToFile));
+    EXPECT_TRUE(checked(SaveToFile));
+    EXPECT_TRUE(checked(UseWndTitle));
+    EXPECT_FALSE(checked(CopyToClipboard));
+    EXPECT_TRUE(checked(UsePrintWindow));
+    EXPECT_FALSE(checked(Autostart));
+    EXPECT_EQ(text(SavePath), "C:\\Bilder\\");
+    EXPECT_EQ(text(BaseName), "shot");
+    EXPECT_FALSE(checked(TypePng));
+    EXPECT_TRUE(checked(TypeJpeg));
+    EXPECT_FALSE(checked(TypeBmp));
+    EXPECT_EQ(hotkey(ScreenHotkey), 0x0353);  // Ctrl+Shift+S
+    EXPECT_EQ(hotkey(WindowHotkey), 0x0470);  // Alt+F1
+    EXPECT_EQ(hotkey(AreaHotkey), 0x0841);    // Win+A, the extended flag
+    EXPECT_EQ(selection(PrintList), 1);
+    EXPECT_EQ(selection(AltPrintList), 0);
+    EXPECT_EQ(selection(CtrlPrintList), 3);
+    const char* const entries[] = {"Nichts tun", "Aktuelles Fenster kopieren", "Gesamten Bildschirm kopieren",
+                                   "Bildschirmbereich ausw\xE4hlen"};
+    for (int list : {PrintList, AltPrintList, CtrlPrintList}) {
+        ASSERT_EQ(SendMessageA(item(list), CB_GETCOUNT, 0, 0), 4);
+        for (int i = 0; i < 4; ++i) {
+            // Wine hands list texts to other processes correctly only as UTF-16.
+            wchar_t wide[64] = {};
+            SendMessageW(item(list), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(wide));
+            char entry[64] = {};
+            WideCharToMultiByte(1252, 0, wide, -1, entry, sizeof entry, nullptr, nullptr);
+            EXPECT_STREQ(entry, entries[i]);
+        }
+    }
+
+    const int output[] = {SavePath, Browse, BaseName, UseWndTitle, TypePng, TypeJpeg, TypeBmp};
+    const int always[] = {SaveToFile, CopyToClipboard, ScreenHotkey, WindowHotkey, AreaHotkey, PrintList,
+                          AltPrintList, CtrlPrintList, UsePrintWindow, Autostart, IDOK, IDCANCEL};
+    struct Step {
+        const char* what;
+        int click;              // 0: as opened
+        bool outputEnabled;     // the seven output controls but the base name
+        bool baseNameEnabled;
+    };
+    const Step steps[] = {
+        {"as opened, with the window title", 0, true, false},
+        {"In Datei: off", SaveToFile, false, false},
+        {"In Datei: on again", SaveToFile, true, false},
+        {"window title off", UseWndTitle, true, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.click) {
+            ASSERT_NO_FATAL_FAILURE(toggle(s.click));
+        }
+        for (int id : output) EXPECT_EQ(enabled(id), id == BaseName ? s.baseNameEnabled : s.outputEnabled) << id;
+        for (int id : always) EXPECT_TRUE(enabled(id)) << id;
+    }
+    ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
+    EXPECT_EQ(readFile(userConfigFile()), config);
+}
+
+TEST_F(Dialog, OkStoresEveryMemberAndRegistersTheHotkeysAtOnce) {
+    // An unknown action and an unknown type from the file, and a window hotkey to be emptied.
+    ASSERT_NO_FATAL_FAILURE(start("PrintAction=9\r\nFileType=7\r\nCaptureWindowHotkey=011083\r\n"));
+    ASSERT_TRUE(hotkeyHeldElsewhere(MOD_CONTROL | MOD_SHIFT, 'S'));
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(selection(PrintList), -1);
+    EXPECT_FALSE(checked(TypePng) || checked(TypeJpeg) || checked(TypeBmp));
+
+    ASSERT_NO_FATAL_FAILURE(toggle(SaveToFile));
+    ASSERT_NO_FATAL_FAILURE(replaceText(BaseName, "Bild"));
+    ASSERT_NO_FATAL_FAILURE(typeHotkey(ScreenHotkey, {VK_CONTROL, VK_SHIFT, VK_F9}, 0x0378));
+    ASSERT_NO_FATAL_FAILURE(typeHotkey(WindowHotkey, {VK_BACK}, 0));
+    ASSERT_NO_FATAL_FAILURE(focus(AltPrintList));  // the click opens the list
+    pressKeys({VK_HOME});
+    pressKeys({VK_RETURN});
+    ASSERT_TRUE(waitFor([&] { return selection(AltPrintList) == 0; }));
+    ASSERT_NO_FATAL_FAILURE(toggle(UsePrintWindow));
+    ASSERT_NO_FATAL_FAILURE(toggle(UseWndTitle));  // greyed members are stored too
+    ASSERT_NO_FATAL_FAILURE(press(IDOK));
+
+    struct Stored { const char* key; const char* value; };
+    const Stored stored[] = {
+        {"SaveToFile", "1"}, {"UseWndTitle", "1"}, {"CopyToClipboard", "1"}, {"UsePrintWindow", "1"},
+        {"SavePath", ""}, {"BaseName", "Bild"}, {"FileType", "7"}, {"PrintAction", "-1"},
+        {"AltPrintAction", "0"}, {"CtrlPrintAction", "3"}, {"CaptureScreenHotkey", "0110120"},
+        {"CaptureWindowHotkey", "00000"}, {"SelectAreaHotkey", "00000"},
+    };
+    for (const Stored& s : stored) EXPECT_EQ(configValue(s.key), s.value) << s.key;
+
+    // Registered anew at once: the typed hotkey captures, the emptied one and Alt+Print are free.
+    EXPECT_TRUE(hotkeyHeldElsewhere(MOD_CONTROL | MOD_SHIFT, VK_F9));
+    EXPECT_FALSE(hotkeyHeldElsewhere(MOD_CONTROL | MOD_SHIFT, 'S'));
+    EXPECT_FALSE(hotkeyHeldElsewhere(MOD_ALT, VK_SNAPSHOT));
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    const DWORD before = clip.sequence();
+    pressKeys({VK_CONTROL, VK_SHIFT, VK_F9});
+    EXPECT_EQ(clip.settledDelta(before), oneCopy);
+}
+
+TEST_F(Dialog, FolderGetsOneTrailingBackslashAndAnEmptyOneStaysEmpty) {
+    ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=C:\\alt\\\r\n"));
+    struct Case { const char* typed; const char* stored; };
+    const Case cases[] = {
+        {"D:\\Bilder", "D:\\Bilder\\"},
+        {"D:\\Bilder\\", "D:\\Bilder\\"},
+        {"C:\\", "C:\\"},
+        {"", ""},  // files then go to the current directory
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(replaceText(SavePath, c.typed));
+        ASSERT_NO_FATAL_FAILURE(press(IDOK));
+        EXPECT_EQ(configValue("SavePath"), c.stored);
+    }
+}
+
+TEST_F(Dialog, EditFieldsHoldNoMoreThanOkReadsBack) {
+    // A folder longer than the field from the file is kept whole rather than cut on OK.
+    const std::string longFolder = "C:\\" + std::string(296, 'f') + "\\";
+    ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=" + longFolder + "\r\n"));
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(press(IDOK));
+    EXPECT_EQ(configValue("SavePath"), longFolder);
+
+    // Typed and pasted text stops at 255 characters, so what the field shows is what is stored.
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(replaceText(BaseName, ""));
+    typeText(std::string(300, 'n'));
+    EXPECT_TRUE(waitFor([&] { return textLength(BaseName) == 255u; })) << textLength(BaseName);
+    const std::string pasted = "D:\\" + std::string(297, 'p');
+    ClipboardWatch clip;
+    ASSERT_TRUE(OpenClipboard(clip.window()));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, pasted.size() + 1);
+    std::memcpy(GlobalLock(block), pasted.c_str(), pasted.size() + 1);
+    GlobalUnlock(block);
+    if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
+    CloseClipboard();
+    ASSERT_NO_FATAL_FAILURE(selectAllIn(SavePath));
+    pressKeys({VK_CONTROL, 'V'});
+    EXPECT_TRUE(waitFor([&] { return text(SavePath) == pasted.substr(0, 255); })) << textLength(SavePath);
+    ASSERT_NO_FATAL_FAILURE(press(IDOK));
+    EXPECT_EQ(configValue("BaseName"), std::string(255, 'n'));
+    EXPECT_EQ(configValue("SavePath"), pasted.substr(0, 255) + "\\");
+}
+
+TEST_F(Dialog, FolderBrowserShowsItsTitleCancelsAndChooses) {
+    ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=C:\\alt\\\r\n"));
+    ASSERT_NO_FATAL_FAILURE(open());
+    HWND found = openBrowser();
+    ASSERT_TRUE(found);
+    std::pair<const char*, bool> title{"Ordner zum Speichern der Screenshots ausw\xE4hlen:", false};
+    EnumChildWindows(found, findText, reinterpret_cast<LPARAM>(&title));
+    EXPECT_TRUE(title.second);
+    ASSERT_TRUE(clickOn(GetDlgItem(found, IDCANCEL)));
+    ASSERT_TRUE(waitFor([&] { return browser() == nullptr; }));
+    EXPECT_EQ(text(SavePath), "C:\\alt\\");
+
+    ASSERT_NO_FATAL_FAILURE(chooseDocuments());
+    const std::string documents = knownFolder(CSIDL_PERSONAL) + "\\";
+    EXPECT_TRUE(waitFor([&] { return text(SavePath) == documents; })) << text(SavePath) << " vs " << documents;
+    ASSERT_NO_FATAL_FAILURE(press(IDOK));
+    EXPECT_EQ(configValue("SavePath"), documents);
+}
+
+TEST_F(Dialog, CancelEscAndTheCloseBoxChangeNothing) {
+    const std::string config = "SaveToFile=1\r\nSavePath=C:\\alt\\\r\nCopyToClipboard=1\r\n";
+    ASSERT_NO_FATAL_FAILURE(start(config));
+    struct Way {
+        const char* what;
+        void (*close)(Dialog& d);
+    };
+    const Way ways[] = {
+        {"Abbrechen", [](Dialog& d) { clickOn(d.item(IDCANCEL)); }},
+        {"Esc", [](Dialog&) { pressKeys({VK_ESCAPE}); }},
+        {"close box", [](Dialog& d) { clickAt(d.closeBox()); }},
+        {"Alt+F4", [](Dialog&) { pressKeys({VK_MENU, VK_F4}); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        ASSERT_NO_FATAL_FAILURE(open());
+        // Both the record and the autostart entry stay, also after the browser changed the folder.
+        ASSERT_NO_FATAL_FAILURE(toggle(CopyToClipboard));
+        ASSERT_NO_FATAL_FAILURE(toggle(Autostart));
+        ASSERT_NO_FATAL_FAILURE(chooseDocuments());
+        ASSERT_TRUE(waitFor([&] { return text(SavePath) != "C:\\alt\\"; }));
+        ASSERT_TRUE(waitFor([&] { return isForeground(); }));
+        way.close(*this);
+        ASSERT_TRUE(closed());
+        EXPECT_EQ(readFile(userConfigFile()), config);
+        EXPECT_FALSE(runValue().exists);
+    }
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(text(SavePath), "C:\\alt\\");
+    EXPECT_TRUE(checked(CopyToClipboard));
+    ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
+}
+
+TEST_F(Dialog, SecondRequestBringsTheOpenDialogForward) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(open());
+    const auto grey = [](int, int) { return RGB(128, 128, 128); };
+    TestWindow other(100, 100, 300, 200, grey, nullptr, "Other", 0);
+    struct Request {
+        const char* what;
+        bool viaMenu;
+    };
+    for (const Request& r : {Request{"double click", false}, Request{"menu", true}}) {
+        SCOPED_TRACE(r.what);
+        SetForegroundWindow(other.hwnd());
+        ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == other.hwnd(); }));
+        const POINT icon = trayIconCentre();
+        if (!r.viaMenu) {
+            ASSERT_TRUE(clickAt(icon, 2));
+        } else {
+            ASSERT_TRUE(xdotool("mousemove " + std::to_string(icon.x) + " " + std::to_string(icon.y) + " click 3"));
+            ASSERT_TRUE(waitFor([&] { return m_kelvora->visibleWindow("#32768") != nullptr; }));
+            pressKeys({VK_DOWN});  // "Einstellungen..."
+            pressKeys({VK_RETURN});
+        }
+        EXPECT_TRUE(waitFor([&] { return isForeground(); }));
+        EXPECT_EQ(dialogCount(), 1);
+        EXPECT_EQ(findDialog(), m_dialog);
+    }
+    ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
+    // Closed, it opens again.
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
+}
+
+TEST_F(Dialog, AutostartStoresTheQuotedPathAndRemovesIt) {
+    const std::string folder = m_scratch + "\\Program Files";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    ASSERT_TRUE(copyProgramTo(folder + "\\Kelvora Test"));
+    const std::string exe = folder + "\\Kelvora Test\\kelvora.exe";
+    ASSERT_NO_FATAL_FAILURE(start("", exe));
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_FALSE(checked(Autostart));
+    ASSERT_NO_FATAL_FAILURE(toggle(Autostart));
+    ASSERT_NO_FATAL_FAILURE(press(IDOK));
+    const RunValue value = runValue();
+    ASSERT_TRUE(value.exists);
+    EXPECT_EQ(value.type, DWORD(REG_SZ));
+    const std::string quoted = "\"" + exe + "\"";
+    ASSERT_EQ(value.data.size(), quoted.size() + 1);  // the terminator is counted
+    EXPECT_EQ(_stricmp(value.data.c_str(), quoted.c_str()), 0) << value.data;
+
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_TRUE(checked(Autostart));
+    ASSERT_NO_FATAL_FAILURE(toggle(Autostart));
+    ASSERT_NO_FATAL_FAILURE(press(IDOK));
+    EXPECT_FALSE(runValue().exists);
+    EXPECT_NE(GetFileAttributesA(exe.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(configValue("SaveToFile"), "<none>");
+}
+
+TEST_F(Dialog, AnEntryWrittenBySomeoneElseIsLeftAlone) {
+    const DWORD other = 5;
+    ASSERT_NO_FATAL_FAILURE(writeRunValue(REG_DWORD, &other, sizeof other));
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_TRUE(checked(Autostart));
+    ASSERT_NO_FATAL_FAILURE(press(IDOK));
+    const RunValue value = runValue();
+    EXPECT_TRUE(value.exists);
+    EXPECT_EQ(value.type, DWORD(REG_DWORD));
+    EXPECT_EQ(value.data, std::string(reinterpret_cast<const char*>(&other), sizeof other));
+}
+
+TEST_F(Dialog, AutostartThatCannotBeWrittenWarnsAndKeepsTheOtherSettings) {
+    // A program path that fills the 260-character buffer comes back cut, and would name another file.
+    std::string deep = m_scratch + "\\" + std::string(120, 'a');
+    const size_t rest = 261 - (deep.size() + 1 + std::strlen("\\kelvora.exe"));
+    deep += "\\" + std::string(rest < 200 ? rest : 1, 'b');
+    CreateDirectoryA((m_scratch + "\\" + std::string(120, 'a')).c_str(), nullptr);
+    ASSERT_TRUE(copyProgramTo(deep));
+    struct Case {
+        const char* what;
+        bool removeRunKey;
+        std::string exe;
+    };
+    const Case cases[] = {
+        {"Run key missing", true, kelvoraExePath()},
+        {"program path cut", false, deep + "\\kelvora.exe"},  // too long for CreateProcess
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.removeRunKey) {
+            ASSERT_NO_FATAL_FAILURE(removeRunKey());
+        }
+        removeFolder(userConfigFolder());
+        ASSERT_NO_FATAL_FAILURE(start("", c.exe, !c.removeRunKey));
+        ASSERT_NO_FATAL_FAILURE(open());
+        EXPECT_FALSE(checked(Autostart));
+        ASSERT_NO_FATAL_FAILURE(toggle(Autostart));
+        ASSERT_NO_FATAL_FAILURE(toggle(CopyToClipboard));
+        ASSERT_TRUE(clickOn(item(IDOK)));
+        HWND box = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (box = m_kelvora->visibleWindow("#32770", "Kelvora - Autostart")) != nullptr; }));
+        char message[128] = {};
+        GetDlgItemTextA(box, 0xFFFF, message, sizeof message);
+        EXPECT_STREQ(message, "Beim Registrieren des Autostarts ist ein Fehler aufgetreten.");
+        ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == box; }));
+        pressKeys({VK_RETURN});
+        EXPECT_TRUE(closed());
+        EXPECT_EQ(configValue("CopyToClipboard"), "0");
+        EXPECT_FALSE(runValue().exists);
+        m_kelvora.reset();
+        resetRunKey();
+    }
+}
+
+}  // namespace
