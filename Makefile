@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test setup native win fuzz bench dist clean
+.PHONY: run test setup native win fuzz bench dist screenshots clean
 
 setup:
 	@tools/setup.sh
@@ -31,6 +31,12 @@ run: win
 # The Windows build makes the release packages too: the zip and the installer in $(BUILD)/dist.
 dist: win
 	@ls $(BUILD)/dist/*
+
+# The README's pictures, taken of the real program under Wine in a prefix made afresh, into docs/.
+screenshots: win
+	@mkdir -p docs
+	@KELVORA_BUILD=$(BUILD) tools/with-xvfb 1280x1024 tools/wine-run-fresh $(BUILD)/win/wineprefix-screenshots \
+		$(BUILD)/win/tests/screenshots.exe 'Z:$(subst /,\,$(CURDIR))\docs'
 
 bench: win
 	@tools/bench $(BUILD)/win

@@ -1,0 +1,123 @@
+// screenshots.exe FOLDER: the pictures of the README, taken of the real program under Wine (make
+// screenshots). One entry per picture: a function that brings the feature on screen and names
+// the part of the screen to keep.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "capture/ScreenCapture.h"
+#include "tests/e2e/KelvoraProcess.h"
+
+namespace {
+
+// A margin round the feature, so that it does not touch the picture's edge (unless the screen's).
+constexpr int kMargin = 8;
+
+// Grown by the margin, but kept on the screen.
+RECT grown(RECT r, int by) {
+    InflateRect(&r, by, by);
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    IntersectRect(&r, &r, &screen);
+    return r;
+}
+
+RECT unite(const RECT& a, const RECT& b) {
+    RECT both;
+    UnionRect(&both, &a, &b);
+    return both;
+}
+
+bool rightClickTrayIcon() {
+    const POINT icon = trayIconCentre();
+    return xdotool("mousemove " + std::to_string(icon.x) + " " + std::to_string(icon.y) + " click 3");
+}
+
+// The tray menu, opened by a right click on the icon, with the end of the taskbar below it.
+bool trayMenu(KelvoraProcess& kelvora, RECT& area) {
+    HWND menu = nullptr;
+    if (!rightClickTrayIcon() || !waitFor([&] { return (menu = kelvora.visibleWindow("#32768")) != nullptr; }))
+        return false;
+    RECT menuRect, bar{};
+    GetWindowRect(menu, &menuRect);
+    const POINT icon = trayIconCentre();
+    if (HWND tray = FindWindowA("Shell_TrayWnd", nullptr)) GetWindowRect(tray, &bar);
+    const RECT iconEnd{icon.x - 40, bar.top, bar.right, bar.bottom};
+    area = grown(unite(menuRect, iconEnd), kMargin);
+    // Off the icon, so that its tooltip goes, and off the menu, so that no item lights up.
+    xdotool("mousemove " + std::to_string(menuRect.left - 2 * kMargin) + " " + std::to_string(menuRect.top));
+    return true;
+}
+
+// The About box, chosen from the tray menu.
+bool aboutBox(KelvoraProcess& kelvora, RECT& area) {
+    if (!rightClickTrayIcon() || !waitFor([&] { return kelvora.visibleWindow("#32768") != nullptr; })) return false;
+    for (int i = 0; i < 5; ++i) pressKeys({VK_DOWN});  // to "Über Kelvora..." past two separators
+    pressKeys({VK_RETURN});
+    HWND box = nullptr;
+    if (!waitFor([&] { return (box = kelvora.visibleWindow("#32770", "\xDC" "ber Kelvora")) != nullptr; })) return false;
+    GetWindowRect(box, &area);
+    area = grown(area, kMargin);
+    return true;
+}
+
+struct Shot {
+    const char* file;
+    bool (*show)(KelvoraProcess&, RECT&);
+};
+
+const Shot kShots[] = {
+    {"tray-menu.png", trayMenu},
+    {"about-box.png", aboutBox},
+};
+
+// Captures the area once it shows something (not one plain colour, as before the first paint)
+// that stays the same over three captures in a row (windows still painting, tooltips fading).
+bool steadyCapture(ScreenCapture& capture, const RECT& area) {
+    std::string previous;
+    int same = 0;
+    return waitFor([&] {
+        capture.init();
+        capture.captureScreen(&area);
+        FIBITMAP* image = capture.image();
+        if (!image) return false;
+        std::string pixels(reinterpret_cast<const char*>(FreeImage_GetBits(image)),
+                           FreeImage_GetPitch(image) * FreeImage_GetHeight(image));
+        // 32-bit rows have no padding: every pixel equals the one before it.
+        const bool plain = std::equal(pixels.begin() + 4, pixels.end(), pixels.begin());
+        same = pixels == previous && !plain ? same + 1 : 0;
+        previous.swap(pixels);
+        if (same < 2) Sleep(150);
+        return same >= 2;
+    }, 10000);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: screenshots.exe FOLDER\n");
+        return 2;
+    }
+    FreeImage_Initialise(FALSE);
+    killStrayKelvoras();
+    int failed = 0;
+    for (const Shot& shot : kShots) {
+        const std::string path = std::string(argv[1]) + "\\" + shot.file;
+        KelvoraProcess kelvora(".");
+        RECT area{};
+        ScreenCapture capture;
+        const bool ok = kelvora.waitReady() && waitFor([&] { return trayIconShown(kelvora.handler(), 1); }) &&
+                        shot.show(kelvora, area) && steadyCapture(capture, area) &&
+                        capture.saveToFile(path, 1);
+        std::printf("%s %s (%ldx%ld)\n", ok ? "wrote" : "FAILED", path.c_str(), area.right - area.left,
+                    area.bottom - area.top);
+        if (!ok) ++failed;
+        pressKeys({VK_ESCAPE});
+    }
+    killStrayKelvoras();
+    FreeImage_DeInitialise();
+    return failed ? 1 : 0;
+}
