@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "capture/ScreenCapture.h"
 #include "tests/e2e/KelvoraProcess.h"
+#include "tests/e2e/RegionSelector.h"
+#include "tests/support/TestWindow.h"
 
 namespace {
 
@@ -30,14 +33,23 @@ RECT unite(const RECT& a, const RECT& b) {
     return both;
 }
 
+// What one picture shows: the running program, a window of another program if the picture needs
+// one, and the part of the screen to keep.
+struct Scene {
+    KelvoraProcess& kelvora;
+    std::unique_ptr<TestWindow> window;
+    RECT area;
+};
+
 bool rightClickTrayIcon() {
     const POINT icon = trayIconCentre();
     return xdotool("mousemove " + std::to_string(icon.x) + " " + std::to_string(icon.y) + " click 3");
 }
 
 // The tray menu, opened by a right click on the icon, with the end of the taskbar below it.
-bool trayMenu(KelvoraProcess& kelvora, RECT& area) {
+bool trayMenu(Scene& scene) {
     HWND menu = nullptr;
+    const KelvoraProcess& kelvora = scene.kelvora;
     if (!rightClickTrayIcon() || !waitFor([&] { return (menu = kelvora.visibleWindow("#32768")) != nullptr; }))
         return false;
     RECT menuRect, bar{};
@@ -45,32 +57,51 @@ bool trayMenu(KelvoraProcess& kelvora, RECT& area) {
     const POINT icon = trayIconCentre();
     if (HWND tray = FindWindowA("Shell_TrayWnd", nullptr)) GetWindowRect(tray, &bar);
     const RECT iconEnd{icon.x - 40, bar.top, bar.right, bar.bottom};
-    area = grown(unite(menuRect, iconEnd), kMargin);
+    scene.area = grown(unite(menuRect, iconEnd), kMargin);
     // Off the icon, so that its tooltip goes, and off the menu, so that no item lights up.
     xdotool("mousemove " + std::to_string(menuRect.left - 2 * kMargin) + " " + std::to_string(menuRect.top));
     return true;
 }
 
 // The About box, chosen from the tray menu.
-bool aboutBox(KelvoraProcess& kelvora, RECT& area) {
+bool aboutBox(Scene& scene) {
+    const KelvoraProcess& kelvora = scene.kelvora;
     if (!rightClickTrayIcon() || !waitFor([&] { return kelvora.visibleWindow("#32768") != nullptr; })) return false;
     for (int i = 0; i < 5; ++i) pressKeys({VK_DOWN});  // to "Über Kelvora..." past two separators
     pressKeys({VK_RETURN});
     HWND box = nullptr;
     if (!waitFor([&] { return (box = kelvora.visibleWindow("#32770", "\xDC" "ber Kelvora")) != nullptr; })) return false;
-    GetWindowRect(box, &area);
-    area = grown(area, kMargin);
+    GetWindowRect(box, &scene.area);
+    scene.area = grown(scene.area, kMargin);
     return true;
+}
+
+// A region half dragged out (Ctrl+Print) over the frozen screen, across another program's window.
+bool regionDrag(Scene& scene) {
+    scene.window = std::make_unique<TestWindow>(200, 150, 300, 200, [](int x, int y) {
+        return RGB(90 + x / 2, 140 + y / 2, 220 - x / 3);
+    });
+    if (!scene.window->waitShown(10, 10) || !openRegionSelector(scene.kelvora)) return false;
+    const POINT from{290, 210}, to{590, 400};
+    if (!xdotool("mousemove " + xPoint(from.x, from.y) + " mousedown 1 sleep 0.2 mousemove " + xPoint(to.x, to.y)))
+        return false;
+    scene.area = grown(RECT{from.x, from.y, to.x, to.y}, 60);
+    return waitFor([&] {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        return cursor.x == to.x && cursor.y == to.y;
+    });
 }
 
 struct Shot {
     const char* file;
-    bool (*show)(KelvoraProcess&, RECT&);
+    bool (*show)(Scene&);
 };
 
 const Shot kShots[] = {
     {"tray-menu.png", trayMenu},
     {"about-box.png", aboutBox},
+    {"region-drag.png", regionDrag},
 };
 
 // Captures the area once it shows something (not one plain colour, as before the first paint)
@@ -107,15 +138,16 @@ int main(int argc, char** argv) {
     for (const Shot& shot : kShots) {
         const std::string path = std::string(argv[1]) + "\\" + shot.file;
         KelvoraProcess kelvora(".");
-        RECT area{};
+        Scene scene{kelvora, nullptr, RECT{}};
         ScreenCapture capture;
         const bool ok = kelvora.waitReady() && waitFor([&] { return trayIconShown(kelvora.handler(), 1); }) &&
-                        shot.show(kelvora, area) && steadyCapture(capture, area) &&
-                        capture.saveToFile(path, 1);
-        std::printf("%s %s (%ldx%ld)\n", ok ? "wrote" : "FAILED", path.c_str(), area.right - area.left,
-                    area.bottom - area.top);
+                        shot.show(scene) && steadyCapture(capture, scene.area) && capture.saveToFile(path, 1);
+        std::printf("%s %s (%ldx%ld)\n", ok ? "wrote" : "FAILED", path.c_str(), scene.area.right - scene.area.left,
+                    scene.area.bottom - scene.area.top);
         if (!ok) ++failed;
+        // Let go of whatever the picture held: a menu, a box, a mouse button.
         pressKeys({VK_ESCAPE});
+        xdotool("mouseup 1");
     }
     killStrayKelvoras();
     FreeImage_DeInitialise();
