@@ -188,12 +188,6 @@ bool trayIconShown(HWND window, UINT id) { return notifyIcon(NIM_MODIFY, window,
 
 bool deleteTrayIcon(HWND window, UINT id) { return notifyIcon(NIM_DELETE, window, id); }
 
-POINT trayIconCentre() {
-    RECT bar{0, GetSystemMetrics(SM_CYSCREEN) - 20, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (HWND tray = FindWindowA("Shell_TrayWnd", nullptr)) GetWindowRect(tray, &bar);
-    return POINT{bar.right - 10, (bar.top + bar.bottom) / 2};
-}
-
 bool xdotool(const std::string& arguments) { return startUnixProgram("/usr/bin/xdotool " + arguments); }
 
 bool startUnixProgram(std::string command) {

@@ -62,9 +62,6 @@ bool hotkeyHeldElsewhere(UINT modifiers, UINT key);
 // The notification-area icon (window, id) as the shell has it: NIM_MODIFY succeeds exactly while
 // the icon is there.
 bool trayIconShown(HWND window, UINT id);
-// Where our icon sits: Wine's taskbar fills its icons in 20-pixel slots from the right end, and
-// ours is the only one.
-POINT trayIconCentre();
 // Removes that icon behind its owner's back.
 bool deleteTrayIcon(HWND window, UINT id);
 

@@ -76,6 +76,17 @@ bool aboutBox(Scene& scene) {
     return true;
 }
 
+// The settings dialog, opened by a double click on the icon.
+bool settingsDialog(Scene& scene) {
+    HWND dialog = nullptr;
+    if (!clickAt(trayIconCentre(), 2) ||
+        !waitFor([&] { return (dialog = scene.kelvora.visibleWindow("#32770", "Kelvora - Einstellungen")) != nullptr; }))
+        return false;
+    GetWindowRect(dialog, &scene.area);
+    scene.area = grown(scene.area, kMargin);
+    return true;
+}
+
 // A region half dragged out (Ctrl+Print) over the frozen screen, across another program's window.
 bool regionDrag(Scene& scene) {
     scene.window = std::make_unique<TestWindow>(200, 150, 300, 200, [](int x, int y) {
@@ -102,6 +113,7 @@ const Shot kShots[] = {
     {"tray-menu.png", trayMenu},
     {"about-box.png", aboutBox},
     {"region-drag.png", regionDrag},
+    {"settings-dialog.png", settingsDialog},
 };
 
 // Captures the area once it shows something (not one plain colour, as before the first paint)
