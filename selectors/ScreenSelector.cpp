@@ -17,6 +17,9 @@ struct Pass {
     POINT anchor{0, 0};
     POINT current{0, 0};
     POINT previous{0, 0};
+    HDC bufferDC = nullptr;
+    HBITMAP bufferBitmap = nullptr;
+    HGDIOBJ previousBufferBitmap = nullptr;
 };
 Pass pass;
 
@@ -50,6 +53,20 @@ void onMove(HWND window, POINT origin) {
               std::max(pass.anchor.x, pass.current.x) + dx, std::max(pass.anchor.y, pass.current.y) + dy};
     OffsetRect(&area, -origin.x, -origin.y);
     InvalidateRect(window, &area, FALSE);
+}
+
+// Everything of the pass but the selector goes; the next pass starts from nothing.
+void endPass() {
+    DeleteObject(pass.bandBrush);
+    DeleteObject(pass.bandPen);
+    if (pass.bufferDC) {
+        SelectObject(pass.bufferDC, pass.previousBufferBitmap);
+        DeleteObject(pass.bufferBitmap);
+        DeleteDC(pass.bufferDC);
+    }
+    ScreenSelector* selector = pass.selector;
+    pass = Pass{};
+    pass.selector = selector;
 }
 
 }  // namespace
@@ -124,27 +141,33 @@ bool ScreenSelector::start(HWND owner) {
     return true;
 }
 
+// Composes only the paint's clip box, off screen, then copies it in one go: no flicker, and a
+// small band costs little even on a large screen.
 void ScreenSelector::paint(HWND window) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
-    HDC buffer = CreateCompatibleDC(dc);
-    HBITMAP bufferBitmap = CreateCompatibleBitmap(dc, m_width, m_height);
-    HGDIOBJ previousBitmap = SelectObject(buffer, bufferBitmap);
-    BitBlt(buffer, 0, 0, m_width, m_height, m_memoryDC, 0, 0, SRCCOPY);
-    if (pass.dragging) {
-        HGDIOBJ previousBrush = SelectObject(buffer, pass.bandBrush);
-        HGDIOBJ previousPen = SelectObject(buffer, pass.bandPen);
-        // The frozen image shows between the hatch lines.
-        SetBkMode(buffer, TRANSPARENT);
-        Rectangle(buffer, pass.anchor.x - m_left, pass.anchor.y - m_top, pass.current.x - m_left,
-                  pass.current.y - m_top);
-        SelectObject(buffer, previousPen);
-        SelectObject(buffer, previousBrush);
+    // The off-screen bitmap is made at the pass's first paint and kept until its window closes.
+    if (!pass.bufferDC) {
+        pass.bufferDC = CreateCompatibleDC(dc);
+        pass.bufferBitmap = CreateCompatibleBitmap(dc, m_width, m_height);
+        pass.previousBufferBitmap = SelectObject(pass.bufferDC, pass.bufferBitmap);
     }
-    BitBlt(dc, 0, 0, m_width, m_height, buffer, 0, 0, SRCCOPY);
-    SelectObject(buffer, previousBitmap);
-    DeleteObject(bufferBitmap);
-    DeleteDC(buffer);
+    const RECT& clip = ps.rcPaint;
+    const int width = clip.right - clip.left, height = clip.bottom - clip.top;
+    BitBlt(pass.bufferDC, clip.left, clip.top, width, height, m_memoryDC, clip.left, clip.top, SRCCOPY);
+    if (pass.dragging) {
+        IntersectClipRect(pass.bufferDC, clip.left, clip.top, clip.right, clip.bottom);
+        HGDIOBJ previousBrush = SelectObject(pass.bufferDC, pass.bandBrush);
+        HGDIOBJ previousPen = SelectObject(pass.bufferDC, pass.bandPen);
+        // The frozen image shows between the hatch lines.
+        SetBkMode(pass.bufferDC, TRANSPARENT);
+        Rectangle(pass.bufferDC, pass.anchor.x - m_left, pass.anchor.y - m_top, pass.current.x - m_left,
+                  pass.current.y - m_top);
+        SelectObject(pass.bufferDC, previousPen);
+        SelectObject(pass.bufferDC, previousBrush);
+        SelectClipRgn(pass.bufferDC, nullptr);
+    }
+    BitBlt(dc, clip.left, clip.top, width, height, pass.bufferDC, clip.left, clip.top, SRCCOPY);
     EndPaint(window, &ps);
 }
 
@@ -161,11 +184,7 @@ LRESULT CALLBACK ScreenSelector::windowProc(HWND window, UINT message, WPARAM wP
     switch (message) {
         case WM_CREATE: onCreate(lParam); return 0;
         case WM_DESTROY:
-            DeleteObject(pass.bandBrush);
-            DeleteObject(pass.bandPen);
-            pass.bandBrush = nullptr;
-            pass.bandPen = nullptr;
-            pass.dragging = false;
+            endPass();
             if (pass.selector && pass.selector->m_selectorWindow == window) pass.selector->m_selectorWindow = nullptr;
             return 0;
         case WM_PAINT:

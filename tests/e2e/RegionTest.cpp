@@ -97,6 +97,42 @@ TEST_F(Region, CtrlPrintShowsOneTopmostWindowOverTheFrozenScreen) {
     EXPECT_TRUE(nothingDelivered(since));
 }
 
+TEST_F(Region, TheBandIsANavyHatchOverTheFrozenImageWithABlueOutline) {
+    ASSERT_TRUE(openRegionSelector(*m_kelvora));
+    repaint(*m_window, after);  // under the selector: must not show
+    // Out to (300, 250) and back to (200, 180): the part given up shows the frozen image again.
+    ASSERT_TRUE(xdotool("mousemove " + xPoint(100, 100) + " sleep 0.1 mousedown 1 sleep 0.1 mousemove " +
+                        xPoint(250, 200) + " sleep 0.1 mousemove " + xPoint(300, 250) + " sleep 0.1 mousemove " +
+                        xPoint(200, 180)));
+    ASSERT_TRUE(waitFor([] { POINT p; return GetCursorPos(&p) && p.x == 200 && p.y == 180; }));
+    pumpMessages(300);
+    const RECT area{kWindowX, kWindowY, kWindowX + 400, kWindowY + 300};
+    const std::vector<DWORD> shown = screenPixels(area);
+    int wrongOutline = 0, wrongInside = 0, wrongOutside = 0, hatch = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const DWORD p = shown[size_t(y - area.top) * 400 + (x - area.left)];
+            const COLORREF frozen = before(x - kWindowX, y - kWindowY);
+            const DWORD frozenRgb = (GetRValue(frozen) << 16) | (GetGValue(frozen) << 8) | GetBValue(frozen);
+            const bool inBand = x >= 100 && x < 200 && y >= 100 && y < 180;
+            const bool onOutline = inBand && (x == 100 || x == 199 || y == 100 || y == 179);
+            if (onOutline) wrongOutline += p != 0x0000FF;
+            else if (inBand) {
+                hatch += p == 0x000080;
+                wrongInside += p != 0x000080 && p != frozenRgb;
+            } else wrongOutside += p != frozenRgb;
+        }
+    EXPECT_EQ(wrongOutline, 0);
+    EXPECT_EQ(wrongInside, 0);
+    EXPECT_EQ(wrongOutside, 0);
+    // A cross-hatch, not a fill: both the lines and the image between them show.
+    EXPECT_GT(hatch, 98 * 78 / 20);
+    EXPECT_LT(hatch, 98 * 78 / 2);
+    pressKeys({VK_ESCAPE});
+    EXPECT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
+    ASSERT_TRUE(xdotool("mouseup 1"));
+}
+
 TEST_F(Region, DragCapturesTheLiveAreaHalfASecondAfterTheRelease) {
     const struct { POINT from, to; } drags[] = {{{100, 100}, {300, 250}}, {{300, 250}, {100, 100}}};
     for (const auto& d : drags) {
