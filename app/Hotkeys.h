@@ -2,11 +2,13 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 struct Settings;
 
-// (Re)registers the six hotkeys of the handler window from the settings.
-void registerHotkeys(HWND window, const Settings& settings);
+// (Re)registers the six hotkeys of the handler window from the settings; the ids of those that
+// could not be registered (another program holds them), in id order.
+std::vector<int> registerHotkeys(HWND window, const Settings& settings);
 
 // Releases hotkey ids 1 to 6, registered or not.
 void unregisterHotkeys(HWND window);

@@ -7,6 +7,7 @@
 #include "../selectors/ScreenSelector.h"
 #include "../settings/Settings.h"
 #include "../settings/SettingsDialog.h"
+#include "HotkeyNotice.h"
 #include "Hotkeys.h"
 #include "Messages.h"
 #include "TrayIcon.h"
@@ -32,12 +33,18 @@ void captureWindowOf(HWND window, HWND target, const Settings& settings) {
     deliverCapture(window, target, settings, capture);
 }
 
+// One registration round; the icon then names in a balloon what another program holds.
+void registerAndReport(HWND window, TrayIcon& trayIcon, const Settings& settings) {
+    const std::string notice = busyHotkeysNotice(settings, registerHotkeys(window, settings));
+    if (!notice.empty()) trayIcon.showBalloon("Kelvora", notice, NIIF_WARNING);
+}
+
 LRESULT onCreate(HWND window, TrayIcon& trayIcon, Settings& settings) {
     trayIcon.add();
     // The marker is looked up in the current directory; it decides which file is read.
     settings.m_portable = fileExists("klv_portable");
     settings.load();
-    registerHotkeys(window, settings);
+    registerAndReport(window, trayIcon, settings);
     return 0;
 }
 
@@ -58,17 +65,18 @@ LRESULT onQueryEndSession(Settings& settings) {
 }
 
 // The dialog edits the record in place; what was confirmed is kept and takes effect at once.
-void runSettingsDialog(HWND window, Settings& settings) {
+void runSettingsDialog(HWND window, TrayIcon& trayIcon, Settings& settings) {
     if (!showSettingsDialog(settings)) return;
     settings.save();
-    registerHotkeys(window, settings);
+    registerAndReport(window, trayIcon, settings);
 }
 
-LRESULT onCommand(HWND window, WORD command, ScreenSelector& screenSelector, Settings& settings) {
+LRESULT onCommand(HWND window, WORD command, TrayIcon& trayIcon, ScreenSelector& screenSelector,
+                  Settings& settings) {
     switch (command) {
         case ID_EXIT: DestroyWindow(window); break;
         case ID_SELECT_REGION: screenSelector.start(window); break;
-        case ID_SETTINGS: runSettingsDialog(window, settings); break;
+        case ID_SETTINGS: runSettingsDialog(window, trayIcon, settings); break;
         case ID_WHOLE_SCREEN: captureWholeScreen(window, settings); break;
         case ID_ABOUT: showAboutBox(window); break;
         default: break;
@@ -89,11 +97,11 @@ LRESULT onHotkey(HWND window, WPARAM id, ScreenSelector& screenSelector, const S
     return 0;
 }
 
-LRESULT onTrayNotify(HWND window, WPARAM id, LPARAM event, Settings& settings) {
+LRESULT onTrayNotify(HWND window, WPARAM id, LPARAM event, TrayIcon& trayIcon, Settings& settings) {
     if (id != kTrayIconId) return 0;
     // No window selector exists yet, so its menu item is never checked.
     if (event == WM_CONTEXTMENU || event == WM_RBUTTONUP) showContextMenu(window, false);
-    if (event == WM_LBUTTONDBLCLK) runSettingsDialog(window, settings);
+    if (event == WM_LBUTTONDBLCLK) runSettingsDialog(window, trayIcon, settings);
     return 0;
 }
 
@@ -131,11 +139,11 @@ LRESULT CALLBACK messageHandlerProc(HWND window, UINT message, WPARAM wParam, LP
         case WM_CREATE: return onCreate(window, trayIcon, settings);
         case WM_DESTROY: return onDestroy(window, trayIcon, settings);
         case WM_QUERYENDSESSION: return onQueryEndSession(settings);
-        case WM_COMMAND: return onCommand(window, LOWORD(wParam), screenSelector, settings);
+        case WM_COMMAND: return onCommand(window, LOWORD(wParam), trayIcon, screenSelector, settings);
         case WM_HOTKEY: return onHotkey(window, wParam, screenSelector, settings);
         case WM_REGION_SELECTED: return onRegionSelected(window);
         case WM_TIMER: return onTimer(window, wParam, screenSelector, settings);
-        case WM_TRAY_NOTIFY: return onTrayNotify(window, wParam, lParam, settings);
+        case WM_TRAY_NOTIFY: return onTrayNotify(window, wParam, lParam, trayIcon, settings);
         default:
             // A registered message has no fixed number, so it cannot be a case of its own.
             if (message == taskbarCreatedMessage) return onTaskbarCreated(trayIcon);

@@ -53,6 +53,17 @@ bool TrayIcon::add() {
     return Shell_NotifyIconA(NIM_ADD, &record) != FALSE;
 }
 
+bool TrayIcon::showBalloon(const std::string& title, const std::string& text, std::uint32_t iconFlags) {
+    m_balloonTitle = title;
+    m_balloonText = text;
+    m_balloonFlags = iconFlags;
+    NOTIFYICONDATAA record;
+    fillNotifyData(record);
+    // Only the balloon changes; a later add after a new taskbar does not show it again.
+    record.uFlags = NIF_INFO;
+    return Shell_NotifyIconA(NIM_MODIFY, &record) != FALSE;
+}
+
 bool TrayIcon::remove() {
     // The shell finds the icon by window and id alone.
     NOTIFYICONDATAA record{};

@@ -17,6 +17,8 @@ public:
     bool add();
     // Harmless when the icon is not there (any more).
     bool remove();
+    // A balloon at the shown icon (NIF_INFO); NIIF_* icon flags. False when the icon is not there.
+    bool showBalloon(const std::string& title, const std::string& text, std::uint32_t iconFlags);
     // The shell record of an add, in the 488-byte layout that every shell since Windows 2000 reads.
     void fillNotifyData(NOTIFYICONDATAA& record) const;
 

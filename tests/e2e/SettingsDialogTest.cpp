@@ -320,6 +320,23 @@ TEST_F(Dialog, OkStoresEveryMemberAndRegistersTheHotkeysAtOnce) {
     EXPECT_EQ(clip.settledDelta(before), oneCopy);
 }
 
+TEST_F(Dialog, OkNamesAHotkeyThatAnotherProgramTookMeanwhile) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(typeHotkey(AreaHotkey, {VK_CONTROL, VK_SHIFT, VK_F11}, 0x037A));
+    // This test program takes the combination before OK, as another program might.
+    struct Held {
+        Held() : ok(RegisterHotKey(nullptr, 0x200, MOD_CONTROL | MOD_SHIFT, VK_F11) != FALSE) {}
+        ~Held() { UnregisterHotKey(nullptr, 0x200); }
+        bool ok;
+    } held;
+    ASSERT_TRUE(held.ok);
+    ASSERT_NO_FATAL_FAILURE(press(IDOK));
+    const std::string notice = "Diese Tastenk\xFCrzel sind belegt und wirken nicht: Strg+Umschalt+F11";
+    EXPECT_TRUE(waitFor([&] { return shownBalloonText() == notice; }, 8000)) << shownBalloonText();
+    EXPECT_EQ(configValue("SelectAreaHotkey"), "0110122");  // stored as entered
+}
+
 TEST_F(Dialog, FolderGetsOneTrailingBackslashAndAnEmptyOneStaysEmpty) {
     ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=C:\\alt\\\r\n"));
     struct Case { const char* typed; const char* stored; };

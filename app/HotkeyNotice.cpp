@@ -1,0 +1,68 @@
+#include "HotkeyNotice.h"
+
+#include <windows.h>
+
+#include "../settings/HotkeyName.h"
+#include "../settings/Settings.h"
+#include "Messages.h"
+
+namespace {
+
+// The shell's balloon holds 255 characters.
+constexpr size_t kMaxNotice = 255;
+
+// Keys such as Ü or # are named by the character of the user's layout.
+std::string userHotkeyName(const Hotkey& hotkey) {
+    char character = 0;
+    if (hotkey.keyCode() <= 0xFF) {
+        const UINT mapped = MapVirtualKeyA(hotkey.keyCode(), MAPVK_VK_TO_CHAR);
+        if (mapped > ' ' && mapped <= 0xFF) {
+            char text[2] = {static_cast<char>(mapped), 0};
+            CharUpperBuffA(text, 1);
+            character = text[0];
+        }
+    }
+    return hotkeyName(hotkey, character);
+}
+
+std::string nameOf(const Settings& settings, int id) {
+    switch (id) {
+        case HOTKEY_CAPTURE_SCREEN: return userHotkeyName(settings.m_captureScreenHotkey);
+        case HOTKEY_CAPTURE_WINDOW: return userHotkeyName(settings.m_captureWindowHotkey);
+        case HOTKEY_SELECT_AREA: return userHotkeyName(settings.m_selectAreaHotkey);
+        case HOTKEY_PRINT: return "Druck";
+        case HOTKEY_ALT_PRINT: return "Alt+Druck";
+        case HOTKEY_CTRL_PRINT: return "Strg+Druck";
+        default: return "";
+    }
+}
+
+// Current Windows opens its screen snipping on Print when this per-user switch is on.
+bool snippingTakesPrint() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Keyboard", 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0, value = 0, size = sizeof value;
+    const bool on = RegQueryValueExA(key, "PrintScreenKeyForSnippingEnabled", nullptr, &type,
+                                     reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
+                    type == REG_DWORD && value == 1;
+    RegCloseKey(key);
+    return on;
+}
+
+}  // namespace
+
+std::string busyHotkeysNotice(const Settings& settings, const std::vector<int>& failedIds) {
+    if (failedIds.empty()) return "";
+    std::string notice = "Diese Tastenkürzel sind belegt und wirken nicht: ";
+    bool printFailed = false;
+    for (size_t i = 0; i < failedIds.size(); ++i) {
+        notice += (i ? ", " : "") + nameOf(settings, failedIds[i]);
+        printFailed = printFailed || failedIds[i] == HOTKEY_PRINT;
+    }
+    if (printFailed && snippingTakesPrint())
+        notice += "\nDruck hält vermutlich Windows selbst (Einstellungen > Barrierefreiheit > Tastatur: "
+                  "Bildschirmausschnitt mit der Druck-Taste öffnen).";
+    if (notice.size() > kMaxNotice) notice = notice.substr(0, kMaxNotice - 3) + "...";
+    return notice;
+}

@@ -1,0 +1,100 @@
+// The notice of hotkeys that another program holds: one balloon at the tray icon, read back out of
+// the shell's tooltip control.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "E2eFixture.h"
+
+namespace {
+
+const char* const kKeyboardKey = "Control Panel\\Keyboard";
+const char* const kSnipping = "PrintScreenKeyForSnippingEnabled";
+const std::string kLead = "Diese Tastenk\xFCrzel sind belegt und wirken nicht: ";
+const std::string kSnippingHint =
+    "\nDruck h\xE4lt vermutlich Windows selbst (Einstellungen > Barrierefreiheit > Tastatur: "
+    "Bildschirmausschnitt mit der Druck-Taste \xF6" "ffnen).";
+
+// The system's "open screen snipping with Print" switch; -1 removes it.
+void setSnipping(int value) {
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kKeyboardKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    const DWORD data = static_cast<DWORD>(value);
+    if (value < 0) RegDeleteValueA(key, kSnipping);
+    else RegSetValueExA(key, kSnipping, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data);
+    RegCloseKey(key);
+}
+
+struct Combination {
+    UINT modifiers;
+    UINT key;
+};
+
+class Balloon : public E2e {
+protected:
+    void TearDown() override {
+        release();
+        setSnipping(-1);
+        E2e::TearDown();
+    }
+    // This test program holds the combinations, as another program would, before Kelvora starts.
+    void hold(const std::vector<Combination>& combinations) {
+        for (const Combination& c : combinations) {
+            ASSERT_TRUE(RegisterHotKey(nullptr, m_nextId, c.modifiers, c.key)) << c.modifiers << "+" << c.key;
+            ++m_nextId;
+        }
+    }
+    void release() {
+        for (; m_nextId > kFirstId; --m_nextId) UnregisterHotKey(nullptr, m_nextId - 1);
+    }
+
+    static constexpr int kFirstId = 0x100;
+    int m_nextId = kFirstId;
+};
+
+TEST_F(Balloon, NamesExactlyTheHotkeysThatAnotherProgramHolds) {
+    const Combination print{0, VK_SNAPSHOT}, altPrint{MOD_ALT, VK_SNAPSHOT}, ctrlPrint{MOD_CONTROL, VK_SNAPSHOT};
+    struct Case {
+        const char* what;
+        std::vector<Combination> held;
+        int snipping;
+        std::string config;
+        std::string notice;  // empty: no balloon
+    };
+    const Case cases[] = {
+        {"nothing held", {}, 1, "", ""},
+        {"Print and Ctrl+Print held", {print, ctrlPrint}, -1, "", kLead + "Druck, Strg+Druck"},
+        {"snipping on, Print held", {print}, 1, "", kLead + "Druck" + kSnippingHint},
+        {"snipping off, Print held", {print}, 0, "", kLead + "Druck"},
+        {"snipping on, Alt+Print held", {altPrint}, 1, "", kLead + "Alt+Druck"},
+        {"Print held but bound to nothing", {print}, -1, "PrintAction=0\r\n", ""},
+        {"user hotkeys held", {{MOD_CONTROL | MOD_SHIFT, 'S'}, {MOD_ALT, VK_F1}}, -1,
+         "CaptureScreenHotkey=011083\r\nSelectAreaHotkey=1000112\r\n", kLead + "Strg+Umschalt+S, Alt+F1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setSnipping(c.snipping);
+        ASSERT_NO_FATAL_FAILURE(hold(c.held));
+        removeFolder(userConfigFolder());
+        if (!c.config.empty()) writeUserConfig(c.config);
+        {
+            KelvoraProcess kelvora(m_scratch);
+            ASSERT_TRUE(kelvora.waitReady());
+            if (c.notice.empty()) {
+                // The shell shows a balloon about two seconds after it is asked to.
+                EXPECT_FALSE(waitFor([] { return !shownBalloonText().empty(); }, 3500)) << shownBalloonText();
+            } else {
+                EXPECT_TRUE(waitFor([&] { return shownBalloonText() == c.notice; }, 8000)) << shownBalloonText();
+            }
+            EXPECT_EQ(kelvora.close(), 0);
+        }
+        // The balloon goes with the icon.
+        EXPECT_TRUE(waitFor([] { return shownBalloonText().empty(); }));
+        release();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "settings/HotkeyName.h"
+
+namespace {
+
+TEST(HotkeyName, WritesModifiersInWindowsOrderAndGermanKeyNames) {
+    struct Case {
+        const char* text;  // the configuration file's form: Alt, Ctrl, Shift, Win, key code
+        char layoutCharacter;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"011083", 0, "Strg+Umschalt+S"},
+        {"000044", 0, "Druck"},
+        {"100044", 0, "Alt+Druck"},
+        {"111133", 0, "Win+Strg+Umschalt+Alt+Bild auf"},
+        {"0000123", 0, "F12"},
+        {"0100135", 0, "Strg+F24"},
+        {"001099", 0, "Umschalt+Num 3"},
+        {"100055", 0, "Alt+7"},
+        {"010046", 0, "Strg+Entf"},
+        {"00008", 0, "Rücktaste"},
+        // Layout keys: the character the layout gives, else the code.
+        {"0100186", '\xDC', "Strg+\xDC"},
+        {"0100186", 0, "Strg+Taste 186"},
+        {"0000256", 0, "Taste 256"},
+        // Modifiers without a key.
+        {"01100", 0, "Strg+Umschalt"},
+        {"00000", 0, ""},
+    };
+    for (const Case& c : cases) {
+        Hotkey hotkey;
+        ASSERT_TRUE(hotkey.fromText(c.text));
+        EXPECT_EQ(hotkeyName(hotkey, c.layoutCharacter), c.name) << c.text;
+    }
+}
+
+}  // namespace
