@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 #include "../settings/Settings.h"
 #include "ImageLogic.h"
@@ -40,8 +41,14 @@ std::string nextCapturePath(const Settings& settings, const std::string* windowT
         stem = windowTitle ? cleanedTitle(*windowTitle) : std::string("Screen");
     else
         stem = settings.baseName();
+    std::unordered_set<std::string> listed;
+    if (!taken) {
+        const std::vector<std::string> paths = pathsStartingWith(folder + stem);
+        listed.insert(paths.begin(), paths.end());
+    }
     for (unsigned long n = 1;; ++n) {
         std::string path = numberedPath(folder, stem, n, extension);
-        if (!taken(path)) return path;
+        if (listed.count(path)) continue;
+        if (!(taken ? taken(path) : nameTaken(path))) return path;
     }
 }

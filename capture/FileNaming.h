@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct Settings;
 
@@ -10,6 +11,9 @@ bool fileExists(const std::string& path);
 
 // True when any file or folder of that name exists, readable or not: a save never takes it.
 bool nameTaken(const std::string& path);
+
+// Paths of the files and folders whose path begins with the prefix (folder part + name start).
+std::vector<std::string> pathsStartingWith(const std::string& pathPrefix);
 
 // Window title as a file-name stem: shortened past 50 characters, "NoTitle" when empty,
 // the characters and control bytes that Windows forbids in names replaced by '_'.
@@ -22,5 +26,7 @@ std::string numberedPath(const std::string& folder, const std::string& stem, uns
 using NameProbe = std::function<bool(const std::string&)>;
 
 // First free numbered path for a capture. windowTitle is null for screen and region captures.
+// Without a probe, one listing of the folder answers for the names it shows, and nameTaken
+// only for the others: the same lowest free number, without a probe per taken number.
 std::string nextCapturePath(const Settings& settings, const std::string* windowTitle,
-                            const NameProbe& taken = nameTaken);
+                            const NameProbe& taken = {});

@@ -1,16 +1,52 @@
 #include "FileNaming.h"
 
+namespace {
+
+// The folder part of a path prefix, separator included; empty for the current directory.
+std::string folderOf(const std::string& pathPrefix) {
+    const size_t separator = pathPrefix.find_last_of("\\/");
+    return separator == std::string::npos ? std::string() : pathPrefix.substr(0, separator + 1);
+}
+
+}  // namespace
+
 #ifdef _WIN32
 #include <windows.h>
 
 bool nameTaken(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
+
+std::vector<std::string> pathsStartingWith(const std::string& pathPrefix) {
+    std::vector<std::string> paths;
+    const std::string folder = folderOf(pathPrefix);
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((pathPrefix + "*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return paths;
+    do paths.push_back(folder + data.cFileName);
+    while (FindNextFileA(find, &data));
+    FindClose(find);
+    return paths;
+}
 #else
+#include <dirent.h>
 #include <sys/stat.h>
 
 bool nameTaken(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> pathsStartingWith(const std::string& pathPrefix) {
+    std::vector<std::string> paths;
+    const std::string folder = folderOf(pathPrefix);
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return paths;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string path = folder + entry->d_name;
+        if (path.compare(0, pathPrefix.size(), pathPrefix) == 0) paths.push_back(path);
+    }
+    closedir(dir);
+    return paths;
 }
 #endif

@@ -1,14 +1,17 @@
-// Times whole-screen capture paths against the floor of a direct BitBlt + GetDIBits.
-// Prints medians in milliseconds and the ratios; run: tools/bench (see README).
+// Times whole-screen capture paths against the floor of a direct BitBlt + GetDIBits, and the
+// save path against that floor plus FreeImage_Save alone. Prints medians in milliseconds and
+// the ratios; run: tools/bench (see README).
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "capture/FileNaming.h"
+#include "capture/FreeImageHandle.h"
 #include "capture/OutputPipeline.h"
 #include "capture/ScreenCapture.h"
 #include "settings/Settings.h"
@@ -49,6 +52,32 @@ void floorGrab() {
     ReleaseDC(nullptr, screen);
 }
 
+struct Format {
+    int fileType;
+    const char* name;
+    const char* extension;
+    FREE_IMAGE_FORMAT format;
+};
+const Format kFormats[] = {{1, "PNG", "png", FIF_PNG}, {2, "JPEG", "jpg", FIF_JPEG}, {3, "BMP", "bmp", FIF_BMP}};
+
+// `count` files numbered from 1, as earlier captures of the same stem would have left them.
+void fillFolder(const std::string& folder, int count, const char* extension) {
+    for (int n = 1; n <= count; ++n)
+        CloseHandle(CreateFileA(numberedPath(folder, "", n, extension).c_str(), GENERIC_WRITE, 0, nullptr,
+                                CREATE_ALWAYS, 0, nullptr));
+}
+
+void emptyFolder(const std::string& folder) {
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do DeleteFileA((folder + data.cFileName).c_str());
+        while (FindNextFileA(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,8 +86,66 @@ int main(int argc, char** argv) {
     HWND owner = CreateWindowExA(0, "STATIC", "bench", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     const size_t size = 40 + size_t(w) * h * 4;
+    std::printf("screen %dx%d, medians of %d runs\n", w, h, runs);
 
-    // The least a clipboard copy can cost: allocate, copy the rows in, hand the block over.
+    // The save path, with the clipboard left alone: the first screen read after the clipboard
+    // has let go of its previous block is slower, whoever reads.
+    const auto captureStep = [] {
+        ScreenCapture capture;
+        capture.captureScreen();
+    };
+    std::vector<std::function<void()>> saveSteps = {floorGrab, captureStep};
+    ScreenCapture captured;
+    captured.captureScreen();
+    FiBitmapPtr rgb(FreeImage_ConvertTo24Bits(captured.image()));  // what a screen capture writes
+    const std::string empty = "kv_bench\\", full = "kv_bench1000\\";
+    CreateDirectoryA(empty.c_str(), nullptr);
+    CreateDirectoryA(full.c_str(), nullptr);
+    std::vector<Settings> settings;
+    for (const Format& f : kFormats) {
+        fillFolder(full, 1000, f.extension);
+        Settings s;
+        s.m_saveToFile = true;
+        s.m_copyToClipboard = false;
+        s.m_fileType = f.fileType;
+        settings.push_back(s);
+    }
+    for (size_t i = 0; i < std::size(kFormats); ++i) {
+        const Format& f = kFormats[i];
+        const std::string alone = empty + "alone." + f.extension;
+        saveSteps.push_back([&, f, alone] {
+            FreeImage_Save(f.format, rgb.get(), alone.c_str(), 0);
+            DeleteFileA(alone.c_str());
+        });
+        for (const std::string* folder : {&empty, &full}) {
+            const std::string written = numberedPath(*folder, "", folder == &full ? 1001 : 1, f.extension);
+            saveSteps.push_back([&, i, folder, written] {
+                Settings s = settings[i];
+                s.m_savePath = *folder;
+                ScreenCapture capture;
+                capture.captureScreen();
+                deliverCapture(owner, nullptr, s, capture);
+                DeleteFileA(written.c_str());
+            });
+        }
+    }
+    const std::vector<double> m = interleaved(runs, saveSteps);
+    emptyFolder(empty);
+    emptyFolder(full);
+    const double floor = m[0], captureOnly = m[1];
+    std::printf("floor: BitBlt + GetDIBits                      %8.2f ms\n", floor);
+    std::printf("captureScreen                                  %8.2f ms  %.3f x floor (target 1.05)\n",
+                captureOnly, captureOnly / floor);
+    for (size_t i = 0; i < std::size(kFormats); ++i) {
+        const double save = m[2 + 3 * i], first = m[3 + 3 * i], after1000 = m[4 + 3 * i];
+        std::printf("%-4s FreeImage_Save alone (24 bits)            %8.2f ms\n", kFormats[i].name, save);
+        std::printf("%-4s captureScreen + deliverCapture, first file %7.2f ms  %.3f x (floor + save) (target 1.1)\n",
+                    kFormats[i].name, first, first / (floor + save));
+        std::printf("%-4s the same beside 1,000 numbered files     %8.2f ms  %.3f x first file (target 1.2)\n",
+                    kFormats[i].name, after1000, after1000 / first);
+    }
+
+    // The clipboard path. Every capture here follows a clipboard hand-over, the floor too.
     std::vector<char> rows(size, 1);
     const auto handOverStep = [&] {
         HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, size);
@@ -75,41 +162,19 @@ int main(int argc, char** argv) {
         GlobalUnlock(g);
         GlobalFree(g);
     };
-    const auto captureStep = [] {
-        ScreenCapture capture;
-        capture.captureScreen();
-    };
     const auto clipboardStep = [&] {
         ScreenCapture capture;
         capture.captureScreen();
         capture.copyToClipboard(owner);
     };
-    Settings settings;
-    settings.m_saveToFile = true;
-    settings.m_copyToClipboard = false;
-    settings.m_savePath = "kv_bench\\";
-    CreateDirectoryA("kv_bench", nullptr);
-    const auto pngStep = [&] {
-        ScreenCapture capture;
-        capture.captureScreen();
-        deliverCapture(owner, nullptr, settings, capture);
-        DeleteFileA("kv_bench\\001.png");
-    };
-    const std::vector<double> m =
-        interleaved(runs, {floorGrab, blockStep, handOverStep, captureStep, clipboardStep, pngStep});
-    RemoveDirectoryA("kv_bench");
-    const double floor = m[0], blockCopy = m[1], handOver = m[2], captureOnly = m[3], clipboard = m[4], png = m[5];
-
-    const double target = 1.15 * floor + handOver;
-    std::printf("screen %dx%d, medians of %d runs\n", w, h, runs);
-    std::printf("floor: BitBlt + GetDIBits                      %8.2f ms\n", floor);
+    const std::vector<double> c = interleaved(runs, {floorGrab, blockStep, handOverStep, clipboardStep});
+    const double clipFloor = c[0], blockCopy = c[1], handOver = c[2], clipboard = c[3];
+    const double target = 1.15 * clipFloor + handOver;
+    std::printf("floor, after a clipboard hand-over             %8.2f ms\n", clipFloor);
     std::printf("block: alloc + copy of %9zu bytes            %8.2f ms\n", size, blockCopy);
     std::printf("block + hand-over (Open/Empty/Set/Close)       %8.2f ms\n", handOver);
-    std::printf("captureScreen                                  %8.2f ms  %.3f x floor\n", captureOnly,
-                captureOnly / floor);
     std::printf("captureScreen + copyToClipboard                %8.2f ms  %.3f x (floor + block hand-over)\n",
-                clipboard, clipboard / (floor + handOver));
-    std::printf("captureScreen + deliverCapture to PNG          %8.2f ms  %.3f x floor\n", png, png / floor);
+                clipboard, clipboard / (clipFloor + handOver));
     std::printf("target 1.15 x floor + block hand-over = %.2f ms: %s\n", target, clipboard <= target ? "met" : "missed");
     DestroyWindow(owner);
     FreeImage_DeInitialise();

@@ -1,5 +1,5 @@
-// The real program from outside: start-up time, Print-to-clipboard latency and memory over
-// 200 captures. Prints its figures; run: make bench (see README).
+// The real program from outside: start-up time, Print-to-clipboard latency and its idle memory
+// after 1, 10 and 200 captures. Prints its figures; run: make bench (see README).
 #include <windows.h>
 #include <psapi.h>
 
@@ -13,14 +13,25 @@
 
 namespace {
 
-void printMemory(HANDLE process, const char* when) {
+PROCESS_MEMORY_COUNTERS_EX memoryOf(HANDLE process) {
     PROCESS_MEMORY_COUNTERS_EX m{};
     m.cb = sizeof m;
-    if (GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&m), sizeof m))
-        std::printf("memory %-22s working set %7.1f MiB, private bytes (commit) %7.1f MiB\n", when,
-                    m.WorkingSetSize / 1048576.0, m.PagefileUsage / 1048576.0);
-    else
-        std::printf("memory %-22s not readable (error %lu)\n", when, GetLastError());
+    GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&m), sizeof m);
+    return m;
+}
+
+// The figures of the idle program: read once the commit charge has stayed put for 300 ms, so
+// that a capture still being released is not counted.
+void printMemory(HANDLE process, const char* when) {
+    PROCESS_MEMORY_COUNTERS_EX m = memoryOf(process);
+    for (int stable = 0, i = 0; stable < 3 && i < 30; ++i) {
+        Sleep(100);
+        const PROCESS_MEMORY_COUNTERS_EX next = memoryOf(process);
+        stable = next.PagefileUsage == m.PagefileUsage ? stable + 1 : 0;
+        m = next;
+    }
+    std::printf("memory %-22s working set %7.1f MiB, private bytes (commit) %7.1f MiB\n", when,
+                m.WorkingSetSize / 1048576.0, m.PagefileUsage / 1048576.0);
 }
 
 // Presses Print and returns the milliseconds until the clipboard holds the new capture (its
@@ -67,20 +78,25 @@ int main(int argc, char** argv) {
     const DWORD oneCopy = clip.deltaOfOneCopy();
     Sleep(500);
     printMemory(kelvora.handle(), "after start");
+    // Idle figures after 1, 10 and `captures` captures; the latency presses count among them.
+    int done = 0;
+    const auto capture = [&] {
+        const double ms = printToClipboard(clip, oneCopy);
+        ++done;
+        if (done == 1 || done == 10 || done == captures) {
+            char when[32];
+            std::snprintf(when, sizeof when, "after %d capture%s", done, done == 1 ? "" : "s");
+            printMemory(kelvora.handle(), when);
+        }
+        return ms;
+    };
     std::vector<double> latency;
     for (int i = 0; i < runs; ++i) {
-        latency.push_back(printToClipboard(clip, oneCopy));
+        latency.push_back(capture());
         Sleep(50);
     }
     std::printf("Print pressed to new CF_DIB       median %7.1f ms of %d presses\n", median(latency), runs);
-    for (int i = 1; i <= captures; ++i) {
-        printToClipboard(clip, oneCopy);
-        if (i % 50 == 0) {
-            char when[32];
-            std::snprintf(when, sizeof when, "after %d captures", i + runs);
-            printMemory(kelvora.handle(), when);
-        }
-    }
+    while (done < captures) capture();
     kelvora.close();
     removeFolder(userConfigFolder());
     return 0;

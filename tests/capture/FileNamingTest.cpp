@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -79,6 +81,24 @@ TEST(FileNaming, EveryCaptureProbesFromOne) {
     const auto probe = [&](const std::string& p) { probed.push_back(p); return probed.size() < 3; };
     EXPECT_EQ(nextCapturePath(with("", "", false), nullptr, probe), "003.png");
     EXPECT_EQ(probed, (std::vector<std::string>{"001.png", "002.png", "003.png"}));
+}
+
+// Real files: one listing of the folder finds what probing every number from one would find.
+TEST(FileNaming, ListingGivesTheLowestFreeNumberOfRealFiles) {
+    namespace fs = std::filesystem;
+    const std::string folder = "kv_naming/";
+    fs::remove_all(folder);
+    const Settings settings = with(folder.c_str(), "x", false);
+    EXPECT_EQ(nextCapturePath(settings, nullptr), folder + "x001.png");  // no folder yet
+    fs::create_directory(folder);
+    for (const char* name : {"x001.png", "x002.png", "x003.png", "x004.png", "x005.png", "x007.png",
+                             "x0006.png", "x006.jpg", "x006.png.bak", "y006.png"})
+        std::ofstream(folder + name) << "taken";
+    EXPECT_EQ(nextCapturePath(settings, nullptr), folder + "x006.png");
+    fs::create_directory(folder + "x006.png");  // a folder takes the name as well
+    EXPECT_EQ(nextCapturePath(settings, nullptr), folder + "x008.png");
+    EXPECT_EQ(nextCapturePath(settings, nullptr, nameTaken), folder + "x008.png");
+    fs::remove_all(folder);
 }
 
 TEST(FileNaming, CounterWidth) {
