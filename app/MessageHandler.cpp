@@ -5,6 +5,7 @@
 #include "../capture/ScreenCapture.h"
 #include "../resources/resource.h"
 #include "../selectors/ScreenSelector.h"
+#include "../selectors/WindowSelector.h"
 #include "../settings/Settings.h"
 #include "../settings/SettingsDialog.h"
 #include "HotkeyNotice.h"
@@ -39,29 +40,46 @@ void registerAndReport(HWND window, TrayIcon& trayIcon, const Settings& settings
     if (!notice.empty()) trayIcon.showBalloon("Kelvora", notice, NIIF_WARNING);
 }
 
-LRESULT onCreate(HWND window, TrayIcon& trayIcon, Settings& settings) {
+LRESULT onCreate(HWND window, TrayIcon& trayIcon, Settings& settings, WindowSelector& windowSelector) {
     trayIcon.add();
     // The marker is looked up in the current directory; it decides which file is read.
     settings.m_portable = fileExists("klv_portable");
     settings.load();
     registerAndReport(window, trayIcon, settings);
+    windowSelector.create(window, settings.m_windowSelectorXPos, settings.m_windowSelectorYPos);
+    if (settings.m_windowSelectorVisible) windowSelector.show();
     return 0;
 }
 
-// What an exit and the end of a logon keep for the next start.
-void keepSettings(Settings& settings) { settings.save(); }
+bool windowSelectorShown(const WindowSelector& windowSelector) {
+    return IsWindowVisible(windowSelector.window()) != FALSE;
+}
 
-LRESULT onDestroy(HWND window, TrayIcon& trayIcon, Settings& settings) {
+// What an exit and the end of a logon keep for the next start.
+void keepSettings(Settings& settings, const WindowSelector& windowSelector) {
+    const POINT position = windowSelector.position();
+    settings.m_windowSelectorXPos = position.x;
+    settings.m_windowSelectorYPos = position.y;
+    settings.m_windowSelectorVisible = windowSelectorShown(windowSelector);
+    settings.save();
+}
+
+LRESULT onDestroy(HWND window, TrayIcon& trayIcon, Settings& settings, const WindowSelector& windowSelector) {
     trayIcon.remove();
     unregisterHotkeys(window);
-    keepSettings(settings);
+    keepSettings(settings, windowSelector);
     PostQuitMessage(0);
     return 0;
 }
 
-LRESULT onQueryEndSession(Settings& settings) {
-    keepSettings(settings);
+LRESULT onQueryEndSession(Settings& settings, const WindowSelector& windowSelector) {
+    keepSettings(settings, windowSelector);
     return 1;
+}
+
+void toggleWindowSelector(WindowSelector& windowSelector) {
+    if (windowSelectorShown(windowSelector)) windowSelector.hide();
+    else windowSelector.show();
 }
 
 // The dialog edits the record in place; what was confirmed is kept and takes effect at once.
@@ -72,13 +90,14 @@ void runSettingsDialog(HWND window, TrayIcon& trayIcon, Settings& settings) {
 }
 
 LRESULT onCommand(HWND window, WORD command, TrayIcon& trayIcon, ScreenSelector& screenSelector,
-                  Settings& settings) {
+                  Settings& settings, WindowSelector& windowSelector) {
     switch (command) {
         case ID_EXIT: DestroyWindow(window); break;
         case ID_SELECT_REGION: screenSelector.start(window); break;
         case ID_SETTINGS: runSettingsDialog(window, trayIcon, settings); break;
         case ID_WHOLE_SCREEN: captureWholeScreen(window, settings); break;
         case ID_ABOUT: showAboutBox(window); break;
+        case ID_TOGGLE_WINDOW_SELECTOR: toggleWindowSelector(windowSelector); break;
         default: break;
     }
     return 0;
@@ -97,11 +116,16 @@ LRESULT onHotkey(HWND window, WPARAM id, ScreenSelector& screenSelector, const S
     return 0;
 }
 
-LRESULT onTrayNotify(HWND window, WPARAM id, LPARAM event, TrayIcon& trayIcon, Settings& settings) {
+LRESULT onTrayNotify(HWND window, WPARAM id, LPARAM event, TrayIcon& trayIcon, Settings& settings,
+                     const WindowSelector& windowSelector) {
     if (id != kTrayIconId) return 0;
-    // No window selector exists yet, so its menu item is never checked.
-    if (event == WM_CONTEXTMENU || event == WM_RBUTTONUP) showContextMenu(window, false);
+    if (event == WM_CONTEXTMENU || event == WM_RBUTTONUP) showContextMenu(window, windowSelectorShown(windowSelector));
     if (event == WM_LBUTTONDBLCLK) runSettingsDialog(window, trayIcon, settings);
+    return 0;
+}
+
+LRESULT onCaptureSelectedWindow(HWND window, const Settings& settings, const WindowSelector& windowSelector) {
+    captureWindowOf(window, windowSelector.selectedWindow(), settings);
     return 0;
 }
 
@@ -135,15 +159,17 @@ LRESULT CALLBACK messageHandlerProc(HWND window, UINT message, WPARAM wParam, LP
     static TrayIcon trayIcon(window, kTrayIconId, IDI_KELVORA, "Kelvora");
     static ScreenSelector screenSelector;
     static Settings settings;
+    static WindowSelector windowSelector;
     switch (message) {
-        case WM_CREATE: return onCreate(window, trayIcon, settings);
-        case WM_DESTROY: return onDestroy(window, trayIcon, settings);
-        case WM_QUERYENDSESSION: return onQueryEndSession(settings);
-        case WM_COMMAND: return onCommand(window, LOWORD(wParam), trayIcon, screenSelector, settings);
+        case WM_CREATE: return onCreate(window, trayIcon, settings, windowSelector);
+        case WM_DESTROY: return onDestroy(window, trayIcon, settings, windowSelector);
+        case WM_QUERYENDSESSION: return onQueryEndSession(settings, windowSelector);
+        case WM_COMMAND: return onCommand(window, LOWORD(wParam), trayIcon, screenSelector, settings, windowSelector);
         case WM_HOTKEY: return onHotkey(window, wParam, screenSelector, settings);
+        case WM_CAPTURE_SELECTED_WINDOW: return onCaptureSelectedWindow(window, settings, windowSelector);
         case WM_REGION_SELECTED: return onRegionSelected(window);
         case WM_TIMER: return onTimer(window, wParam, screenSelector, settings);
-        case WM_TRAY_NOTIFY: return onTrayNotify(window, wParam, lParam, trayIcon, settings);
+        case WM_TRAY_NOTIFY: return onTrayNotify(window, wParam, lParam, trayIcon, settings, windowSelector);
         default:
             // A registered message has no fixed number, so it cannot be a case of its own.
             if (message == taskbarCreatedMessage) return onTaskbarCreated(trayIcon);

@@ -3,9 +3,9 @@
 
 #include "../resources/resource.h"
 #include "../selectors/ScreenSelector.h"  // WM_REGION_SELECTED, 1041, from the region selector
+#include "../selectors/WindowSelector.h"  // WM_CAPTURE_SELECTED_WINDOW, 1040, from the window selector
 
 // Private messages of the message-handler window.
-constexpr UINT WM_CAPTURE_SELECTED_WINDOW = WM_USER + 16;  // 1040, from the window selector
 constexpr UINT WM_TRAY_NOTIFY = WM_USER + 256;             // 1280, the tray icon's callback
 
 // Fires once, 500 ms after a region was chosen, so the selector is gone from the screen.

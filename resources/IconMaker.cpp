@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "ByteWriter.h"
+
 namespace {
 
 struct Colour {
@@ -77,19 +79,8 @@ Ink inkAt(Point p) {
 struct Image {
     int size;
     int bitsPerPixel;
-    std::vector<std::uint8_t> bytes;  // BITMAPINFOHEADER, palette, XOR rows, AND rows
+    Bytes bytes;  // BITMAPINFOHEADER, palette, XOR rows, AND rows
 };
-
-void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(v & 0xFF);
-    out.push_back((v >> 8) & 0xFF);
-}
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
-int rowBytes(int bits) { return (bits + 31) / 32 * 4; }
 
 Image draw(int size, int bitsPerPixel) {
     const double unit = 16.0 / size;
@@ -115,20 +106,10 @@ Image draw(int size, int bitsPerPixel) {
         }
 
     Image image{size, bitsPerPixel, {}};
-    std::vector<std::uint8_t>& out = image.bytes;
+    Bytes& out = image.bytes;
     const int xorRow = rowBytes(size * bitsPerPixel), andRow = rowBytes(size);
     const int paletteEntries = bitsPerPixel == 8 ? 256 : 0;
-    put32(out, 40);
-    put32(out, size);
-    put32(out, size * 2);  // XOR and AND bitmaps stacked
-    put16(out, 1);
-    put16(out, bitsPerPixel);
-    put32(out, 0);  // BI_RGB
-    put32(out, (xorRow + andRow) * size);
-    put32(out, 0);
-    put32(out, 0);
-    put32(out, 0);
-    put32(out, 0);
+    putInfoHeader(out, size, size * 2, bitsPerPixel, (xorRow + andRow) * size);  // XOR and AND bitmaps stacked
     for (int i = 0; i < paletteEntries; ++i) {
         const Colour c = i < int(sizeof kPalette / sizeof kPalette[0]) ? kPalette[i] : Colour{0, 0, 0};
         out.insert(out.end(), {c.b, c.g, c.r, 0});
@@ -169,7 +150,7 @@ int main(int argc, char** argv) {
     }
     const Image images[] = {draw(16, 8), draw(16, 32), draw(32, 8), draw(32, 32)};
     const int count = sizeof images / sizeof images[0];
-    std::vector<std::uint8_t> file;
+    Bytes file;
     put16(file, 0);
     put16(file, 1);  // icon
     put16(file, count);
@@ -187,15 +168,5 @@ int main(int argc, char** argv) {
     }
     for (const Image& image : images) file.insert(file.end(), image.bytes.begin(), image.bytes.end());
 
-    std::FILE* f = std::fopen(argv[1], "wb");
-    if (!f) {
-        std::perror(argv[1]);
-        return 1;
-    }
-    const bool written = std::fwrite(file.data(), 1, file.size(), f) == file.size();
-    if (std::fclose(f) != 0 || !written) {
-        std::perror(argv[1]);
-        return 1;
-    }
-    return 0;
+    return writeFile(argv[1], file);
 }

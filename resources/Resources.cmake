@@ -1,24 +1,41 @@
-# kelvora.exe's resources: menu, icon and manifest from kelvora.rc. The icon file is drawn at build
-# time by IconMaker, a small program of ours that runs on the build machine.
-set(KELVORA_ICON ${CMAKE_BINARY_DIR}/resources/kelvora.ico)
-if(CMAKE_CROSSCOMPILING)
-  find_program(KELVORA_HOST_CXX NAMES g++ c++ clang++ REQUIRED)
-  set(KELVORA_ICON_MAKER ${CMAKE_BINARY_DIR}/resources/icon-maker)
-  add_custom_command(OUTPUT ${KELVORA_ICON_MAKER}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/resources
-    COMMAND ${KELVORA_HOST_CXX} -std=c++17 -O2 -Wall -Wextra -o ${KELVORA_ICON_MAKER}
-            ${CMAKE_SOURCE_DIR}/resources/IconMaker.cpp
-    DEPENDS ${CMAKE_SOURCE_DIR}/resources/IconMaker.cpp
-    COMMENT "Building IconMaker for the build machine")
-else()
-  add_executable(icon_maker ${CMAKE_SOURCE_DIR}/resources/IconMaker.cpp)
-  set(KELVORA_ICON_MAKER icon_maker)
-endif()
+# kelvora.exe's resources from kelvora.rc: menu, manifest, and the images that small programs of
+# ours draw at build time on the build machine (not kept in the repository): the icon
+# (IconMaker) and the window selector's button faces and drag cursor (SelectorArtMaker).
+set(KELVORA_ART ${CMAKE_BINARY_DIR}/resources)
+
+# kelvora_host_tool(VARIABLE name source): a program for the build machine; VARIABLE names what runs it.
+function(kelvora_host_tool variable name source)
+  if(CMAKE_CROSSCOMPILING)
+    find_program(KELVORA_HOST_CXX NAMES g++ c++ clang++ REQUIRED)
+    set(program ${KELVORA_ART}/${name})
+    file(GLOB headers ${CMAKE_SOURCE_DIR}/resources/*.h)
+    add_custom_command(OUTPUT ${program}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${KELVORA_ART}
+      COMMAND ${KELVORA_HOST_CXX} -std=c++17 -O2 -Wall -Wextra -o ${program} ${source}
+      DEPENDS ${source} ${headers}
+      COMMENT "Building ${name} for the build machine")
+  else()
+    add_executable(${name} ${source})
+    set(program ${name})
+  endif()
+  set(${variable} ${program} PARENT_SCOPE)
+endfunction()
+
+kelvora_host_tool(KELVORA_ICON_MAKER icon-maker ${CMAKE_SOURCE_DIR}/resources/IconMaker.cpp)
+set(KELVORA_ICON ${KELVORA_ART}/kelvora.ico)
 add_custom_command(OUTPUT ${KELVORA_ICON}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/resources
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KELVORA_ART}
   COMMAND ${KELVORA_ICON_MAKER} ${KELVORA_ICON}
   DEPENDS ${KELVORA_ICON_MAKER}
   COMMENT "Drawing kelvora.ico")
+
+kelvora_host_tool(KELVORA_SELECTOR_ART_MAKER selector-art-maker ${CMAKE_SOURCE_DIR}/resources/SelectorArtMaker.cpp)
+set(KELVORA_SELECTOR_ART ${KELVORA_ART}/selector-idle.bmp ${KELVORA_ART}/selector-drag.bmp ${KELVORA_ART}/selector-drag.cur)
+add_custom_command(OUTPUT ${KELVORA_SELECTOR_ART}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KELVORA_ART}
+  COMMAND ${KELVORA_SELECTOR_ART_MAKER} ${KELVORA_SELECTOR_ART}
+  DEPENDS ${KELVORA_SELECTOR_ART_MAKER}
+  COMMENT "Drawing the window selector's images")
 
 # The version for the version resource and the manifest.
 string(REPLACE "." "," KELVORA_VERSION_COMMAS "${KELVORA_VERSION_QUAD}")
@@ -28,6 +45,6 @@ configure_file(${CMAKE_SOURCE_DIR}/resources/kelvora.manifest ${CMAKE_BINARY_DIR
 
 target_sources(kelvora PRIVATE ${CMAKE_SOURCE_DIR}/resources/kelvora.rc)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/resources/kelvora.rc PROPERTIES OBJECT_DEPENDS
-  "${KELVORA_ICON};${CMAKE_BINARY_DIR}/resources/kelvora.manifest;${CMAKE_BINARY_DIR}/resources/version.h;${CMAKE_SOURCE_DIR}/resources/resource.h")
-# windres looks for the icon, the manifest and version.h along the include path, the build tree first.
+  "${KELVORA_ICON};${KELVORA_SELECTOR_ART};${CMAKE_BINARY_DIR}/resources/kelvora.manifest;${CMAKE_BINARY_DIR}/resources/version.h;${CMAKE_SOURCE_DIR}/resources/resource.h")
+# windres looks for the images, the manifest and version.h along the include path, the build tree first.
 target_include_directories(kelvora PRIVATE ${CMAKE_BINARY_DIR}/resources ${CMAKE_SOURCE_DIR}/resources)

@@ -5,6 +5,11 @@
 #define IDR_CONTEXT_MENU 101
 #define IDI_KELVORA 102
 
+/* The window selector: idle and drag faces of its button, and the drag cursor. */
+#define IDB_SELECTOR_IDLE 109
+#define IDB_SELECTOR_DRAG 110
+#define IDC_SELECTOR_DRAG 111
+
 /* Commands of the context menu; the code names them ID_* in app/Messages.h. */
 #define IDM_EXIT 40002
 #define IDM_SELECT_REGION 40007

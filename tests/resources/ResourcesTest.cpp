@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "resources/SelectorArt.h"
 #include "tests/e2e/KelvoraProcess.h"
 
 namespace {
@@ -32,6 +33,21 @@ struct IconDestroyer {
     void operator()(HICON icon) const { DestroyIcon(icon); }
 };
 using IconPtr = std::unique_ptr<std::remove_pointer_t<HICON>, IconDestroyer>;
+
+// Pixels of a bitmap, top-down, as 0x00RRGGBB.
+std::vector<std::uint32_t> pixelsOf(HBITMAP bitmap, int width, int height) {
+    std::vector<std::uint32_t> pixels(std::size_t(width) * height, 0xFF000000);
+    BITMAPINFOHEADER header{sizeof header, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    HDC dc = GetDC(nullptr);
+    const int rows = GetDIBits(dc, bitmap, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&header),
+                               DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    if (rows != height) pixels.clear();
+    for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
+    return pixels;
+}
+
+std::uint32_t rgbOf(selector_art::Rgb c) { return std::uint32_t(c.r) << 16 | c.g << 8 | c.b; }
 
 class Resources : public ::testing::Test {
 protected:
@@ -156,6 +172,68 @@ TEST_F(Resources, SmallIconHasADarkOutlineAroundALightFill) {
     EXPECT_GE(dark, 40);
     EXPECT_GE(light, 40);
     EXPECT_GE(clear, 16);
+}
+
+TEST_F(Resources, WindowSelectorFacesAreTheButtonWithAndWithoutTheReticle) {
+    using namespace selector_art;
+    struct Case {
+        int id;
+        selector_art::Rgb (*colour)(int, int);
+    };
+    for (const Case c : {Case{109, idleColour}, Case{110, faceColour}}) {
+        SCOPED_TRACE(c.id);
+        HBITMAP bitmap = static_cast<HBITMAP>(
+            LoadImageA(m_exe.get(), MAKEINTRESOURCEA(c.id), IMAGE_BITMAP, kSize, kSize, LR_CREATEDIBSECTION));
+        ASSERT_TRUE(bitmap);
+        BITMAP info{};
+        GetObjectA(bitmap, sizeof info, &info);
+        EXPECT_EQ(info.bmWidth, kSize);
+        EXPECT_EQ(info.bmHeight, kSize);
+        const std::vector<std::uint32_t> pixels = pixelsOf(bitmap, kSize, kSize);
+        DeleteObject(bitmap);
+        ASSERT_EQ(pixels.size(), std::size_t(kSize * kSize));
+        int wrong = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) wrong += pixels[y * kSize + x] != rgbOf(c.colour(x, y));
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(Resources, DragCursorIsTheReticleInBlackWithItsHotSpotOnTheCross) {
+    using namespace selector_art;
+    // Stored as a monochrome image: one bit per pixel.
+    const std::string group = bytes(RT_GROUP_CURSOR, 111);
+    ASSERT_EQ(group.size(), 6u + 14u);
+    EXPECT_EQ(readAt<std::uint16_t>(group, 2), 2);  // cursors
+    const std::string image = bytes(RT_CURSOR, readAt<std::uint16_t>(group, 6 + 12));
+    EXPECT_EQ(readAt<std::uint16_t>(image, 0), kHotSpot);
+    EXPECT_EQ(readAt<std::uint16_t>(image, 2), kHotSpot);
+    EXPECT_EQ(readAt<std::int32_t>(image, 4 + 4), kSize);
+    EXPECT_EQ(readAt<std::uint16_t>(image, 4 + 14), 1);
+
+    HCURSOR cursor = static_cast<HCURSOR>(
+        LoadImageA(m_exe.get(), MAKEINTRESOURCEA(111), IMAGE_CURSOR, kSize, kSize, LR_DEFAULTCOLOR));
+    ASSERT_TRUE(cursor);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(cursor, &info));
+    EXPECT_FALSE(info.fIcon);
+    EXPECT_EQ(info.xHotspot, DWORD(kHotSpot));
+    EXPECT_EQ(info.yHotspot, DWORD(kHotSpot));
+    EXPECT_EQ(info.hbmColor, nullptr);
+    // The mask holds the AND bits above the XOR bits: black where both are clear, the screen
+    // unchanged where only the AND bit is set.
+    const std::vector<std::uint32_t> mask = pixelsOf(info.hbmMask, kSize, 2 * kSize);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyCursor(cursor);
+    ASSERT_EQ(mask.size(), std::size_t(2 * kSize * kSize));
+    int wrong = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const bool andBit = mask[y * kSize + x] != 0, xorBit = mask[(kSize + y) * kSize + x] != 0;
+            wrong += andBit == reticlePixel(x, y) || xorBit;
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(Resources, ManifestAsksForCommonControls6AndPerMonitorDpiAwareness) {

@@ -4,6 +4,22 @@
 
 namespace {
 const char* const kClass = "KelvoraTestWindowClass";
+const char* const kChildClass = "KelvoraTestChildClass";
+constexpr UINT kRunOnThread = WM_APP + 1;  // lParam: the std::function<void()> to run
+
+LRESULT CALLBACK childProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_ERASEBKGND) return 1;
+    if (msg != WM_PAINT) return DefWindowProcA(hwnd, msg, wp, lp);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)));
+    RECT r;
+    GetClientRect(hwnd, &r);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
 
 void registerClassOnce() {
     static bool done = false;
@@ -14,6 +30,9 @@ void registerClassOnce() {
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = kClass;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    RegisterClassExA(&wc);
+    wc.lpfnWndProc = childProc;
+    wc.lpszClassName = kChildClass;
     RegisterClassExA(&wc);
     done = true;
 }
@@ -36,6 +55,40 @@ COLORREF screenPixel(int x, int y) {
     const COLORREF c = GetPixel(dc, x, y);
     ReleaseDC(nullptr, dc);
     return c;
+}
+
+std::vector<std::uint32_t> screenArea(const RECT& r) {
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(w) * h);
+    BITMAPINFO bi{};
+    bi.bmiHeader = BITMAPINFOHEADER{sizeof bi.bmiHeader, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, dib);
+    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    SelectObject(memory, old);
+    if (bits) for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<const std::uint32_t*>(bits)[i] & 0xFFFFFF;
+    DeleteObject(dib);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+HWND TestWindow::addChild(HWND parent, int x, int y, int w, int h, COLORREF colour, bool shown) {
+    HWND child = nullptr;
+    std::function<void()> make = [&] {
+        // The parent paints its pattern around its controls, not over them.
+        SetWindowLongA(parent, GWL_STYLE, GetWindowLongA(parent, GWL_STYLE) | WS_CLIPCHILDREN);
+        child = CreateWindowExA(0, kChildClass, "", WS_CHILD | WS_CLIPSIBLINGS | (shown ? WS_VISIBLE : 0), x, y, w, h,
+                                parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+        SetWindowLongPtrA(child, GWLP_USERDATA, static_cast<LONG_PTR>(colour));
+        InvalidateRect(child, nullptr, TRUE);
+        UpdateWindow(child);
+    };
+    SendMessageA(m_hwnd, kRunOnThread, 0, reinterpret_cast<LPARAM>(&make));
+    return child;
 }
 
 TestWindow::TestWindow(int x, int y, int w, int h, Pattern onPaint, Pattern onPrintClient, const char* title,
@@ -105,6 +158,9 @@ LRESULT CALLBACK TestWindow::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             EndPaint(hwnd, &ps);
             return 0;
         }
+        case kRunOnThread:
+            (*reinterpret_cast<const std::function<void()>*>(lp))();
+            return 0;
         case WM_PRINTCLIENT:
             if (self && self->m_printClient) self->paintPattern(reinterpret_cast<HDC>(wp), self->m_printClient);
             return 0;

@@ -4,9 +4,11 @@
 // test's thread waits or sleeps.
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 using Pattern = std::function<COLORREF(int x, int y)>;
 
@@ -22,6 +24,9 @@ public:
     HWND hwnd() const { return m_hwnd; }
     // Waits (bounded) until the screen shows the window's pattern at the given window point.
     bool waitShown(int x, int y, int timeoutMs = 3000) const;
+    // A child control of one colour at (x, y) of its parent (this window or one of its controls),
+    // made on the window's own thread like the rest of the window.
+    HWND addChild(HWND parent, int x, int y, int w, int h, COLORREF colour, bool shown = true);
 
     Pattern m_paint;
     Pattern m_printClient;
@@ -39,3 +44,5 @@ private:
 void pumpMessages(int milliseconds = 0);
 
 COLORREF screenPixel(int x, int y);
+// The screen's pixels in the rectangle, rows from the top, as 0x00RRGGBB.
+std::vector<std::uint32_t> screenArea(const RECT& r);

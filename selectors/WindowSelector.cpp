@@ -1,0 +1,234 @@
+#include "WindowSelector.h"
+
+#include <cassert>
+#include <functional>
+
+#include "../resources/resource.h"
+#include "WindowTree.h"
+
+namespace {
+
+const char* const kClassName = "WndSelectorClass";
+constexpr int kButtonSize = 32;
+constexpr BYTE kButtonAlpha = 204;  // 80 % opaque
+constexpr WPARAM kMoveByCaption = SC_MOVE | HTCAPTION;  // 0xF012: the system's move loop
+constexpr int kFrameWidth = 3;
+
+// The drag exists once: there is one button.
+struct DragState {
+    WindowSelector* selector = nullptr;
+    HCURSOR dragCursor = nullptr;
+    HBITMAP idleImage = nullptr;
+    HBITMAP dragImage = nullptr;
+    bool dragging = false;
+    HWND candidate = nullptr;  // carries the frame; the button itself: no frame
+    HCURSOR savedCursor = nullptr;
+} drag;
+
+HWND toWindow(WindowId id) { return reinterpret_cast<HWND>(id); }
+WindowId toId(HWND window) { return reinterpret_cast<WindowId>(window); }
+
+BOOL CALLBACK visitDescendant(HWND window, LPARAM visit) {
+    (*reinterpret_cast<const std::function<void(WindowId)>*>(visit))(toId(window));
+    return TRUE;
+}
+
+const WindowTree& desktopTree() {
+    static const WindowTree tree = [] {
+        WindowTree t;
+        t.rootAt = [](TreePoint p) {
+            const HWND window = WindowFromPoint(POINT{p.x, p.y});
+            const HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
+            // The desktop's own background is nothing to capture.
+            return root && root != GetDesktopWindow() ? toId(root) : kNoWindow;
+        };
+        t.hasChild = [](WindowId w) { return GetWindow(toWindow(w), GW_CHILD) != nullptr; };
+        t.forEachDescendant = [](WindowId w, const std::function<void(WindowId)>& visit) {
+            EnumChildWindows(toWindow(w), visitDescendant, reinterpret_cast<LPARAM>(&visit));
+        };
+        t.windowRect = [](WindowId w) {
+            RECT r{};
+            GetWindowRect(toWindow(w), &r);
+            return TreeRect{r.left, r.top, r.right, r.bottom};
+        };
+        t.isVisible = [](WindowId w) { return IsWindowVisible(toWindow(w)) != FALSE; };
+        return t;
+    }();
+    return tree;
+}
+
+HANDLE loadImage(int id, UINT type) {
+    return LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), type, kButtonSize, kButtonSize,
+                      LR_DEFAULTCOLOR);
+}
+
+// A button on no monitor could be neither seen nor reached: bring it into the primary work area.
+POINT reachablePlace(int x, int y) {
+    if (MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONULL)) return POINT{x, y};
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const auto clamp = [](LONG v, LONG low, LONG high) { return v < low ? low : v > high ? high : v; };
+    return POINT{clamp(x, work.left, work.right - kButtonSize), clamp(y, work.top, work.bottom - kButtonSize)};
+}
+
+void paint(HWND window) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ previous = SelectObject(memory, drag.dragging ? drag.dragImage : drag.idleImage);
+    BitBlt(dc, 0, 0, kButtonSize, kButtonSize, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    EndPaint(window, &ps);
+}
+
+void startDrag(HWND button) {
+    SetCapture(button);
+    drag.dragging = true;
+    drag.candidate = button;
+    // The drag cursor's reticle lands where the button drew it, as if lifted off the button.
+    POINT hotSpot{15, 15};
+    ClientToScreen(button, &hotSpot);
+    SetCursorPos(hotSpot.x, hotSpot.y);
+    drag.savedCursor = SetCursor(drag.dragCursor);
+    InvalidateRect(button, nullptr, FALSE);
+}
+
+HWND targetUnderCursor(HWND button) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    const HWND target = findTargetWindow(cursor);
+    return target ? target : button;
+}
+
+void followCursor(HWND button) {
+    const HWND target = targetUnderCursor(button);
+    if (target == drag.candidate) return;
+    if (drag.candidate != button) invertFrame(drag.candidate);
+    if (target != button) invertFrame(target);
+    drag.candidate = target;
+}
+
+// Back to idle with no frame left on the screen. The state goes first: giving up the capture
+// sends WM_CAPTURECHANGED, which must not end the drag a second time.
+void endDrag(HWND button, bool releaseCapture) {
+    drag.dragging = false;
+    if (releaseCapture) ReleaseCapture();
+    SetCursor(drag.savedCursor);
+    InvalidateRect(button, nullptr, FALSE);
+    // The frame may lie on a border that the candidate's repaint does not cover.
+    if (drag.candidate != button) invertFrame(drag.candidate);
+}
+
+}  // namespace
+
+WindowSelector::WindowSelector() {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = windowProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = kClassName;
+    RegisterClassExA(&wc);
+}
+
+WindowSelector::~WindowSelector() {
+    if (IsWindow(m_handlerWindow)) DestroyWindow(m_handlerWindow);
+    UnregisterClassA(kClassName, GetModuleHandleA(nullptr));
+}
+
+bool WindowSelector::create(HWND owner, int x, int y) {
+    m_ownerWindow = owner;
+    m_createdAt = reachablePlace(x, y);
+    m_handlerWindow = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClassName, "Fenster-Wähler",
+                                      WS_POPUP, m_createdAt.x, m_createdAt.y, kButtonSize, kButtonSize, nullptr,
+                                      nullptr, GetModuleHandleA(nullptr), this);
+    SetLayeredWindowAttributes(m_handlerWindow, 0, kButtonAlpha, LWA_ALPHA);
+    assert(m_handlerWindow && "the window selector's button must exist once created");
+    return m_handlerWindow != nullptr;
+}
+
+void WindowSelector::show() { ShowWindow(m_handlerWindow, SW_SHOW); }
+
+void WindowSelector::hide() { ShowWindow(m_handlerWindow, SW_HIDE); }
+
+POINT WindowSelector::position() const {
+    RECT r;
+    if (!GetWindowRect(m_handlerWindow, &r)) return m_createdAt;
+    return POINT{r.left, r.top};
+}
+
+void WindowSelector::select(HWND target) {
+    m_selectedWindow = target;
+    SendMessageA(m_ownerWindow, WM_CAPTURE_SELECTED_WINDOW, 0, 0);
+}
+
+LRESULT CALLBACK WindowSelector::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE:
+            drag.selector = static_cast<WindowSelector*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+            drag.dragCursor = static_cast<HCURSOR>(loadImage(IDC_SELECTOR_DRAG, IMAGE_CURSOR));
+            drag.idleImage = static_cast<HBITMAP>(loadImage(IDB_SELECTOR_IDLE, IMAGE_BITMAP));
+            drag.dragImage = static_cast<HBITMAP>(loadImage(IDB_SELECTOR_DRAG, IMAGE_BITMAP));
+            return 0;
+        case WM_DESTROY:
+            DestroyCursor(drag.dragCursor);
+            DeleteObject(drag.idleImage);
+            DeleteObject(drag.dragImage);
+            drag = DragState{};
+            return 0;
+        case WM_PAINT:
+            paint(window);
+            return 0;
+        case WM_LBUTTONDOWN:
+            if (drag.dragging) return 0;
+            if (GetAsyncKeyState(VK_CONTROL)) SendMessageA(window, WM_SYSCOMMAND, kMoveByCaption, 0);
+            else startDrag(window);
+            return 0;
+        case WM_MOUSEMOVE:
+            if (drag.dragging) followCursor(window);
+            return 0;
+        case WM_LBUTTONUP: {
+            // A release that ends no drag (the press was elsewhere) has nothing to undo.
+            if (!drag.dragging) return 0;
+            endDrag(window, true);
+            // The candidate repaints before anything is captured.
+            InvalidateRect(drag.candidate, nullptr, TRUE);
+            UpdateWindow(drag.candidate);
+            const HWND target = targetUnderCursor(window);
+            if (target != window) drag.selector->select(target);
+            return 0;
+        }
+        case WM_CAPTURECHANGED:
+            // Someone took the mouse away (a window popping up, Alt+Tab): the drag ends without a pick.
+            if (drag.dragging) {
+                endDrag(window, false);
+                drag.candidate = window;
+            }
+            return 0;
+        default:
+            return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+HWND findTargetWindow(POINT point) {
+    return toWindow(findTargetWindow(desktopTree(), TreePoint{point.x, point.y}));
+}
+
+void invertFrame(HWND window) {
+    RECT r;
+    if (!GetWindowRect(window, &r)) return;  // gone meanwhile: its frame went with it
+    OffsetRect(&r, -r.left, -r.top);
+    HRGN region = CreateRectRgn(0, 0, r.right, r.bottom);
+    GetWindowRgn(window, region);  // replaces the rectangle where the window has a region of its own
+    HDC dc = GetWindowDC(window);
+    if (dc) {
+        // With a black brush this mix gives each pixel its inverse, so drawing twice restores it.
+        const int previousMix = SetROP2(dc, R2_MERGEPENNOT);
+        FrameRgn(dc, region, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), kFrameWidth, kFrameWidth);
+        SetROP2(dc, previousMix);
+        ReleaseDC(window, dc);
+    }
+    DeleteObject(region);
+}
