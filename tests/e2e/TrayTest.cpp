@@ -8,6 +8,7 @@
 
 #include "E2eFixture.h"
 #include "RegionSelector.h"
+#include "tests/support/TestWindow.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ const UINT kTrayNotify = WM_USER + 256;
 
 // Key presses from a freshly opened menu to each entry: the first Down selects position 0, and
 // Down skips the separators at positions 2, 5 and 7.
+constexpr int kDownsToWindowSelector = 2;
 constexpr int kDownsToWholeScreen = 3;
 constexpr int kDownsToSelectRegion = 4;
 constexpr int kDownsToAbout = 5;
@@ -64,6 +66,32 @@ protected:
 
     std::unique_ptr<KelvoraProcess> m_kelvora;
 };
+
+// Dark pixels of the open menu, or of its left margin only, where a check mark goes.
+int darkPixels(HWND menu, bool marginOnly) {
+    RECT r{};
+    GetWindowRect(menu, &r);
+    if (marginOnly) r.right = r.left + 18;
+    int dark = 0;
+    for (std::uint32_t p : screenArea(r)) dark += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3 < 96;
+    return dark;
+}
+
+TEST_F(Tray, WindowSelectorItemHidesAndShowsTheButtonAndCarriesItsCheckMark) {
+    const auto buttonShown = [&] { return m_kelvora->visibleWindow("WndSelectorClass", "Fenster-W\xE4hler") != nullptr; };
+    ASSERT_TRUE(buttonShown());
+    for (bool shown : {true, false, true}) {
+        SCOPED_TRACE(shown);
+        HWND popup = openMenu();
+        ASSERT_TRUE(popup);
+        ASSERT_TRUE(waitFor([&] { return darkPixels(popup, false) > 200; }));  // the texts are drawn
+        if (shown) EXPECT_GT(darkPixels(popup, true), 10);
+        else EXPECT_EQ(darkPixels(popup, true), 0);
+        choose(kDownsToWindowSelector);
+        EXPECT_TRUE(menuClosed());
+        EXPECT_TRUE(waitFor([&] { return buttonShown() != shown; }));
+    }
+}
 
 TEST_F(Tray, RightClickOpensTheMenuAtThePointer) {
     const POINT icon = trayIconCentre();

@@ -173,4 +173,79 @@ TEST_F(Selector, DropCapturesTheSmallestVisibleWindowUnderTheCursor) {
     }
 }
 
+TEST_F(Selector, DropWhereOnlyTheDesktopIsPicksNothing) {
+    start();
+    ClipboardWatch clip;
+    const DWORD before = clip.sequence();
+    ASSERT_TRUE(drag({POINT{400, 500}, POINT{600, 700}}));
+    EXPECT_EQ(clip.settledDelta(before, 1500), 0u);
+}
+
+TEST_F(Selector, CtrlPressMovesTheButtonAndLogoffAndExitKeepItsPlaceAndVisibility) {
+    start();
+    const RECT was = windowRect(button());
+    ClipboardWatch clip;
+    const DWORD before = clip.sequence();
+    const POINT from = reticleCentre();
+    const POINT to{from.x + 200, from.y + 160};
+    ASSERT_TRUE(xdotool("mousemove " + at(from) + " keydown ctrl sleep 0.2 mousedown 1 sleep 0.3 mousemove " +
+                        at(POINT{from.x + 100, from.y + 80}) + " sleep 0.3 mousemove " + at(to) +
+                        " sleep 0.3 mouseup 1 sleep 0.2 keyup ctrl"));
+    EXPECT_TRUE(waitFor([&] { return windowRect(button()).left == was.left + 200; }));
+    const RECT moved = windowRect(button());
+    EXPECT_EQ(moved.top, was.top + 160);
+    EXPECT_EQ(moved.right - moved.left, 32);
+    // A move, not a drag: the reticle stayed on the button and nothing was captured.
+    EXPECT_TRUE(showsFace(true));
+    EXPECT_EQ(clip.settledDelta(before, 1000), 0u);
+
+    const std::string x = "WindowSelectorXPos=" + std::to_string(moved.left) + "\r\n";
+    const std::string y = "WindowSelectorYPos=" + std::to_string(moved.top) + "\r\n";
+    EXPECT_EQ(SendMessageA(m_kelvora->handler(), WM_QUERYENDSESSION, 0, 0), 1);
+    std::string saved = readFile(userConfigFile());
+    EXPECT_NE(saved.find(x), std::string::npos) << saved;
+    EXPECT_NE(saved.find(y), std::string::npos) << saved;
+    EXPECT_NE(saved.find("WindowSelectorVisible=1\r\n"), std::string::npos) << saved;
+
+    PostMessageA(m_kelvora->handler(), WM_COMMAND, 40016, 0);  // "Fensterauswahl anzeigen"
+    ASSERT_TRUE(waitFor([&] { return !buttonShown(); }));
+    EXPECT_EQ(m_kelvora->close(), 0);
+    saved = readFile(userConfigFile());
+    EXPECT_NE(saved.find(x), std::string::npos) << saved;
+    EXPECT_NE(saved.find("WindowSelectorVisible=0\r\n"), std::string::npos) << saved;
+
+    // The next start: hidden where it was left, and shown there on request.
+    start();
+    EXPECT_FALSE(buttonShown());
+    PostMessageA(m_kelvora->handler(), WM_COMMAND, 40016, 0);
+    ASSERT_TRUE(waitFor([&] { return buttonShown(); }));
+    EXPECT_EQ(windowRect(button()).left, moved.left);
+    EXPECT_EQ(windowRect(button()).top, moved.top);
+}
+
+TEST_F(Selector, StoredPlaceOnNoMonitorStartsTheButtonInsideThePrimaryWorkArea) {
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    struct Case {
+        POINT stored, expected;
+    };
+    const Case cases[] = {
+        {{5000, 300}, {work.right - 32, 300}},
+        {{-4000, -3000}, {work.left, work.top}},
+        {{600, 400}, {600, 400}},  // on the monitor: kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(at(c.stored));
+        writeUserConfig("WindowSelectorXPos=" + std::to_string(c.stored.x) + "\r\nWindowSelectorYPos=" +
+                        std::to_string(c.stored.y) + "\r\n");
+        ASSERT_NO_FATAL_FAILURE(start());
+        EXPECT_TRUE(buttonShown());
+        const RECT r = windowRect(button());
+        EXPECT_EQ(r.left, c.expected.x);
+        EXPECT_EQ(r.top, c.expected.y);
+        EXPECT_EQ(m_kelvora->close(), 0);
+        m_kelvora.reset();
+    }
+}
+
 }  // namespace
