@@ -73,7 +73,7 @@ int darkPixels(HWND menu, bool marginOnly) {
     GetWindowRect(menu, &r);
     if (marginOnly) r.right = r.left + 18;
     int dark = 0;
-    for (std::uint32_t p : screenArea(r)) dark += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3 < 96;
+    for (DWORD p : screenPixels(r)) dark += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3 < 96;
     return dark;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "E2eFixture.h"
+#include "RegionSelector.h"
 #include "resources/SelectorArt.h"
 #include "tests/support/TestWindow.h"
 
@@ -21,15 +22,11 @@ const char* const kButtonTitle = "Fenster-W\xE4hler";
 
 std::string at(POINT p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
 
-POINT centreOf(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-
 RECT windowRect(HWND window) {
     RECT r{};
     GetWindowRect(window, &r);
     return r;
 }
-
-RECT grown(RECT r, int by) { return RECT{r.left - by, r.top - by, r.right + by, r.bottom + by}; }
 
 // The capture on the clipboard against the screen's pixels inside the window's rectangle now.
 void expectCaptureOf(const std::vector<unsigned char>& dib, HWND window) {
@@ -41,7 +38,7 @@ void expectCaptureOf(const std::vector<unsigned char>& dib, HWND window) {
     std::memcpy(&height, dib.data() + 8, 4);
     ASSERT_EQ(width, w);
     ASSERT_EQ(height, h);  // bottom-up
-    const std::vector<std::uint32_t> screen = screenArea(r);
+    const std::vector<DWORD> screen = screenPixels(r);
     int wrong = 0;
     for (LONG y = 0; y < h; ++y)
         for (LONG x = 0; x < w; ++x) {
@@ -49,13 +46,6 @@ void expectCaptureOf(const std::vector<unsigned char>& dib, HWND window) {
             wrong += (std::uint32_t(p[2]) << 16 | p[1] << 8 | p[0]) != screen[size_t(y) * w + x];
         }
     EXPECT_EQ(wrong, 0);
-}
-
-int differences(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
-    if (a.size() != b.size()) return -1;
-    int n = 0;
-    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
-    return n;
 }
 
 // A pattern with no two neighbours alike, so a shifted or inverted pixel cannot pass for the original.

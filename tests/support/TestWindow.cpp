@@ -57,25 +57,6 @@ COLORREF screenPixel(int x, int y) {
     return c;
 }
 
-std::vector<std::uint32_t> screenArea(const RECT& r) {
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    std::vector<std::uint32_t> pixels(static_cast<size_t>(w) * h);
-    BITMAPINFO bi{};
-    bi.bmiHeader = BITMAPINFOHEADER{sizeof bi.bmiHeader, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, dib);
-    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    SelectObject(memory, old);
-    if (bits) for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<const std::uint32_t*>(bits)[i] & 0xFFFFFF;
-    DeleteObject(dib);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
 HWND TestWindow::addChild(HWND parent, int x, int y, int w, int h, COLORREF colour, bool shown) {
     HWND child = nullptr;
     std::function<void()> make = [&] {

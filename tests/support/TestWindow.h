@@ -4,11 +4,9 @@
 // test's thread waits or sleeps.
 #include <windows.h>
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
-#include <vector>
 
 using Pattern = std::function<COLORREF(int x, int y)>;
 
@@ -44,5 +42,3 @@ private:
 void pumpMessages(int milliseconds = 0);
 
 COLORREF screenPixel(int x, int y);
-// The screen's pixels in the rectangle, rows from the top, as 0x00RRGGBB.
-std::vector<std::uint32_t> screenArea(const RECT& r);
