@@ -3,53 +3,34 @@
 // compared before and after, and the button's place and visibility across restarts.
 #include <windows.h>
 
-#include <cstring>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Dib.h"
 #include "E2eFixture.h"
 #include "RegionSelector.h"
-#include "resources/SelectorArt.h"
+#include "WindowSelectorDriver.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
 
-constexpr UINT kCaptureSelectedWindow = WM_USER + 16;
-const char* const kButtonClass = "WndSelectorClass";
-const char* const kButtonTitle = "Fenster-W\xE4hler";
-
 std::string at(POINT p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
 
-RECT windowRect(HWND window) {
-    RECT r{};
-    GetWindowRect(window, &r);
-    return r;
-}
+POINT centreOf(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-// The capture on the clipboard against the screen's pixels inside the window's rectangle now.
-void expectCaptureOf(const std::vector<unsigned char>& dib, HWND window) {
-    const RECT r = windowRect(window);
-    const LONG w = r.right - r.left, h = r.bottom - r.top;
-    ASSERT_EQ(dib.size(), 40u + size_t(w) * h * 4);
-    LONG width = 0, height = 0;
-    std::memcpy(&width, dib.data() + 4, 4);
-    std::memcpy(&height, dib.data() + 8, 4);
-    ASSERT_EQ(width, w);
-    ASSERT_EQ(height, h);  // bottom-up
-    const std::vector<DWORD> screen = screenPixels(r);
-    int wrong = 0;
-    for (LONG y = 0; y < h; ++y)
-        for (LONG x = 0; x < w; ++x) {
-            const unsigned char* p = dib.data() + 40 + (size_t(h - 1 - y) * w + x) * 4;
-            wrong += (std::uint32_t(p[2]) << 16 | p[1] << 8 | p[0]) != screen[size_t(y) * w + x];
-        }
-    EXPECT_EQ(wrong, 0);
+RECT grown(RECT r, int by) { return RECT{r.left - by, r.top - by, r.right + by, r.bottom + by}; }
+
+int differences(const std::vector<DWORD>& a, const std::vector<DWORD>& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
 }
 
 // A pattern with no two neighbours alike, so a shifted or inverted pixel cannot pass for the original.
 COLORREF woven(int x, int y) { return RGB(40 + x * 7 % 160, 60 + y * 5 % 150, 90 + (x + y) * 3 % 120); }
+COLORREF teal(int, int) { return RGB(0, 128, 128); }
 
 struct Pair {
     HWND a, b, found;
@@ -79,43 +60,28 @@ protected:
         ASSERT_TRUE(m_kelvora->waitReady());
         ASSERT_TRUE(waitFor([&] { return button() != nullptr; }));
     }
-    // The button, shown or not.
-    HWND button() const {
-        HWND window = FindWindowA(kButtonClass, kButtonTitle);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(window, &pid);
-        return pid == GetProcessId(m_kelvora->handle()) ? window : nullptr;
-    }
+    HWND button() const { return selectorButton(*m_kelvora); }
     bool buttonShown() const { return IsWindowVisible(button()) != FALSE; }
-    // Where the drag cursor's hot spot goes when a drag starts. Pressing there keeps the pointer
-    // still: under Wine a warp while the button is held loses the rest of that press's input.
-    POINT reticleCentre() const {
-        const RECT r = windowRect(button());
-        return POINT{r.left + 15, r.top + 15};
-    }
-
-    // The button as the screen shows it: the idle face carries the reticle, the drag face does not.
-    bool showsFace(bool idle) const {
-        const RECT r = windowRect(button());
-        const COLORREF c = screenPixel(r.left + 5, r.top + 15);  // on the reticle's cross
-        const selector_art::Rgb face = selector_art::faceColour(5, 15);
-        return idle ? c == RGB(0, 0, 0) : c == RGB(face.r, face.g, face.b);
-    }
-
-    // Presses on the button, moves through the points and, when asked, releases on the last one.
-    // Returns once the drag has started and, with the release, once it has ended.
+    POINT reticleCentre() const { return reticleSpot(*m_kelvora); }
+    bool showsFace(bool idle) const { return ::showsFace(*m_kelvora, idle); }
     bool drag(std::initializer_list<POINT> path, bool release = true) {
-        std::string moves = "mousemove " + at(reticleCentre()) + " mousedown 1 sleep 0.3";
-        for (POINT p : path) moves += " mousemove " + at(p) + " sleep 0.3";
-        if (release) moves += " mouseup 1";
-        if (!xdotool(moves) || !waitFor([&] { return showsFace(false); })) return false;
-        const POINT last = *(path.end() - 1);
-        if (!release) return waitFor([&] {
-            POINT cursor{};
-            GetCursorPos(&cursor);
-            return cursor.x == last.x && cursor.y == last.y;
-        });
-        return waitFor([&] { return showsFace(true); });
+        return dragReticle(*m_kelvora, path, release);
+    }
+    // Ends a drag held by drag(..., false) with a release on the point.
+    bool releaseAt(POINT p) {
+        return xdotool("mousemove " + xPoint(p.x, p.y) + " sleep 0.3 mouseup 1") &&
+               waitFor([&] { return showsFace(true); });
+    }
+    // The screen's pixels once they have stopped changing.
+    static std::vector<DWORD> settledPixels(const RECT& area) {
+        std::vector<DWORD> last = screenPixels(area), now;
+        waitFor([&] {
+            now = screenPixels(area);
+            const bool same = now == last;
+            last = now;
+            return same;
+        }, 1000);
+        return last;
     }
 
     std::unique_ptr<KelvoraProcess> m_kelvora;
@@ -159,7 +125,7 @@ TEST_F(Selector, DropCapturesTheSmallestVisibleWindowUnderTheCursor) {
         const DWORD before = clip.sequence();
         ASSERT_TRUE(drag({POINT{200, 600}, c.point}));
         EXPECT_EQ(clip.settledDelta(before), oneCopy);
-        expectCaptureOf(clip.dib(), c.expected);
+        EXPECT_EQ(mismatchesWithScreen(clip.dib(), c.expected), 0);
     }
 }
 
@@ -178,8 +144,8 @@ TEST_F(Selector, CtrlPressMovesTheButtonAndLogoffAndExitKeepItsPlaceAndVisibilit
     const DWORD before = clip.sequence();
     const POINT from = reticleCentre();
     const POINT to{from.x + 200, from.y + 160};
-    ASSERT_TRUE(xdotool("mousemove " + at(from) + " keydown ctrl sleep 0.2 mousedown 1 sleep 0.3 mousemove " +
-                        at(POINT{from.x + 100, from.y + 80}) + " sleep 0.3 mousemove " + at(to) +
+    ASSERT_TRUE(xdotool("mousemove " + xPoint(from.x, from.y) + " keydown ctrl sleep 0.2 mousedown 1 sleep 0.3 mousemove " +
+                        xPoint(from.x + 100, from.y + 80) + " sleep 0.3 mousemove " + xPoint(to.x, to.y) +
                         " sleep 0.3 mouseup 1 sleep 0.2 keyup ctrl"));
     EXPECT_TRUE(waitFor([&] { return windowRect(button()).left == was.left + 200; }));
     const RECT moved = windowRect(button());
@@ -236,6 +202,118 @@ TEST_F(Selector, StoredPlaceOnNoMonitorStartsTheButtonInsideThePrimaryWorkArea) 
         EXPECT_EQ(m_kelvora->close(), 0);
         m_kelvora.reset();
     }
+}
+
+TEST_F(Selector, FrameOnABorderLeavesNothingAndAReleaseOnTheButtonKeepsThePreviousPick) {
+    // A sunken 2-pixel edge outside the client area: the drop's repaint does not reach it. Captured
+    // through PrintWindow the window is not brought forward, so nothing else repaints that edge.
+    TestWindow framed(400, 300, 240, 160, teal, teal, "Framed", WS_EX_CLIENTEDGE);
+    ASSERT_TRUE(framed.waitShown(120, 80));
+    writeUserConfig("UsePrintWindow=1\r\n");
+    start();
+    const RECT r = windowRect(framed.hwnd());
+    const RECT area = grown(r, 6);
+    const std::vector<DWORD> before = settledPixels(area);
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+
+    // The last frame lay on the edge when the button was released there.
+    DWORD sequence = clip.sequence();
+    ASSERT_TRUE(drag({POINT{300, 600}, POINT{r.left + 1, (r.top + r.bottom) / 2}}));
+    EXPECT_EQ(clip.settledDelta(sequence), oneCopy);
+    EXPECT_EQ(differences(before, settledPixels(area)), 0);
+    const std::vector<unsigned char> first = clip.dib();
+    ASSERT_GT(first.size(), 40u);
+    EXPECT_EQ(dibWidth(first), r.right - r.left);
+    EXPECT_EQ(dibHeight(first), r.bottom - r.top);
+
+    // Framed, then back onto the button and released there: no pick, no frame left.
+    sequence = clip.sequence();
+    ASSERT_TRUE(drag({POINT{300, 600}, centreOf(r)}, false));
+    EXPECT_TRUE(waitFor([&] { return differences(before, screenPixels(area)) > 0; }));
+    ASSERT_TRUE(releaseAt(reticleCentre()));
+    EXPECT_EQ(clip.settledDelta(sequence, 1500), 0u);
+    EXPECT_EQ(differences(before, settledPixels(area)), 0);
+
+    // The first drop's pick still stands.
+    sequence = clip.sequence();
+    SendMessageA(m_kelvora->handler(), kCaptureSelectedWindow, 0, 0);
+    EXPECT_EQ(clip.settledDelta(sequence), oneCopy);
+    EXPECT_EQ(clip.dib(), first);
+}
+
+TEST_F(Selector, FrameFollowsAnEllipticWindowRegion) {
+    const int w = 240, h = 160;
+    TestWindow oval(400, 300, w, h, woven, nullptr, "Oval", 0);
+    SetWindowRgn(oval.hwnd(), CreateEllipticRgn(0, 0, w, h), TRUE);  // the system owns that one
+    HRGN shape = CreateEllipticRgn(0, 0, w, h);
+    ASSERT_TRUE(oval.waitShown(w / 2, h / 2));
+    start();
+    const RECT r = windowRect(oval.hwnd());
+    const std::vector<DWORD> before = settledPixels(r);
+    ASSERT_TRUE(drag({POINT{300, 600}, centreOf(r)}, false));
+    ASSERT_TRUE(waitFor([&] { return differences(before, screenPixels(r)) > 0; }));
+    const std::vector<DWORD> framed = settledPixels(r);
+
+    const auto inside = [&](int x, int y) { return PtInRegion(shape, x, y) != FALSE; };
+    int outsideChanged = 0, edgeNotInverted = 0, deepChanged = 0, edge = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const DWORD was = before[size_t(y) * w + x], now = framed[size_t(y) * w + x];
+            if (!inside(x, y)) {
+                outsideChanged += now != was;  // the corners of the rectangle too
+            } else if (!inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1)) {
+                ++edge;
+                edgeNotInverted += now != (was ^ 0xFFFFFF);
+            } else if (inside(x - 4, y) && inside(x + 4, y) && inside(x, y - 4) && inside(x, y + 4)) {
+                deepChanged += now != was;  // beyond the 3-pixel band
+            }
+        }
+    DeleteObject(shape);
+    EXPECT_GT(edge, 400);
+    EXPECT_EQ(edgeNotInverted, 0);
+    EXPECT_EQ(outsideChanged, 0);
+    EXPECT_EQ(deepChanged, 0);
+
+    // Back onto the button: the frame is erased.
+    ASSERT_TRUE(releaseAt(reticleCentre()));
+    EXPECT_EQ(differences(before, settledPixels(r)), 0);
+}
+
+TEST_F(Selector, MouseTakenAwayDuringADragEndsItWithoutAPick) {
+    TestWindow target(400, 300, 240, 160, woven, nullptr, "Target", 0);
+    ASSERT_TRUE(target.waitShown(120, 80));
+    start();
+    const RECT r = windowRect(target.hwnd());
+    const RECT area = grown(r, 6);
+    const std::vector<DWORD> before = settledPixels(area);
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    DWORD sequence = clip.sequence();
+    ASSERT_TRUE(drag({POINT{300, 600}, centreOf(r)}, false));
+    ASSERT_TRUE(waitFor([&] { return differences(before, screenPixels(area)) > 0; }));
+
+    // Another program takes the mouse, as a window that pops up would.
+    HWND thief = CreateWindowExA(0, "STATIC", "thief", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    const DWORD kelvoraThread = GetWindowThreadProcessId(button(), nullptr);
+    ASSERT_TRUE(AttachThreadInput(GetCurrentThreadId(), kelvoraThread, TRUE));
+    SetCapture(thief);
+    ReleaseCapture();
+    AttachThreadInput(GetCurrentThreadId(), kelvoraThread, FALSE);
+    DestroyWindow(thief);
+
+    EXPECT_TRUE(waitFor([&] { return showsFace(true); }));
+    EXPECT_TRUE(waitFor([&] { return differences(before, screenPixels(area)) == 0; }));
+    // The release that follows lands on the window; it picks nothing.
+    ASSERT_TRUE(xdotool("mouseup 1"));
+    EXPECT_EQ(clip.settledDelta(sequence, 1500), 0u);
+    EXPECT_EQ(differences(before, settledPixels(area)), 0);
+
+    // The next drag works as ever.
+    sequence = clip.sequence();
+    ASSERT_TRUE(drag({POINT{300, 600}, centreOf(r)}));
+    EXPECT_EQ(clip.settledDelta(sequence), oneCopy);
+    EXPECT_EQ(mismatchesWithScreen(clip.dib(), target.hwnd()), 0);
 }
 
 }  // namespace

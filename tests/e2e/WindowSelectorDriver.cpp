@@ -1,0 +1,61 @@
+#include "WindowSelectorDriver.h"
+
+#include <string>
+
+#include "Dib.h"
+#include "RegionSelector.h"
+#include "resources/SelectorArt.h"
+
+HWND selectorButton(const KelvoraProcess& kelvora) {
+    HWND window = FindWindowA("WndSelectorClass", "Fenster-W\xE4hler");
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    return window && pid == GetProcessId(kelvora.handle()) ? window : nullptr;
+}
+
+RECT windowRect(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+POINT reticleSpot(const KelvoraProcess& kelvora) {
+    const RECT r = windowRect(selectorButton(kelvora));
+    return POINT{r.left + selector_art::kHotSpot, r.top + selector_art::kHotSpot};
+}
+
+bool showsFace(const KelvoraProcess& kelvora, bool idle) {
+    const RECT r = windowRect(selectorButton(kelvora));
+    const COLORREF c = screenPixels(RECT{r.left + 5, r.top + 15, r.left + 6, r.top + 16})[0];  // on the cross
+    const selector_art::Rgb face = selector_art::faceColour(5, 15);
+    return c == (idle ? 0 : DWORD(face.r) << 16 | face.g << 8 | face.b);
+}
+
+bool dragReticle(const KelvoraProcess& kelvora, std::initializer_list<POINT> path, bool release) {
+    const POINT spot = reticleSpot(kelvora);
+    std::string moves = "mousemove " + xPoint(spot.x, spot.y) + " mousedown 1 sleep 0.3";
+    for (POINT p : path) moves += " mousemove " + xPoint(p.x, p.y) + " sleep 0.3";
+    if (release) moves += " mouseup 1";
+    if (!xdotool(moves) || !waitFor([&] { return showsFace(kelvora, false); })) return false;
+    const POINT last = *(path.end() - 1);
+    if (!release) return waitFor([&] {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        return cursor.x == last.x && cursor.y == last.y;
+    });
+    return waitFor([&] { return showsFace(kelvora, true); });
+}
+
+int mismatchesWithScreen(const std::vector<unsigned char>& dib, HWND window) {
+    const RECT r = windowRect(window);
+    const LONG w = r.right - r.left, h = r.bottom - r.top;
+    if (dib.size() != 40u + size_t(w) * h * 4 || dibWidth(dib) != w || dibHeight(dib) != h) return -1;
+    const std::vector<DWORD> screen = screenPixels(r);
+    int wrong = 0;
+    for (LONG y = 0; y < h; ++y)
+        for (LONG x = 0; x < w; ++x) {
+            const COLORREF c = dibPixel(dib, x, y);
+            wrong += (DWORD(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c)) != screen[size_t(y) * w + x];
+        }
+    return wrong;
+}
