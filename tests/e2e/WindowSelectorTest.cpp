@@ -188,7 +188,8 @@ TEST_F(Selector, StoredPlaceOnNoMonitorStartsTheButtonInsideThePrimaryWorkArea) 
     const Case cases[] = {
         {{5000, 300}, {work.right - 32, 300}},
         {{-4000, -3000}, {work.left, work.top}},
-        {{600, 400}, {600, 400}},  // on the monitor: kept
+        {{-500, 100}, {work.left, 100}},  // left of a monitor that is no longer there
+        {{600, 400}, {600, 400}},         // on the monitor: kept
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(at(c.stored));
