@@ -121,9 +121,21 @@ public:
     }
     bool isForeground() const { return GetForegroundWindow() == m_dialog; }
 
-    // A real double click on the tray icon; keys go to the dialog once it is in front.
-    void open() {
-        ASSERT_TRUE(clickAt(trayIconCentre(), 2));
+    // "Einstellungen..." of the icon's menu, chosen with real input.
+    void requestFromMenu() {
+        const POINT icon = trayIconCentre();
+        ASSERT_TRUE(xdotool("mousemove " + std::to_string(icon.x) + " " + std::to_string(icon.y) + " click 3"));
+        ASSERT_TRUE(waitFor([&] { return m_kelvora->visibleWindow("#32768") != nullptr; }));
+        pressKeys({VK_DOWN});
+        pressKeys({VK_RETURN});
+    }
+    // A real double click on the tray icon, or the menu; keys go to the dialog once it is in front.
+    void open(bool fromMenu = false) {
+        if (fromMenu) {
+            ASSERT_NO_FATAL_FAILURE(requestFromMenu());
+        } else {
+            ASSERT_TRUE(clickAt(trayIconCentre(), 2));
+        }
         ASSERT_TRUE(waitFor([&] { return (m_dialog = findDialog()) != nullptr; }));
         ASSERT_TRUE(waitFor([&] { return isForeground(); }));
     }
@@ -404,6 +416,56 @@ TEST_F(Dialog, FolderBrowserShowsItsTitleCancelsAndChooses) {
     EXPECT_EQ(configValue("SavePath"), documents);
 }
 
+// The user's "Documents" shell folder pointed elsewhere for one test, and put back.
+class DocumentsFolder {
+public:
+    DocumentsFolder() {
+        RegOpenKeyExA(HKEY_CURRENT_USER, kShellFolders, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &m_key);
+        DWORD size = sizeof m_old;
+        m_had = m_key && RegQueryValueExA(m_key, "Personal", nullptr, &m_type, m_old, &size) == ERROR_SUCCESS;
+        m_size = size;
+    }
+    ~DocumentsFolder() {
+        if (!m_key) return;
+        if (m_had) RegSetValueExA(m_key, "Personal", 0, m_type, m_old, m_size);
+        else RegDeleteValueA(m_key, "Personal");
+        RegCloseKey(m_key);
+    }
+    DocumentsFolder(const DocumentsFolder&) = delete;
+    DocumentsFolder& operator=(const DocumentsFolder&) = delete;
+    bool pointTo(const std::string& folder) const {
+        return m_key && RegSetValueExA(m_key, "Personal", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                                       DWORD(folder.size() + 1)) == ERROR_SUCCESS;
+    }
+
+private:
+    static constexpr const char* kShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    HKEY m_key = nullptr;
+    bool m_had = false;
+    DWORD m_type = 0, m_size = 0;
+    BYTE m_old[1024] = {};
+};
+
+TEST_F(Dialog, ABrowsedFolderTooLongForTheFieldLeavesTheText) {
+    // With its backslash a folder of 254 characters just fits the field; one of 255 would be cut on OK.
+    DocumentsFolder documents;
+    ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=C:\\alt\\\r\n"));
+    struct Case { size_t length; bool taken; };
+    for (const Case& c : {Case{254, true}, Case{255, false}}) {
+        SCOPED_TRACE(c.length);
+        ASSERT_LT(m_scratch.size() + 1, c.length);
+        const std::string folder = m_scratch + "\\" + std::string(c.length - m_scratch.size() - 1, 'd');
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+        ASSERT_TRUE(documents.pointTo(folder));
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(chooseDocuments());
+        // The dialog has handled the browser's result once it answers again.
+        ASSERT_TRUE(SendMessageTimeoutA(m_dialog, WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr));
+        EXPECT_EQ(text(SavePath), c.taken ? folder + "\\" : "C:\\alt\\");
+        ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
+    }
+}
+
 TEST_F(Dialog, CancelEscAndTheCloseBoxChangeNothing) {
     const std::string config = "SaveToFile=1\r\nSavePath=C:\\alt\\\r\nCopyToClipboard=1\r\n";
     ASSERT_NO_FATAL_FAILURE(start(config));
@@ -450,22 +512,18 @@ TEST_F(Dialog, SecondRequestBringsTheOpenDialogForward) {
         SCOPED_TRACE(r.what);
         SetForegroundWindow(other.hwnd());
         ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == other.hwnd(); }));
-        const POINT icon = trayIconCentre();
-        if (!r.viaMenu) {
-            ASSERT_TRUE(clickAt(icon, 2));
+        if (r.viaMenu) {
+            ASSERT_NO_FATAL_FAILURE(requestFromMenu());
         } else {
-            ASSERT_TRUE(xdotool("mousemove " + std::to_string(icon.x) + " " + std::to_string(icon.y) + " click 3"));
-            ASSERT_TRUE(waitFor([&] { return m_kelvora->visibleWindow("#32768") != nullptr; }));
-            pressKeys({VK_DOWN});  // "Einstellungen..."
-            pressKeys({VK_RETURN});
+            ASSERT_TRUE(clickAt(trayIconCentre(), 2));
         }
         EXPECT_TRUE(waitFor([&] { return isForeground(); }));
         EXPECT_EQ(dialogCount(), 1);
         EXPECT_EQ(findDialog(), m_dialog);
     }
     ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
-    // Closed, it opens again.
-    ASSERT_NO_FATAL_FAILURE(open());
+    // Closed, it opens again, from the menu too.
+    ASSERT_NO_FATAL_FAILURE(open(true));
     ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
 }
 
