@@ -294,14 +294,19 @@ private:
 };
 }  // namespace
 
+HWND shownBalloon() {
+    BalloonSearch search{0, nullptr};
+    if (HWND tray = FindWindowA("Shell_TrayWnd", nullptr)) GetWindowThreadProcessId(tray, &search.shellPid);
+    if (search.shellPid) EnumWindows(matchBalloon, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 std::string shownBalloonText() {
     // Wine's shell shows a balloon as a tooltip control of its own with one tool, whose window text
     // is empty; the tool's text is fetched with TTM_ENUMTOOLSW into memory of the shell's process.
-    BalloonSearch search{0, nullptr};
-    if (HWND tray = FindWindowA("Shell_TrayWnd", nullptr)) GetWindowThreadProcessId(tray, &search.shellPid);
-    if (!search.shellPid) return "";
-    EnumWindows(matchBalloon, reinterpret_cast<LPARAM>(&search));
+    BalloonSearch search{0, shownBalloon()};
     if (!search.found) return "";
+    GetWindowThreadProcessId(search.found, &search.shellPid);
     constexpr SIZE_T kTextOffset = 256, kTextChars = 1024;  // a tool's text holds up to 1024 characters
     RemoteBlock block(search.shellPid, kTextOffset + kTextChars * sizeof(wchar_t));
     TTTOOLINFOW tool{};

@@ -89,6 +89,8 @@ void typeText(const std::string& text);
 // The text of the balloon the shell shows now (its tooltip control, read inside the shell's
 // process), or "" when no balloon is up.
 std::string shownBalloonText();
+// The shell's window of that balloon, or null.
+HWND shownBalloon();
 
 // Clipboard as another program sees it.
 class ClipboardWatch {

@@ -87,6 +87,20 @@ bool settingsDialog(Scene& scene) {
     return true;
 }
 
+// The balloon that names the keys another program holds, above the end of the taskbar.
+bool busyKeysBalloon(Scene& scene) {
+    // Off the icon, so that its own tooltip does not cover the balloon.
+    xdotool("mousemove 200 200");
+    HWND balloon = nullptr;
+    if (!waitFor([&] { return (balloon = shownBalloon()) != nullptr; }, 8000)) return false;
+    RECT balloonRect, bar{};
+    GetWindowRect(balloon, &balloonRect);
+    if (HWND tray = FindWindowA("Shell_TrayWnd", nullptr)) GetWindowRect(tray, &bar);
+    const RECT iconEnd{trayIconCentre().x - 40, bar.top, bar.right, bar.bottom};
+    scene.area = grown(unite(balloonRect, iconEnd), kMargin);
+    return true;
+}
+
 // A region half dragged out (Ctrl+Print) over the frozen screen, across another program's window.
 bool regionDrag(Scene& scene) {
     scene.window = std::make_unique<TestWindow>(200, 150, 300, 200, [](int x, int y) {
@@ -107,6 +121,7 @@ bool regionDrag(Scene& scene) {
 struct Shot {
     const char* file;
     bool (*show)(Scene&);
+    bool printTaken = false;  // by this program before Kelvora starts, with Windows' snipping switch on
 };
 
 const Shot kShots[] = {
@@ -114,6 +129,39 @@ const Shot kShots[] = {
     {"about-box.png", aboutBox},
     {"region-drag.png", regionDrag},
     {"settings-dialog.png", settingsDialog},
+    {"busy-keys-balloon.png", busyKeysBalloon, true},
+};
+
+// Print and Ctrl+Print held here, as another program (or the system's snipping) would hold them.
+class PrintTaken {
+public:
+    explicit PrintTaken(bool take) : m_taken(take) {
+        if (!m_taken) return;
+        RegisterHotKey(nullptr, 1, 0, VK_SNAPSHOT);
+        RegisterHotKey(nullptr, 2, MOD_CONTROL, VK_SNAPSHOT);
+        setSnippingSwitch(true);
+    }
+    ~PrintTaken() {
+        if (!m_taken) return;
+        UnregisterHotKey(nullptr, 1);
+        UnregisterHotKey(nullptr, 2);
+        setSnippingSwitch(false);
+    }
+    PrintTaken(const PrintTaken&) = delete;
+    PrintTaken& operator=(const PrintTaken&) = delete;
+
+private:
+    static void setSnippingSwitch(bool on) {
+        HKEY key;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Keyboard", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                            nullptr) != ERROR_SUCCESS)
+            return;
+        const DWORD one = 1;
+        if (on) RegSetValueExA(key, "PrintScreenKeyForSnippingEnabled", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+        else RegDeleteValueA(key, "PrintScreenKeyForSnippingEnabled");
+        RegCloseKey(key);
+    }
+    bool m_taken;
 };
 
 // Captures the area once it shows something (not one plain colour, as before the first paint)
@@ -149,6 +197,7 @@ int main(int argc, char** argv) {
     int failed = 0;
     for (const Shot& shot : kShots) {
         const std::string path = std::string(argv[1]) + "\\" + shot.file;
+        const PrintTaken taken(shot.printTaken);
         KelvoraProcess kelvora(".");
         Scene scene{kelvora, nullptr, RECT{}};
         ScreenCapture capture;
