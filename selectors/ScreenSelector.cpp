@@ -72,15 +72,10 @@ void endPass() {
 }  // namespace
 
 ScreenSelector::ScreenSelector() {
-    m_left = GetSystemMetrics(SM_XVIRTUALSCREEN);
-    m_top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    m_width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    m_height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     HDC screen = GetDC(nullptr);
     m_memoryDC = CreateCompatibleDC(screen);
-    m_bitmap = CreateCompatibleBitmap(screen, m_width, m_height);
-    m_previousBitmap = static_cast<HBITMAP>(SelectObject(m_memoryDC, m_bitmap));
     ReleaseDC(nullptr, screen);
+    fitFrozenImage();
 
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
@@ -108,15 +103,18 @@ void ScreenSelector::fitFrozenImage() {
     m_top = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
     const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    if (width == m_width && height == m_height) return;
+    if (m_bitmap && width == m_width && height == m_height) return;
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
+    // Without memory for the new size the old image stays, and the window keeps the old size.
+    if (!bitmap) return;
+    HGDIOBJ previous = SelectObject(m_memoryDC, bitmap);
+    if (m_bitmap) DeleteObject(m_bitmap);
+    else m_previousBitmap = static_cast<HBITMAP>(previous);
+    m_bitmap = bitmap;
     m_width = width;
     m_height = height;
-    HDC screen = GetDC(nullptr);
-    SelectObject(m_memoryDC, m_previousBitmap);
-    DeleteObject(m_bitmap);
-    m_bitmap = CreateCompatibleBitmap(screen, m_width, m_height);
-    SelectObject(m_memoryDC, m_bitmap);
-    ReleaseDC(nullptr, screen);
 }
 
 bool ScreenSelector::start(HWND owner) {
