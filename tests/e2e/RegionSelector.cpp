@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "tests/support/TestWindow.h"
+
 namespace {
 
 const char* const kSelectorClass = "ScreenSelectorClass";
@@ -48,8 +50,8 @@ BOOL CALLBACK countTopLevel(HWND window, LPARAM param) {
     return TRUE;
 }
 
-// One entry of the GDI handle table that the system maps into every process (PEB offset 0x94 on
-// 32-bit); a freed entry has Unique 0, a stock object the top bit of Type.
+// One entry of the GDI handle table that Wine maps into every process (PEB offset 0x94 on 32-bit):
+// a freed entry has Unique 0, a stock object the top bit of Type; Flags counts the slot's reuses.
 struct GdiEntry {
     std::uint64_t object;
     std::uint32_t owner;
@@ -60,7 +62,10 @@ struct GdiEntry {
 };
 static_assert(sizeof(GdiEntry) == 24, "the table's entry layout");
 
-long gdiTableCount(HANDLE process) {
+// The live, non-stock objects of Wine's table (24-byte entries) and among them the bitmaps;
+// -1 when it cannot be read.
+long readGdiTable(HANDLE process, std::vector<DWORD>& bitmaps) {
+    constexpr std::uint8_t kBitmap = 9;
     using Query = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
     const auto query = reinterpret_cast<Query>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
@@ -77,7 +82,13 @@ long gdiTableCount(HANDLE process) {
                            entries.size() * sizeof(GdiEntry), &read))
         return -1;
     long live = 0;
-    for (const GdiEntry& e : entries) live += e.unique != 0 && !(e.type & 0x80);
+    bitmaps.clear();
+    for (DWORD slot = 0; slot < entries.size(); ++slot) {
+        const GdiEntry& e = entries[slot];
+        if (e.unique == 0 || (e.type & 0x80)) continue;
+        ++live;
+        if (e.type == kBitmap) bitmaps.push_back(slot << 16 | DWORD(e.flags) << 8);
+    }
     return live;
 }
 
@@ -90,7 +101,9 @@ int regionSelectorCount(const KelvoraProcess& kelvora) { return findSelectors(ke
 HWND openRegionSelector(const KelvoraProcess& kelvora) {
     pressKeys({VK_CONTROL, VK_SNAPSHOT});
     HWND window = nullptr;
-    waitFor([&] { return (window = regionSelector(kelvora)) != nullptr; });
+    if (!waitFor([&] { return (window = regionSelector(kelvora)) != nullptr; })) return nullptr;
+    // X shows the window a moment after Windows does; a click before that lands on what was below.
+    pumpMessages(150);
     return window;
 }
 
@@ -133,8 +146,8 @@ std::vector<DWORD> virtualScreenPixels() {
 
 GuiObjects guiObjects(const KelvoraProcess& kelvora) {
     GuiObjects counts{long(GetGuiResources(kelvora.handle(), GR_GDIOBJECTS)),
-                      long(GetGuiResources(kelvora.handle(), GR_USEROBJECTS))};
-    if (counts.gdi == 0) counts.gdi = gdiTableCount(kelvora.handle());
+                      long(GetGuiResources(kelvora.handle(), GR_USEROBJECTS)), {}};
+    if (counts.gdi == 0) counts.gdi = readGdiTable(kelvora.handle(), counts.bitmaps);
     if (counts.user == 0) {
         Search s{GetProcessId(kelvora.handle()), 0, false, nullptr};
         EnumWindows(countTopLevel, reinterpret_cast<LPARAM>(&s));

@@ -28,6 +28,9 @@ std::vector<DWORD> virtualScreenPixels();
 struct GuiObjects {
     long gdi;
     long user;
+    // Where Wine's GDI handle table is readable: each live bitmap as slot << 16 | generation << 8,
+    // so a bitmap deleted and made anew shows as another one. Empty elsewhere.
+    std::vector<DWORD> bitmaps;
 };
 // The process's GDI and USER objects: GetGuiResources where the system counts them; where it does
 // not (Wine gives 0), the live entries of the process's GDI handle table and its windows.

@@ -219,7 +219,9 @@ TEST_F(Region, TwoPassesWithinHalfASecondCaptureOnceTheSecondRectangle) {
     const DWORD firstReleased = GetTickCount();
     const DWORD since = m_clip.sequence();
     ASSERT_TRUE(pass({120, 130}, {170, 160}, "0.03"));
-    ASSERT_LT(GetTickCount() - firstReleased, 500u) << "the second pass came too late to test this";
+    const DWORD gap = GetTickCount() - firstReleased;
+    std::printf("second release %lu ms after the first\n", gap);
+    ASSERT_LT(gap, 500u) << "the second pass came too late to test this";
     EXPECT_EQ(m_clip.settledDelta(since), m_oneCopy);
     const std::vector<unsigned char> dib = m_clip.dib();
     EXPECT_EQ(dibWidth(dib), 50);
@@ -311,14 +313,20 @@ TEST_F(Region, FiftyPassesLeaveNoGuiObjectsBehind) {
     const GuiObjects afterOne = guiObjects(*m_kelvora);
     ASSERT_GT(afterOne.gdi, 0);
     ASSERT_GT(afterOne.user, 0);
-    for (int i = 1; i < 50; ++i) ASSERT_TRUE(pass({100 + i, 100}, {300, 250 - i}, "0.02")) << i;
+    for (int i = 1; i < 50; ++i) {
+        ASSERT_TRUE(openRegionSelector(*m_kelvora)) << i;
+        ASSERT_TRUE(dragRegion(*m_kelvora, {100 + i, 100}, {300, 250 - i}, "0.05")) << i;
+    }
     // The last pass's capture has run.
     pumpMessages(1200);
     const GuiObjects afterFifty = guiObjects(*m_kelvora);
-    std::printf("GDI objects %ld, USER objects %ld after one pass; %ld, %ld after fifty\n", afterOne.gdi,
-                afterOne.user, afterFifty.gdi, afterFifty.user);
+    std::printf("GDI objects %ld (%zu bitmaps), USER objects %ld after one pass; %ld (%zu), %ld after fifty\n",
+                afterOne.gdi, afterOne.bitmaps.size(), afterOne.user, afterFifty.gdi, afterFifty.bitmaps.size(),
+                afterFifty.user);
     EXPECT_EQ(afterFifty.gdi, afterOne.gdi);
     EXPECT_EQ(afterFifty.user, afterOne.user);
+    // The very same bitmaps: no start made the frozen image's bitmap anew.
+    EXPECT_EQ(afterFifty.bitmaps, afterOne.bitmaps);
 }
 
 }  // namespace
