@@ -12,6 +12,7 @@
 #include "capture/ScreenCapture.h"
 #include "tests/e2e/KelvoraProcess.h"
 #include "tests/e2e/RegionSelector.h"
+#include "tests/e2e/WindowSelectorDriver.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -76,6 +77,22 @@ bool aboutBox(Scene& scene) {
     return true;
 }
 
+// The reticle dragged from the window selector's button onto another program's window, which
+// carries the inverted frame.
+bool windowSelectorFrame(Scene& scene) {
+    // Light, ruled like a page, so that the inverted frame comes out dark.
+    scene.window = std::make_unique<TestWindow>(110, 90, 280, 170, [](int x, int y) {
+        return y % 24 == 12 && x > 16 && x < 264 ? RGB(170, 190, 215) : RGB(250, 250, 246);
+    });
+    HWND button = selectorButton(scene.kelvora);
+    if (!button || !IsWindowVisible(button) || !scene.window->waitShown(10, 10)) return false;
+    const RECT target = windowRect(scene.window->hwnd());
+    const POINT middle{(target.left + target.right) / 2, (target.top + target.bottom) / 2};
+    if (!dragReticle(scene.kelvora, {POINT{middle.x - 40, middle.y - 20}, middle}, false)) return false;
+    scene.area = grown(unite(windowRect(button), target), 3 * kMargin);
+    return true;
+}
+
 // The settings dialog, opened by a double click on the icon.
 bool settingsDialog(Scene& scene) {
     HWND dialog = nullptr;
@@ -128,6 +145,7 @@ const Shot kShots[] = {
     {"tray-menu.png", trayMenu},
     {"about-box.png", aboutBox},
     {"region-drag.png", regionDrag},
+    {"window-selector.png", windowSelectorFrame},
     {"settings-dialog.png", settingsDialog},
     {"busy-keys-balloon.png", busyKeysBalloon, true},
 };
