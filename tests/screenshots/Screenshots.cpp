@@ -135,6 +135,15 @@ bool regionDrag(Scene& scene) {
     });
 }
 
+// The window selector's floating button, idle where it starts.
+bool selectorButtonIdle(Scene& scene) {
+    HWND button = nullptr;
+    if (!waitFor([&] { return (button = selectorButton(scene.kelvora)) != nullptr && IsWindowVisible(button); }))
+        return false;
+    scene.area = grown(windowRect(button), 10);  // it starts 10 pixels from the screen's corner
+    return true;
+}
+
 struct Shot {
     const char* file;
     bool (*show)(Scene&);
@@ -145,6 +154,7 @@ const Shot kShots[] = {
     {"tray-menu.png", trayMenu},
     {"about-box.png", aboutBox},
     {"region-drag.png", regionDrag},
+    {"window-selector-button.png", selectorButtonIdle},
     {"window-selector.png", windowSelectorFrame},
     {"settings-dialog.png", settingsDialog},
     {"busy-keys-balloon.png", busyKeysBalloon, true},
