@@ -281,6 +281,24 @@ TEST_F(Selector, FrameFollowsAnEllipticWindowRegion) {
     EXPECT_EQ(differences(before, settledPixels(r)), 0);
 }
 
+TEST_F(Selector, MovingOnFramesEachWindowInTurnAndErasesTheFrameBefore) {
+    TestWindow first(300, 300, 200, 150, woven, nullptr, "First", 0);
+    TestWindow second(600, 300, 200, 150, woven, nullptr, "Second", 0);
+    ASSERT_TRUE(first.waitShown(100, 75) && second.waitShown(100, 75));
+    start();
+    const RECT a = grown(windowRect(first.hwnd()), 4), b = grown(windowRect(second.hwnd()), 4);
+    const std::vector<DWORD> beforeA = settledPixels(a), beforeB = settledPixels(b);
+    ASSERT_TRUE(drag({POINT{400, 600}, centreOf(a)}, false));
+    EXPECT_TRUE(waitFor([&] { return differences(beforeA, screenPixels(a)) > 0; }));
+    EXPECT_EQ(differences(beforeB, screenPixels(b)), 0);
+    ASSERT_TRUE(xdotool("mousemove " + xPoint(centreOf(b).x, centreOf(b).y)));
+    EXPECT_TRUE(waitFor([&] { return differences(beforeB, screenPixels(b)) > 0; }));
+    EXPECT_EQ(differences(beforeA, settledPixels(a)), 0);
+    ASSERT_TRUE(releaseAt(reticleCentre()));
+    EXPECT_EQ(differences(beforeA, settledPixels(a)), 0);
+    EXPECT_EQ(differences(beforeB, settledPixels(b)), 0);
+}
+
 TEST_F(Selector, MouseTakenAwayDuringADragEndsItWithoutAPick) {
     TestWindow target(400, 300, 240, 160, woven, nullptr, "Target", 0);
     ASSERT_TRUE(target.waitShown(120, 80));
