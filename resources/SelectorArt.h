@@ -55,7 +55,8 @@ constexpr Rgb faceColour(int x, int y) {
     if (x == kSize - 1 || y == kSize - 1) return kDarkEdge;
     if (x == 0 || y == 0) return kLightEdge;
     const int step = x + y, steps = 2 * (kSize - 1);
-    return Rgb{mix(kFaceTopLeft.r, kFaceBottomRight.r, step, steps), mix(kFaceTopLeft.g, kFaceBottomRight.g, step, steps),
+    return Rgb{mix(kFaceTopLeft.r, kFaceBottomRight.r, step, steps),
+               mix(kFaceTopLeft.g, kFaceBottomRight.g, step, steps),
                mix(kFaceTopLeft.b, kFaceBottomRight.b, step, steps)};
 }
 

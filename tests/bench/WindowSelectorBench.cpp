@@ -46,7 +46,7 @@ void benchHitTest() {
     PROCESS_INFORMATION host{};
     if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &host)) return;
     HWND top = nullptr;
-    waitFor([&] { return (top = FindWindowA("Static", kControlsTitle)) != nullptr && GetWindow(top, GW_CHILD); }, 10000);
+    waitFor([&] { return (top = FindWindowA("Static", kControlsTitle)) && GetWindow(top, GW_CHILD); }, 10000);
     waitFor([] { return false; }, 300);  // every control made
     std::vector<double> times;
     int hits = 0;

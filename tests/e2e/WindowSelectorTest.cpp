@@ -144,9 +144,9 @@ TEST_F(Selector, CtrlPressMovesTheButtonAndLogoffAndExitKeepItsPlaceAndVisibilit
     const DWORD before = clip.sequence();
     const POINT from = reticleCentre();
     const POINT to{from.x + 200, from.y + 160};
-    ASSERT_TRUE(xdotool("mousemove " + xPoint(from.x, from.y) + " keydown ctrl sleep 0.2 mousedown 1 sleep 0.3 mousemove " +
-                        xPoint(from.x + 100, from.y + 80) + " sleep 0.3 mousemove " + xPoint(to.x, to.y) +
-                        " sleep 0.3 mouseup 1 sleep 0.2 keyup ctrl"));
+    ASSERT_TRUE(xdotool("mousemove " + xPoint(from.x, from.y) + " keydown ctrl sleep 0.2 mousedown 1 sleep 0.3" +
+                        " mousemove " + xPoint(from.x + 100, from.y + 80) + " sleep 0.3 mousemove " +
+                        xPoint(to.x, to.y) + " sleep 0.3 mouseup 1 sleep 0.2 keyup ctrl"));
     EXPECT_TRUE(waitFor([&] { return windowRect(button()).left == was.left + 200; }));
     const RECT moved = windowRect(button());
     EXPECT_EQ(moved.top, was.top + 160);
