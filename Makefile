@@ -41,6 +41,10 @@ screenshots: win
 bench: win
 	@tools/bench $(BUILD)/win
 
+# 1,000 captures and 400 selector passes through the running program; prints its figures.
+soak: win
+	@tools/soak $(BUILD)/win
+
 clean:
 	@tools/wine-stop $(BUILD)
 	rm -rf $(BUILD)
