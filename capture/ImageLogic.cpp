@@ -99,6 +99,9 @@ bool saveImage(FIBITMAP* image, bool hasAlpha, const std::string& path, std::int
     const FREE_IMAGE_FORMAT format = formatOf(fileType);
     if (format == FIF_UNKNOWN) return false;
     const bool keepAlpha = hasAlpha && fileType != 2;
+    // A 32-bit image keeping its mask is written as it is: a converted copy would hold the same bytes.
+    if (keepAlpha && FreeImage_GetBPP(image) == 32)
+        return FreeImage_Save(format, image, finalSavePath(path, fileType).c_str(), 0) != FALSE;
     FiBitmapPtr copy(keepAlpha ? FreeImage_ConvertTo32Bits(image) : FreeImage_ConvertTo24Bits(image));
     if (!copy) return false;
     return FreeImage_Save(format, copy.get(), finalSavePath(path, fileType).c_str(), 0) != FALSE;

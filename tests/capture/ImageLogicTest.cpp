@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "capture/FileNaming.h"
@@ -154,6 +156,23 @@ TEST_F(SaveImage, JpegAlways24BitsBmpKeepsMask) {
     ASSERT_TRUE(bmp);
     EXPECT_EQ(FreeImage_GetBPP(bmp.get()), 32u);
     EXPECT_EQ(pixelAt(bmp.get(), 12, 8), (Bgra{0, 0, 255, 0}));
+}
+
+TEST_F(SaveImage, MaskedImageIsWrittenAsAConvertedCopyWouldBe) {
+    const auto bytes = [](const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    FiBitmapPtr image = regionCapture();
+    const struct { int type; FREE_IMAGE_FORMAT format; const char* direct; const char* copied; } cases[] = {
+        {1, FIF_PNG, "kv_direct.png", "kv_copied.png"}, {3, FIF_BMP, "kv_direct.bmp", "kv_copied.bmp"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(saveImage(image.get(), true, file(c.direct), c.type));
+        FiBitmapPtr copy(FreeImage_ConvertTo32Bits(image.get()));
+        ASSERT_TRUE(FreeImage_Save(c.format, copy.get(), file(c.copied).c_str(), 0));
+        EXPECT_FALSE(bytes(c.direct).empty());
+        EXPECT_EQ(bytes(c.direct), bytes(c.copied)) << c.direct;
+    }
 }
 
 TEST_F(SaveImage, NoImageOrUnknownTypeWritesNothing) {
