@@ -98,12 +98,15 @@ int main(int argc, char** argv) {
     ScreenCapture captured;
     captured.captureScreen();
     FiBitmapPtr rgb(FreeImage_ConvertTo24Bits(captured.image()));  // what a screen capture writes
-    const std::string empty = "kv_bench\\", full = "kv_bench1000\\";
+    const std::string empty = "kv_bench\\";
     CreateDirectoryA(empty.c_str(), nullptr);
-    CreateDirectoryA(full.c_str(), nullptr);
     std::vector<Settings> settings;
+    std::vector<std::string> fullFolders;
     for (const Format& f : kFormats) {
-        fillFolder(full, 1000, f.extension);
+        // A folder of its own per format: 1,000 files of the stem, nothing else.
+        fullFolders.push_back(std::string("kv_bench1000_") + f.extension + "\\");
+        CreateDirectoryA(fullFolders.back().c_str(), nullptr);
+        fillFolder(fullFolders.back(), 1000, f.extension);
         Settings s;
         s.m_saveToFile = true;
         s.m_copyToClipboard = false;
@@ -117,8 +120,9 @@ int main(int argc, char** argv) {
             FreeImage_Save(f.format, rgb.get(), alone.c_str(), 0);
             DeleteFileA(alone.c_str());
         });
-        for (const std::string* folder : {&empty, &full}) {
-            const std::string written = numberedPath(*folder, "", folder == &full ? 1001 : 1, f.extension);
+        const std::string* folders[] = {&empty, &fullFolders[i]};
+        for (const std::string* folder : folders) {
+            const std::string written = numberedPath(*folder, "", folder == &empty ? 1 : 1001, f.extension);
             saveSteps.push_back([&, i, folder, written] {
                 Settings s = settings[i];
                 s.m_savePath = *folder;
@@ -131,7 +135,7 @@ int main(int argc, char** argv) {
     }
     const std::vector<double> m = interleaved(runs, saveSteps);
     emptyFolder(empty);
-    emptyFolder(full);
+    for (const std::string& folder : fullFolders) emptyFolder(folder);
     const double floor = m[0], captureOnly = m[1];
     std::printf("floor: BitBlt + GetDIBits                      %8.2f ms\n", floor);
     std::printf("captureScreen                                  %8.2f ms  %.3f x floor (target 1.05)\n",

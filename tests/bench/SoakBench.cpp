@@ -119,6 +119,8 @@ int main(int argc, char** argv) {
         if (i > 0 && i % 100 == 0) {
             type = (type + 1) % 3;
             if (!chooseFileType(kelvora, type)) std::printf("capture %d: the dialog did not take the file type\n", i);
+            // The dialog's first showing sets the GDI high-water mark: common controls and fonts.
+            if (i == 100) print("after the dialog's first showing", figuresOf(kelvora));
         }
         const DWORD before = clip.sequence();
         SIZE size = screen;
