@@ -94,6 +94,58 @@ std::string finalSavePath(const std::string& path, std::int32_t fileType) {
     return path + "." + ext;
 }
 
+namespace {
+
+// Writes a 32-bit image as a 24-bit file without a 24-bit copy, whose fresh memory costs more than
+// the conversion itself: the rows are packed to 24 bits in place, written through a header over
+// the same bits, and unpacked again. Only when every alpha byte is the same, so that unpacking
+// restores the image exactly; false when it does not apply (nothing was written or changed).
+bool saveAs24BitsInPlace(FIBITMAP* image, FREE_IMAGE_FORMAT format, const std::string& path, bool& saved) {
+    if (FreeImage_GetBPP(image) != 32) return false;
+    BYTE* const bits = FreeImage_GetBits(image);
+    const unsigned width = FreeImage_GetWidth(image), height = FreeImage_GetHeight(image);
+    const size_t pitch32 = FreeImage_GetPitch(image), pitch24 = ((width * 24 + 31) / 32) * 4;
+    if (!bits || width == 0 || height == 0) return false;
+    const BYTE alpha = bits[3];
+    for (size_t y = 0; y < height; ++y)
+        for (size_t x = 0; x < width; ++x)
+            if (bits[y * pitch32 + 4 * x + 3] != alpha) return false;
+    // Forward, every byte is written at or below the place it was read from.
+    for (size_t y = 0; y < height; ++y) {
+        const BYTE* src = bits + y * pitch32;
+        BYTE* dst = bits + y * pitch24;
+        for (size_t x = 0; x < width; ++x) {
+            dst[3 * x] = src[4 * x];
+            dst[3 * x + 1] = src[4 * x + 1];
+            dst[3 * x + 2] = src[4 * x + 2];
+        }
+        for (size_t i = 3 * size_t(width); i < pitch24; ++i) dst[i] = 0;  // as a new bitmap's padding
+    }
+    if (FIBITMAP* view = FreeImage_ConvertFromRawBitsEx(FALSE, bits, FIT_BITMAP, int(width), int(height),
+                                                        int(pitch24), 24, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
+                                                        FI_RGBA_BLUE_MASK, FALSE)) {
+        FreeImage_CloneMetadata(view, image);  // resolution and tags, as a converted copy gets them
+        saved = FreeImage_Save(format, view, path.c_str(), 0) != FALSE;
+        FreeImage_Unload(view);  // the bits stay the image's
+    } else {
+        saved = false;
+    }
+    // Backward, every byte goes back at or above the place it is read from.
+    for (size_t y = height; y-- > 0;) {
+        const BYTE* src = bits + y * pitch24;
+        BYTE* dst = bits + y * pitch32;
+        for (size_t x = width; x-- > 0;) {
+            dst[4 * x + 3] = alpha;
+            dst[4 * x + 2] = src[3 * x + 2];
+            dst[4 * x + 1] = src[3 * x + 1];
+            dst[4 * x] = src[3 * x];
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool saveImage(FIBITMAP* image, bool hasAlpha, const std::string& path, std::int32_t fileType) {
     if (!image) return false;
     const FREE_IMAGE_FORMAT format = formatOf(fileType);
@@ -102,6 +154,8 @@ bool saveImage(FIBITMAP* image, bool hasAlpha, const std::string& path, std::int
     // A 32-bit image keeping its mask is written as it is: a converted copy would hold the same bytes.
     if (keepAlpha && FreeImage_GetBPP(image) == 32)
         return FreeImage_Save(format, image, finalSavePath(path, fileType).c_str(), 0) != FALSE;
+    bool saved = false;
+    if (!keepAlpha && saveAs24BitsInPlace(image, format, finalSavePath(path, fileType), saved)) return saved;
     FiBitmapPtr copy(keepAlpha ? FreeImage_ConvertTo32Bits(image) : FreeImage_ConvertTo24Bits(image));
     if (!copy) return false;
     return FreeImage_Save(format, copy.get(), finalSavePath(path, fileType).c_str(), 0) != FALSE;

@@ -26,5 +26,6 @@ std::string fileExtension(std::int32_t fileType);
 // or is appended when the file name has no dot.
 std::string finalSavePath(const std::string& path, std::int32_t fileType);
 
-// Saves a copy of the 32-bit image: 32 bits with the mask when hasAlpha (not for JPEG), else 24.
+// Writes the 32-bit image with 32 bits and the mask when hasAlpha (not for JPEG), else with 24; the
+// image is left as it was.
 bool saveImage(FIBITMAP* image, bool hasAlpha, const std::string& path, std::int32_t fileType);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -172,6 +173,36 @@ TEST_F(SaveImage, MaskedImageIsWrittenAsAConvertedCopyWouldBe) {
         ASSERT_TRUE(FreeImage_Save(c.format, copy.get(), file(c.copied).c_str(), 0));
         EXPECT_FALSE(bytes(c.direct).empty());
         EXPECT_EQ(bytes(c.direct), bytes(c.copied)) << c.direct;
+    }
+}
+
+// The 24-bit files are the bytes FreeImage writes for a converted copy, whatever the width's
+// padding and the alpha bytes, and the image itself comes out unchanged.
+TEST_F(SaveImage, TwentyFourBitFilesAreThoseOfAConvertedCopy) {
+    const auto bytes = [](const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const struct { unsigned w, h; bool uniformAlpha; } shapes[] = {{1, 1, true}, {5, 3, true}, {16, 9, true},
+                                                                   {37, 20, true}, {37, 20, false}};
+    const struct { int type; FREE_IMAGE_FORMAT format; const char* ext; } formats[] = {
+        {1, FIF_PNG, "png"}, {2, FIF_JPEG, "jpg"}, {3, FIF_BMP, "bmp"}};
+    for (const auto& shape : shapes) {
+        FiBitmapPtr image = makeImage32(shape.w, shape.h, [&](unsigned x, unsigned y) {
+            return Bgra{uint8_t(7 * x + y), uint8_t(13 * y), uint8_t(x * y), uint8_t(shape.uniformAlpha ? 200 : x)};
+        });
+        FiBitmapPtr before(FreeImage_Clone(image.get()));
+        for (const auto& f : formats) {
+            SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h) + " " + f.ext);
+            const std::string written = file(std::string("kv_written.") + f.ext), copied = file(std::string("kv_copied.") + f.ext);
+            ASSERT_TRUE(saveImage(image.get(), false, written, f.type));
+            FiBitmapPtr copy(FreeImage_ConvertTo24Bits(image.get()));
+            ASSERT_TRUE(FreeImage_Save(f.format, copy.get(), copied.c_str(), 0));
+            EXPECT_FALSE(bytes(written).empty());
+            EXPECT_EQ(bytes(written), bytes(copied));
+            EXPECT_EQ(std::memcmp(FreeImage_GetBits(image.get()), FreeImage_GetBits(before.get()),
+                                  FreeImage_GetPitch(image.get()) * shape.h), 0);
+        }
     }
 }
 
