@@ -17,6 +17,26 @@ COLORREF after(int x, int y) { return ((x / 5 + y / 7) & 1) ? RGB(240, 30, 90) :
 
 // The test window lies under the region that the drags select.
 constexpr int kWindowX = 50, kWindowY = 50;
+constexpr UINT kTrayIconId = 1;
+
+// The whole screen once the program's start has shown on it: the shell draws the tray icon (and
+// the taskbar's buttons) a moment after the program is ready, and a drawing that late would fall
+// between this read and the selector's copy. Empty when the screen did not come to rest.
+std::vector<DWORD> stillScreen(const KelvoraProcess& kelvora) {
+    if (!waitFor([&] { return trayIconShown(kelvora.handler(), kTrayIconId); })) return {};
+    std::vector<DWORD> last = virtualScreenPixels();
+    DWORD readAt = GetTickCount();
+    const bool still = waitFor([&] {
+        // Reads 200 ms apart: once the shell holds the icon its paint is due, and it comes within that.
+        if (GetTickCount() - readAt < 200) return false;
+        std::vector<DWORD> now = virtualScreenPixels();
+        readAt = GetTickCount();
+        const bool same = now == last;
+        last = std::move(now);
+        return same;
+    });
+    return still ? last : std::vector<DWORD>{};
+}
 
 // Pixels of a DIB that differ from the pattern, seen from (dx, dy) of the pattern on.
 int mismatches(const std::vector<unsigned char>& dib, const Pattern& pattern, int dx, int dy) {
@@ -61,7 +81,8 @@ protected:
 };
 
 TEST_F(Region, CtrlPrintShowsOneTopmostWindowOverTheFrozenScreen) {
-    const std::vector<DWORD> atStart = virtualScreenPixels();
+    const std::vector<DWORD> atStart = stillScreen(*m_kelvora);
+    ASSERT_FALSE(atStart.empty()) << "the screen kept changing before the start";
     HWND selector = openRegionSelector(*m_kelvora);
     ASSERT_TRUE(selector);
     EXPECT_EQ(regionSelectorCount(*m_kelvora), 1);
