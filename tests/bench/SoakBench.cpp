@@ -154,7 +154,8 @@ int main(int argc, char** argv) {
         }
         expected[path] = size;
         ++next[type];
-        if (i + 1 == 100) print("after 100 captures", figuresOf(kelvora));
+        // Every hundred, so a slow growth shows as a trend rather than one difference.
+        if ((i + 1) % 100 == 0) print(("after " + std::to_string(i + 1) + " captures").c_str(), figuresOf(kelvora));
     }
     std::printf("%d captures in %.0f s, %d missed\n", captures, (nowMs() - start) / 1000, failed);
     print("after all captures", figuresOf(kelvora));
