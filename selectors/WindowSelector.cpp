@@ -228,6 +228,9 @@ void invertFrame(HWND window) {
         const int previousMix = SetROP2(dc, R2_MERGEPENNOT);
         FrameRgn(dc, region, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), kFrameWidth, kFrameWidth);
         SetROP2(dc, previousMix);
+        // Read back: the inverse is on the screen before the window can repaint under it. Wine
+        // queues it for the X server, where the window's own repaint could otherwise land first.
+        GetPixel(dc, 0, 0);
         ReleaseDC(window, dc);
     }
     DeleteObject(region);
