@@ -84,8 +84,70 @@ protected:
         return last;
     }
 
+    // Another program takes the mouse, as a window that pops up would.
+    void takeMouseAway() {
+        HWND thief = CreateWindowExA(0, "STATIC", "thief", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        const DWORD kelvoraThread = GetWindowThreadProcessId(button(), nullptr);
+        ASSERT_TRUE(AttachThreadInput(GetCurrentThreadId(), kelvoraThread, TRUE));
+        SetCapture(thief);
+        ReleaseCapture();
+        AttachThreadInput(GetCurrentThreadId(), kelvoraThread, FALSE);
+        DestroyWindow(thief);
+    }
+
     std::unique_ptr<KelvoraProcess> m_kelvora;
 };
+
+// The cursor the system shows now, whichever program set it.
+HCURSOR shownCursor() {
+    CURSORINFO info{};
+    info.cbSize = sizeof info;
+    GetCursorInfo(&info);
+    return info.hCursor;
+}
+
+TEST_F(Selector, ButtonIsALayeredTopmostToolPopupWithoutOwnerDrawn80PercentOpaque) {
+    start();
+    ASSERT_TRUE(buttonShown());
+    EXPECT_EQ(DWORD(GetWindowLongA(button(), GWL_EXSTYLE)), DWORD(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST));
+    EXPECT_EQ(DWORD(GetWindowLongA(button(), GWL_STYLE)) & (WS_POPUP | WS_CHILD | WS_CAPTION | WS_THICKFRAME),
+              DWORD(WS_POPUP));
+    EXPECT_EQ(GetWindow(button(), GW_OWNER), nullptr);
+    EXPECT_EQ(GetClassLongA(button(), GCL_STYLE), 0u);  // no double-click messages
+    COLORREF key = 1;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(button(), &key, &alpha, &flags));
+    EXPECT_EQ(alpha, 204);
+    EXPECT_EQ(flags, DWORD(LWA_ALPHA));
+    EXPECT_EQ(key, 0u);
+}
+
+// Another process cannot read the cursors' pictures (the resources test does), only which one is shown.
+TEST_F(Selector, DragShowsItsOwnCursorAndEachEndGivesTheButtonsCursorBack) {
+    TestWindow target(400, 300, 240, 160, woven, nullptr, "Target", 0);
+    ASSERT_TRUE(target.waitShown(120, 80));
+    start();
+    const POINT spot = reticleCentre();
+    ASSERT_TRUE(xdotool("mousemove " + xPoint(spot.x - 5, spot.y) + " sleep 0.2 mousemove " + xPoint(spot.x, spot.y)));
+    ASSERT_TRUE(waitFor([] { return shownCursor() != nullptr; }));
+    const HCURSOR idle = shownCursor();
+    const POINT middle = centreOf(windowRect(target.hwnd()));
+
+    ASSERT_TRUE(drag({POINT{300, 600}, middle}, false));
+    const HCURSOR dragging = shownCursor();
+    EXPECT_NE(dragging, nullptr);
+    EXPECT_NE(dragging, idle);
+    ASSERT_TRUE(releaseAt(reticleCentre()));
+    EXPECT_EQ(shownCursor(), idle);  // released on the button
+
+    ASSERT_TRUE(drag({POINT{300, 600}, middle}, false));
+    EXPECT_EQ(shownCursor(), dragging);
+    ASSERT_NO_FATAL_FAILURE(takeMouseAway());
+    EXPECT_TRUE(waitFor([&] { return showsFace(true); }));
+    EXPECT_EQ(shownCursor(), idle);  // the mouse taken away
+    ASSERT_TRUE(xdotool("mouseup 1"));
+}
 
 TEST_F(Selector, DropCapturesTheSmallestVisibleWindowUnderTheCursor) {
     TestWindow dialog(300, 200, 400, 300, woven, nullptr, "Dialog", 0);
@@ -312,14 +374,7 @@ TEST_F(Selector, MouseTakenAwayDuringADragEndsItWithoutAPick) {
     ASSERT_TRUE(drag({POINT{300, 600}, centreOf(r)}, false));
     ASSERT_TRUE(waitFor([&] { return differences(before, screenPixels(area)) > 0; }));
 
-    // Another program takes the mouse, as a window that pops up would.
-    HWND thief = CreateWindowExA(0, "STATIC", "thief", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    const DWORD kelvoraThread = GetWindowThreadProcessId(button(), nullptr);
-    ASSERT_TRUE(AttachThreadInput(GetCurrentThreadId(), kelvoraThread, TRUE));
-    SetCapture(thief);
-    ReleaseCapture();
-    AttachThreadInput(GetCurrentThreadId(), kelvoraThread, FALSE);
-    DestroyWindow(thief);
+    ASSERT_NO_FATAL_FAILURE(takeMouseAway());
 
     EXPECT_TRUE(waitFor([&] { return showsFace(true); }));
     EXPECT_TRUE(waitFor([&] { return differences(before, screenPixels(area)) == 0; }));
