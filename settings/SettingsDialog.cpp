@@ -31,10 +31,18 @@ std::string itemText(HWND dialog, int id) {
     return text;
 }
 
-// Text that came from the configuration file may be longer than OK can read back; it is kept
-// rather than cut, since a cut folder can name another one.
+// Text that came from the configuration file may be longer than the field lets the user type; it
+// is read whole rather than cut, since a cut folder can name another one, and what the user
+// changed in it is kept too.
 void readEditInto(HWND dialog, int id, std::string& member) {
-    if (GetWindowTextLengthA(GetDlgItem(dialog, id)) < kTextBuffer) member = itemText(dialog, id);
+    const int length = GetWindowTextLengthA(GetDlgItem(dialog, id));
+    if (length < kTextBuffer) {
+        member = itemText(dialog, id);
+        return;
+    }
+    std::string whole(static_cast<size_t>(length) + 1, '\0');
+    whole.resize(static_cast<size_t>(GetDlgItemTextA(dialog, id, &whole[0], length + 1)));
+    member = whole;
 }
 
 void setHotkey(HWND dialog, int id, const Hotkey& hotkey) {

@@ -397,6 +397,21 @@ TEST_F(Dialog, EditFieldsHoldNoMoreThanOkReadsBack) {
     EXPECT_EQ(configValue("SavePath"), pasted.substr(0, 255) + "\\");
 }
 
+TEST_F(Dialog, ALongFolderFromTheFileKeepsWhatTheUserDeletedFromIt) {
+    // Longer than the user may type; the user shortens it, and OK stores what the field shows.
+    const std::string longFolder = "C:\\" + std::string(296, 'f') + "\\";
+    ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=" + longFolder + "\r\n"));
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(text(SavePath), longFolder);
+    ASSERT_NO_FATAL_FAILURE(focus(SavePath));
+    pressKeys({VK_END});
+    pressKeys({VK_BACK});
+    pressKeys({VK_BACK});
+    ASSERT_TRUE(waitFor([&] { return textLength(SavePath) == longFolder.size() - 2; })) << textLength(SavePath);
+    ASSERT_NO_FATAL_FAILURE(press(IDOK));
+    EXPECT_EQ(configValue("SavePath"), "C:\\" + std::string(295, 'f') + "\\");
+}
+
 TEST_F(Dialog, FolderBrowserShowsItsTitleCancelsAndChooses) {
     ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=C:\\alt\\\r\n"));
     ASSERT_NO_FATAL_FAILURE(open());
