@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "E2eFixture.h"
+#include "RegionSelector.h"
 
 namespace {
 
@@ -26,6 +27,20 @@ void setSnipping(int value) {
     if (value < 0) RegDeleteValueA(key, kSnipping);
     else RegSetValueExA(key, kSnipping, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data);
     RegCloseKey(key);
+}
+
+// Orange pixels of the shown balloon: its warning icon is the only orange there (the information
+// icon is blue, the error icon red).
+int warningIconPixels() {
+    HWND balloon = shownBalloon();
+    RECT r{};
+    if (!balloon || !GetWindowRect(balloon, &r)) return 0;
+    int orange = 0;
+    for (DWORD p : screenPixels(r)) {
+        const int red = p >> 16 & 0xFF, green = p >> 8 & 0xFF, blue = p & 0xFF;
+        orange += red > 220 && green > 100 && green < 200 && blue < 90;
+    }
+    return orange;
 }
 
 struct Combination {
@@ -88,7 +103,9 @@ TEST_F(Balloon, NamesExactlyTheHotkeysThatAnotherProgramHolds) {
                 EXPECT_FALSE(waitFor([] { return !shownBalloonText().empty(); }, 3500)) << shownBalloonText();
             } else {
                 EXPECT_TRUE(waitFor([&] { return shownBalloonText() == c.notice; }, 8000)) << shownBalloonText();
+                EXPECT_TRUE(waitFor([] { return warningIconPixels() >= 40; })) << warningIconPixels();
             }
+            EXPECT_EQ(kelvora.visibleWindow("#32770"), nullptr);  // no message box, with or without a balloon
             EXPECT_EQ(kelvora.close(), 0);
         }
         // The balloon goes with the icon.
