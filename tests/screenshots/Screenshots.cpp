@@ -104,6 +104,18 @@ bool settingsDialog(Scene& scene) {
     return true;
 }
 
+// The same with "In Datei:" checked by a click: the output controls enabled.
+bool settingsDialogSaving(Scene& scene) {
+    if (!settingsDialog(scene)) return false;
+    HWND dialog = scene.kelvora.visibleWindow("#32770", "Kelvora - Einstellungen");
+    HWND saveToFile = GetDlgItem(dialog, 1003);
+    if (!clickOn(saveToFile) || !waitFor([&] { return IsDlgButtonChecked(dialog, 1003) == BST_CHECKED; }))
+        return false;
+    // Off the dialog, so that no control lights up under the pointer.
+    xdotool("mousemove 5 5");
+    return true;
+}
+
 // The balloon that names the keys another program holds, above the end of the taskbar.
 bool busyKeysBalloon(Scene& scene) {
     // Off the icon, so that its own tooltip does not cover the balloon.
@@ -157,6 +169,7 @@ const Shot kShots[] = {
     {"window-selector-button.png", selectorButtonIdle},
     {"window-selector.png", windowSelectorFrame},
     {"settings-dialog.png", settingsDialog},
+    {"settings-dialog-saving.png", settingsDialogSaving},
     {"busy-keys-balloon.png", busyKeysBalloon, true},
 };
 
