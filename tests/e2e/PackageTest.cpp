@@ -110,6 +110,11 @@ TEST_F(Packages, ZipUnpackedBesideAMarkerRunsPortable) {
     const std::set<std::string> contents{"FreeImage.dll", "LICENSE.txt", "kelvora.exe", "license-freeimage.txt",
                                          "readme.txt"};
     ASSERT_EQ(tree(folder), contents);
+    // The readme names the version it came with, and says both in German and English how to run portable.
+    const std::string readme = readFile(folder + "\\readme.txt");
+    EXPECT_EQ(readme.rfind("\xEF\xBB\xBF" "Kelvora " KELVORA_VERSION "\r\n", 0), 0u) << readme.substr(0, 40);
+    for (const char* needle : {"\r\nDeutsch\r\n", "\r\nEnglish\r\n", "Portabler Betrieb:", "Portable mode:"})
+        EXPECT_NE(readme.find(needle), std::string::npos) << needle;
     writeFile(folder + "\\klv_portable", "");
     const std::string appData = shellFolder(CSIDL_APPDATA);
     const std::set<std::string> appDataBefore = tree(appData);
