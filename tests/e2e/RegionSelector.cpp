@@ -30,8 +30,8 @@ BOOL CALLBACK matchSelector(HWND window, LPARAM param) {
     return TRUE;
 }
 
-Search findSelectors(const KelvoraProcess& kelvora, bool visibleOnly) {
-    Search s{GetProcessId(kelvora.handle()), 0, visibleOnly, nullptr};
+Search findSelectors(DWORD processId, bool visibleOnly) {
+    Search s{processId, 0, visibleOnly, nullptr};
     EnumWindows(matchSelector, reinterpret_cast<LPARAM>(&s));
     return s;
 }
@@ -94,17 +94,27 @@ long readGdiTable(HANDLE process, std::vector<DWORD>& bitmaps) {
 
 }  // namespace
 
-HWND regionSelector(const KelvoraProcess& kelvora) { return findSelectors(kelvora, true).found; }
+HWND regionSelector(DWORD processId) { return findSelectors(processId, true).found; }
 
-int regionSelectorCount(const KelvoraProcess& kelvora) { return findSelectors(kelvora, false).count; }
+HWND regionSelector(const KelvoraProcess& kelvora) { return regionSelector(GetProcessId(kelvora.handle())); }
 
-HWND openRegionSelector(const KelvoraProcess& kelvora) {
-    pressKeys({VK_CONTROL, VK_SNAPSHOT});
+int regionSelectorCount(const KelvoraProcess& kelvora) {
+    return findSelectors(GetProcessId(kelvora.handle()), false).count;
+}
+
+HWND shownRegionSelector(DWORD processId) {
     HWND window = nullptr;
-    if (!waitFor([&] { return (window = regionSelector(kelvora)) != nullptr; })) return nullptr;
+    if (!waitFor([&] { return (window = regionSelector(processId)) != nullptr; })) return nullptr;
     // X shows the window a moment after Windows does; a click before that lands on what was below.
     pumpMessages(150);
     return window;
+}
+
+HWND shownRegionSelector(const KelvoraProcess& kelvora) { return shownRegionSelector(GetProcessId(kelvora.handle())); }
+
+HWND openRegionSelector(const KelvoraProcess& kelvora) {
+    pressKeys({VK_CONTROL, VK_SNAPSHOT});
+    return shownRegionSelector(kelvora);
 }
 
 std::string xPoint(int x, int y) {
@@ -112,12 +122,16 @@ std::string xPoint(int x, int y) {
            std::to_string(y - GetSystemMetrics(SM_YVIRTUALSCREEN));
 }
 
-bool dragRegion(const KelvoraProcess& kelvora, POINT from, POINT to, const char* pause) {
+bool dragRegion(DWORD processId, POINT from, POINT to, const char* pause) {
     const std::string sleep = std::string(" sleep ") + pause + " ";
     if (!xdotool("mousemove " + xPoint(from.x, from.y) + sleep + "mousedown 1" + sleep + "mousemove " +
                  xPoint(to.x, to.y) + sleep + "mouseup 1"))
         return false;
-    return waitFor([&] { return regionSelector(kelvora) == nullptr; });
+    return waitFor([&] { return regionSelector(processId) == nullptr; });
+}
+
+bool dragRegion(const KelvoraProcess& kelvora, POINT from, POINT to, const char* pause) {
+    return dragRegion(GetProcessId(kelvora.handle()), from, to, pause);
 }
 
 std::vector<DWORD> screenPixels(const RECT& area) {

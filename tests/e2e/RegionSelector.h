@@ -8,17 +8,24 @@
 
 #include "KelvoraProcess.h"
 
-// The program's visible "ScreenSelectorClass" window, or null.
+// The visible "ScreenSelectorClass" window of that process (the program, or a test's own
+// selector), or null.
+HWND regionSelector(DWORD processId);
 HWND regionSelector(const KelvoraProcess& kelvora);
 // How many windows of that class the program has, visible or not.
 int regionSelectorCount(const KelvoraProcess& kelvora);
+// The selector window of that process once it is shown, after whatever way in opened it; null
+// when none comes.
+HWND shownRegionSelector(DWORD processId);
+HWND shownRegionSelector(const KelvoraProcess& kelvora);
 // Ctrl+Print (the default select-region action) and the selector window once it is shown.
 HWND openRegionSelector(const KelvoraProcess& kelvora);
 
 // The X pointer coordinates of a screen point: X's root begins at the virtual screen's origin.
 std::string xPoint(int x, int y);
 // A real left-button drag (press at from, one move, release at to) with pauseSeconds between
-// the steps; true once the program's selector window is gone.
+// the steps; true once that process's selector window is gone.
+bool dragRegion(DWORD processId, POINT from, POINT to, const char* pauseSeconds = "0.1");
 bool dragRegion(const KelvoraProcess& kelvora, POINT from, POINT to, const char* pauseSeconds = "0.1");
 
 // The screen's pixels (0x00RRGGBB, rows from the top) of a rectangle in screen coordinates.

@@ -1,13 +1,17 @@
 // The region selector of the real program: opened by Ctrl+Print, driven by real X mouse input
-// (xdotool) and real key presses, its captures read back from the clipboard.
+// (xdotool) and real key presses, its captures read back from the clipboard. The selector class
+// is also used directly, for what it sends its owner.
 #include <windows.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 
 #include "Dib.h"
 #include "E2eFixture.h"
 #include "RegionSelector.h"
+#include "selectors/ScreenSelector.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -45,6 +49,16 @@ int mismatches(const std::vector<unsigned char>& dib, const Pattern& pattern, in
         for (int x = 0; x < dibWidth(dib); ++x) bad += dibPixel(dib, x, y) != pattern(x + dx, y + dy);
     return bad;
 }
+
+// Passes that select nothing: no move, or a move along one line.
+const struct EmptyPass {
+    const char* what;
+    POINT from, to;
+} kEmptyPasses[] = {
+    {"press and release in place", {150, 150}, {150, 150}},
+    {"horizontal line", {120, 200}, {320, 200}},
+    {"vertical line", {220, 90}, {220, 260}},
+};
 
 void repaint(TestWindow& window, Pattern pattern) {
     window.m_paint = std::move(pattern);
@@ -180,12 +194,7 @@ TEST_F(Region, DragCapturesTheLiveAreaHalfASecondAfterTheRelease) {
 }
 
 TEST_F(Region, ClickAndLineCloseTheSelectorAndDeliverNothing) {
-    const struct { const char* what; POINT from, to; } cases[] = {
-        {"press and release in place", {150, 150}, {150, 150}},
-        {"horizontal line", {120, 200}, {320, 200}},
-        {"vertical line", {220, 90}, {220, 260}},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kEmptyPasses) {
         SCOPED_TRACE(c.what);
         const DWORD since = m_clip.sequence();
         ASSERT_TRUE(pass(c.from, c.to));
@@ -348,6 +357,60 @@ TEST_F(Region, FiftyPassesLeaveNoGuiObjectsBehind) {
     EXPECT_EQ(afterFifty.user, afterOne.user);
     // The very same bitmaps: no start made the frozen image's bitmap anew.
     EXPECT_EQ(afterFifty.bitmaps, afterOne.bitmaps);
+}
+
+// The selector class in this process, owned by a window of the test's own that records what
+// selection() holds at each WM_REGION_SELECTED: the program's handler would start its timed
+// capture there, which for an empty rectangle delivers nothing and so cannot be seen from outside.
+class RegionOwner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = ownerProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = kOwnerClass;
+        RegisterClassA(&wc);
+        m_owner = CreateWindowExA(0, kOwnerClass, "Region owner", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                  wc.hInstance, nullptr);
+        ASSERT_TRUE(m_owner);
+        SetWindowLongPtrA(m_owner, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    void TearDown() override {
+        DestroyWindow(m_owner);
+        UnregisterClassA(kOwnerClass, GetModuleHandleA(nullptr));
+    }
+    static LRESULT CALLBACK ownerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message != WM_REGION_SELECTED) return DefWindowProcA(window, message, wParam, lParam);
+        auto* self = reinterpret_cast<RegionOwner*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        self->m_notified.push_back(corners(self->m_selector.selection()));
+        return 0;
+    }
+    using Corners = std::array<LONG, 4>;
+    static Corners corners(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+    // The rectangle a drag from one point to the other selects.
+    static Corners spanned(POINT a, POINT b) {
+        return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    }
+    bool open() { return m_selector.start(m_owner) && shownRegionSelector(GetCurrentProcessId()); }
+    bool drag(POINT from, POINT to) { return dragRegion(GetCurrentProcessId(), from, to); }
+
+    static constexpr const char* kOwnerClass = "KelvoraTestRegionOwner";
+    ScreenSelector m_selector;
+    HWND m_owner = nullptr;
+    std::vector<Corners> m_notified;
+};
+
+TEST_F(RegionOwner, ClickAndLineNotifyTheOwnerOnceWithTheirEmptyRectangle) {
+    for (const auto& c : kEmptyPasses) {
+        SCOPED_TRACE(c.what);
+        m_notified.clear();
+        ASSERT_TRUE(open());
+        ASSERT_TRUE(drag(c.from, c.to));
+        ASSERT_EQ(m_notified.size(), 1u);
+        // Stored before the notification is sent.
+        EXPECT_EQ(m_notified[0], spanned(c.from, c.to));
+        EXPECT_EQ(corners(m_selector.selection()), spanned(c.from, c.to));
+    }
 }
 
 }  // namespace
