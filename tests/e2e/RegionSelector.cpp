@@ -134,6 +134,12 @@ bool dragRegion(const KelvoraProcess& kelvora, POINT from, POINT to, const char*
     return dragRegion(GetProcessId(kelvora.handle()), from, to, pause);
 }
 
+bool holdDrag(POINT from, POINT to) {
+    return xdotool("mousemove " + xPoint(from.x, from.y) + " sleep 0.1 mousedown 1 sleep 0.1 mousemove " +
+                   xPoint(to.x, to.y)) &&
+           waitFor([&] { POINT p; return GetCursorPos(&p) && p.x == to.x && p.y == to.y; });
+}
+
 std::vector<DWORD> screenPixels(const RECT& area) {
     const int w = area.right - area.left, h = area.bottom - area.top;
     std::vector<DWORD> pixels(size_t(w) * h);

@@ -27,6 +27,8 @@ std::string xPoint(int x, int y);
 // the steps; true once that process's selector window is gone.
 bool dragRegion(DWORD processId, POINT from, POINT to, const char* pauseSeconds = "0.1");
 bool dragRegion(const KelvoraProcess& kelvora, POINT from, POINT to, const char* pauseSeconds = "0.1");
+// A real press at from and a move to to, the button left down; true once the pointer is there.
+bool holdDrag(POINT from, POINT to);
 
 // The screen's pixels (0x00RRGGBB, rows from the top) of a rectangle in screen coordinates.
 std::vector<DWORD> screenPixels(const RECT& area);

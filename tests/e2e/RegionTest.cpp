@@ -413,4 +413,23 @@ TEST_F(RegionOwner, ClickAndLineNotifyTheOwnerOnceWithTheirEmptyRectangle) {
     }
 }
 
+TEST_F(RegionOwner, EscapeDuringADragNotifiesNothingAndKeepsThePreviousSelection) {
+    const POINT from{100, 100}, to{300, 250};
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(drag(from, to));
+    ASSERT_EQ(m_notified.size(), 1u);
+    ASSERT_EQ(corners(m_selector.selection()), spanned(from, to));
+
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(holdDrag({120, 130}, {170, 160}));
+    // The band is out: its outline's corner at the press.
+    EXPECT_TRUE(waitFor([] { return screenPixels(RECT{120, 130, 121, 131})[0] == 0x0000FF; }));
+    pressKeys({VK_ESCAPE});
+    EXPECT_TRUE(waitFor([] { return regionSelector(GetCurrentProcessId()) == nullptr; }));
+    ASSERT_TRUE(xdotool("mouseup 1"));
+    ASSERT_TRUE(waitFor([] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0; }));
+    EXPECT_EQ(m_notified.size(), 1u);
+    EXPECT_EQ(corners(m_selector.selection()), spanned(from, to));
+}
+
 }  // namespace
