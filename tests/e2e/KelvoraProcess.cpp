@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "resources/resource.h"
+
 namespace {
 std::string moduleFolder() {
     char path[MAX_PATH];
@@ -217,6 +219,39 @@ bool clickOn(HWND window) {
     RECT r{};
     if (!GetWindowRect(window, &r)) return false;
     return clickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+namespace {
+// Down presses from a freshly opened tray menu to the item of that command, read from the
+// program's menu resource: the first Down selects the first item, and Down skips separators.
+// 0 when the menu has no such item.
+int downsToMenuCommand(UINT command) {
+    HMODULE exe = LoadLibraryExA(kelvoraExePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMENU menu = exe ? LoadMenuA(exe, MAKEINTRESOURCEA(IDR_CONTEXT_MENU)) : nullptr;
+    HMENU popup = menu ? GetSubMenu(menu, 0) : nullptr;
+    int downs = 0, found = 0;
+    for (int position = 0; popup && !found && position < GetMenuItemCount(popup); ++position) {
+        if (GetMenuState(popup, position, MF_BYPOSITION) & MF_SEPARATOR) continue;
+        ++downs;
+        if (GetMenuItemID(popup, position) == command) found = downs;
+    }
+    if (menu) DestroyMenu(menu);
+    if (exe) FreeLibrary(exe);
+    return found;
+}
+}  // namespace
+
+bool chooseFromTrayMenu(const KelvoraProcess& kelvora, UINT command) {
+    const int downs = command ? downsToMenuCommand(command) : 0;
+    const POINT icon = trayIconCentre();
+    const auto menuShown = [&] { return kelvora.visibleWindow("#32768") != nullptr; };
+    if ((command && !downs) ||
+        !xdotool("mousemove " + std::to_string(icon.x) + " " + std::to_string(icon.y) + " click 3") ||
+        !waitFor(menuShown))
+        return false;
+    for (int i = 0; i < downs; ++i) pressKeys({VK_DOWN});
+    pressKeys({WORD(command ? VK_RETURN : VK_ESCAPE)});
+    return waitFor([&] { return !menuShown(); });
 }
 
 HWND focusOf(HWND window) {

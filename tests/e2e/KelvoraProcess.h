@@ -80,6 +80,11 @@ POINT trayIconCentre();
 bool clickAt(POINT point, int clicks = 1);
 bool clickOn(HWND window);
 
+// A real right click on the program's tray icon, then Down to the item of that command of the
+// program's own menu resource and Enter (command 0: Escape, nothing chosen); true once the menu
+// has closed again.
+bool chooseFromTrayMenu(const KelvoraProcess& kelvora, UINT command);
+
 // The window that has the keyboard focus in the thread of that window, or null.
 HWND focusOf(HWND window);
 

@@ -1,16 +1,18 @@
-// The region selector of the real program: opened by Ctrl+Print, driven by real X mouse input
-// (xdotool) and real key presses, its captures read back from the clipboard. The selector class
-// is also used directly, for what it sends its owner.
+// The region selector of the real program: opened by Ctrl+Print or the tray menu, driven by real
+// X mouse input (xdotool) and real key presses, its captures read back from the clipboard. The
+// selector class is also used directly, for what it sends its owner.
 #include <windows.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "Dib.h"
 #include "E2eFixture.h"
 #include "RegionSelector.h"
+#include "resources/resource.h"
 #include "selectors/ScreenSelector.h"
 #include "tests/support/TestWindow.h"
 
@@ -94,42 +96,64 @@ protected:
     DWORD m_oneCopy = 0;
 };
 
-TEST_F(Region, CtrlPrintShowsOneTopmostWindowOverTheFrozenScreen) {
-    const std::vector<DWORD> atStart = stillScreen(*m_kelvora);
-    ASSERT_FALSE(atStart.empty()) << "the screen kept changing before the start";
-    HWND selector = openRegionSelector(*m_kelvora);
-    ASSERT_TRUE(selector);
-    EXPECT_EQ(regionSelectorCount(*m_kelvora), 1);
-    char title[64] = {};
-    GetWindowTextA(selector, title, sizeof title);
-    EXPECT_STREQ(title, "Select region from screen");
-    EXPECT_EQ(DWORD(GetWindowLongA(selector, GWL_STYLE)) & (WS_POPUP | WS_VISIBLE | WS_CAPTION), DWORD(WS_POPUP | WS_VISIBLE));
-    EXPECT_TRUE(GetWindowLongA(selector, GWL_EXSTYLE) & WS_EX_TOPMOST);
-    EXPECT_EQ(GetWindow(selector, GW_OWNER), m_kelvora->handler());
-    RECT r{};
-    GetWindowRect(selector, &r);
-    EXPECT_EQ(r.left, GetSystemMetrics(SM_XVIRTUALSCREEN));
-    EXPECT_EQ(r.top, GetSystemMetrics(SM_YVIRTUALSCREEN));
-    EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXVIRTUALSCREEN));
-    EXPECT_EQ(r.bottom - r.top, GetSystemMetrics(SM_CYVIRTUALSCREEN));
-    EXPECT_EQ(WindowFromPoint(POINT{kWindowX + 10, kWindowY + 10}), selector);
+TEST_F(Region, EveryWayInShowsOneTopmostWindowOverTheFrozenScreen) {
+    const auto nothing = [] { return true; };
+    const struct {
+        const char* what;
+        // Brings the screen to what it will be when this way reaches the start. Opening the tray
+        // menu makes the program's hidden handler the foreground window, so the taskbar shows the
+        // window selector's button as inactive; a menu opened and closed once before leaves only
+        // the menu itself to tell the two pictures apart.
+        std::function<bool()> prepare;
+        std::function<bool()> open;
+    } ways[] = {
+        {"Ctrl+Print", nothing, [] { pressKeys({VK_CONTROL, VK_SNAPSHOT}); return true; }},
+        {"the tray menu's select-region command", [&] { return chooseFromTrayMenu(*m_kelvora, 0); },
+         [&] { return chooseFromTrayMenu(*m_kelvora, IDM_SELECT_REGION); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        repaint(*m_window, before);
+        ASSERT_TRUE(m_window->waitShown(10, 10));
+        ASSERT_TRUE(way.prepare());
+        const std::vector<DWORD> atStart = stillScreen(*m_kelvora);
+        ASSERT_FALSE(atStart.empty()) << "the screen kept changing before the start";
+        ASSERT_TRUE(way.open());
+        HWND selector = shownRegionSelector(*m_kelvora);
+        ASSERT_TRUE(selector);
+        EXPECT_EQ(regionSelectorCount(*m_kelvora), 1);
+        char title[64] = {};
+        GetWindowTextA(selector, title, sizeof title);
+        EXPECT_STREQ(title, "Select region from screen");
+        EXPECT_EQ(DWORD(GetWindowLongA(selector, GWL_STYLE)) & (WS_POPUP | WS_VISIBLE | WS_CAPTION),
+                  DWORD(WS_POPUP | WS_VISIBLE));
+        EXPECT_TRUE(GetWindowLongA(selector, GWL_EXSTYLE) & WS_EX_TOPMOST);
+        EXPECT_EQ(GetWindow(selector, GW_OWNER), m_kelvora->handler());
+        RECT r{};
+        GetWindowRect(selector, &r);
+        EXPECT_EQ(r.left, GetSystemMetrics(SM_XVIRTUALSCREEN));
+        EXPECT_EQ(r.top, GetSystemMetrics(SM_YVIRTUALSCREEN));
+        EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+        EXPECT_EQ(r.bottom - r.top, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+        EXPECT_EQ(WindowFromPoint(POINT{kWindowX + 10, kWindowY + 10}), selector);
 
-    // The window under it paints anew; the selector, repainted whole, still shows the old picture.
-    repaint(*m_window, after);
-    pumpMessages(200);
-    InvalidateRect(selector, nullptr, FALSE);
-    pumpMessages(300);
-    const std::vector<DWORD> shown = virtualScreenPixels();
-    ASSERT_EQ(shown.size(), atStart.size());
-    size_t differ = 0;
-    for (size_t i = 0; i < shown.size(); ++i) differ += shown[i] != atStart[i];
-    EXPECT_EQ(differ, 0u);
+        // The window under it paints anew; the selector, repainted whole, still shows the old picture.
+        repaint(*m_window, after);
+        pumpMessages(200);
+        InvalidateRect(selector, nullptr, FALSE);
+        pumpMessages(300);
+        const std::vector<DWORD> shown = virtualScreenPixels();
+        ASSERT_EQ(shown.size(), atStart.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < shown.size(); ++i) differ += shown[i] != atStart[i];
+        EXPECT_EQ(differ, 0u);
 
-    const DWORD since = m_clip.sequence();
-    pressKeys({VK_ESCAPE});
-    EXPECT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
-    EXPECT_TRUE(m_window->waitShown(10, 10));  // the live screen did change meanwhile
-    EXPECT_TRUE(nothingDelivered(since));
+        const DWORD since = m_clip.sequence();
+        pressKeys({VK_ESCAPE});
+        EXPECT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
+        EXPECT_TRUE(m_window->waitShown(10, 10));  // the live screen did change meanwhile
+        EXPECT_TRUE(nothingDelivered(since));
+    }
 }
 
 TEST_F(Region, TheBandIsANavyHatchOverTheFrozenImageWithABlueOutline) {
