@@ -1,6 +1,6 @@
-// The region selector of the real program: opened by Ctrl+Print or the tray menu, driven by real
-// X mouse input (xdotool) and real key presses, its captures read back from the clipboard. The
-// selector class is also used directly, for what it sends its owner.
+// The region selector of the real program: opened by Ctrl+Print, the tray menu or a hotkey of the
+// user's own, driven by real X mouse input (xdotool) and real key presses, its captures read back
+// from the clipboard. The selector class is also used directly, for what it sends its owner.
 #include <windows.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "RegionSelector.h"
 #include "resources/resource.h"
 #include "selectors/ScreenSelector.h"
+#include "settings/Hotkey.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -87,6 +88,13 @@ protected:
     bool pass(POINT from, POINT to, const char* pause = "0.1") {
         return openRegionSelector(*m_kelvora) && dragRegion(*m_kelvora, from, to, pause);
     }
+    // The program started anew over this configuration file.
+    void restartWith(const std::string& config) {
+        m_kelvora.reset();
+        writeUserConfig(config);
+        m_kelvora = std::make_unique<KelvoraProcess>(m_scratch);
+        ASSERT_TRUE(m_kelvora->waitReady());
+    }
     // Nothing reaches the clipboard for a while.
     bool nothingDelivered(DWORD since) const { return m_clip.settledDelta(since, 1200) == 0; }
 
@@ -97,6 +105,13 @@ protected:
 };
 
 TEST_F(Region, EveryWayInShowsOneTopmostWindowOverTheFrozenScreen) {
+    // A select-area hotkey of the user's own, from the configuration file: it reaches hotkey id 3
+    // directly, where Ctrl+Print goes through id 6.
+    Hotkey own;
+    own.m_ctrl = own.m_shift = true;
+    own.m_keyCode = 'R';
+    ASSERT_NO_FATAL_FAILURE(restartWith("SelectAreaHotkey=" + own.toText() + "\r\n"));
+    ASSERT_TRUE(hotkeyHeldElsewhere(own.modifiers(), own.keyCode()));
     const auto nothing = [] { return true; };
     const struct {
         const char* what;
@@ -110,6 +125,7 @@ TEST_F(Region, EveryWayInShowsOneTopmostWindowOverTheFrozenScreen) {
         {"Ctrl+Print", nothing, [] { pressKeys({VK_CONTROL, VK_SNAPSHOT}); return true; }},
         {"the tray menu's select-region command", [&] { return chooseFromTrayMenu(*m_kelvora, 0); },
          [&] { return chooseFromTrayMenu(*m_kelvora, IDM_SELECT_REGION); }},
+        {"the own hotkey", nothing, [&] { pressKeys({VK_CONTROL, VK_SHIFT, WORD(own.keyCode())}); return true; }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
