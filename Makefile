@@ -33,10 +33,12 @@ dist: win
 	@ls $(BUILD)/dist/*
 
 # The README's pictures, taken of the real program under Wine in a prefix made afresh, into docs/.
+# DPI=144 (or 192): the same pictures on a scaled display, into $(BUILD)/screenshots-dpi144/ instead.
+SHOTS = $(if $(DPI),$(abspath $(BUILD))/screenshots-dpi$(DPI),$(CURDIR)/docs)
 screenshots: win
-	@mkdir -p docs
-	@KELVORA_BUILD=$(BUILD) tools/with-xvfb 1280x1024 tools/wine-run-fresh $(BUILD)/win/wineprefix-screenshots \
-		$(BUILD)/win/tests/screenshots.exe 'Z:$(subst /,\,$(CURDIR))\docs'
+	@mkdir -p $(SHOTS)
+	@KELVORA_DPI=$(DPI) KELVORA_BUILD=$(BUILD) tools/with-xvfb 1280x1024 tools/wine-run-fresh \
+		$(BUILD)/win/wineprefix-screenshots$(DPI) $(BUILD)/win/tests/screenshots.exe 'Z:$(subst /,\,$(SHOTS))'
 
 bench: win
 	@tools/bench $(BUILD)/win
