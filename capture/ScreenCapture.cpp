@@ -14,8 +14,13 @@ void ScreenCapture::init() {
     m_printWindowAvailable = m_printWindow != nullptr;
 }
 
-void ScreenCapture::release() {
+void ScreenCapture::dropImage() {
+    m_packed.forget();
     m_image.reset();
+}
+
+void ScreenCapture::release() {
+    dropImage();
     m_hasAlpha = false;
     if (m_user32) FreeLibrary(m_user32);
     m_user32 = nullptr;
@@ -24,7 +29,7 @@ void ScreenCapture::release() {
 }
 
 bool ScreenCapture::loadFromBitmap(HDC dc, HBITMAP bitmap) {
-    m_image.reset();
+    dropImage();
     BITMAP info{};
     if (!GetObjectA(bitmap, sizeof info, &info)) return false;
     m_image.reset(FreeImage_Allocate(info.bmWidth, info.bmHeight, 32, 0, 0, 0));
@@ -49,7 +54,7 @@ bool ScreenCapture::captureScreen(const RECT* rect) {
         width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
         height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     }
-    m_image.reset();
+    dropImage();
     m_hasAlpha = false;
     // A click without a drag gives an empty rectangle: there is nothing to capture, and
     // saving a placeholder pixel would only leave a useless file.
@@ -129,7 +134,7 @@ bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
 }
 
 bool ScreenCapture::saveToFile(std::string path, int fileType) {
-    return saveImage(m_image.get(), m_hasAlpha, path, fileType);
+    return saveImage(m_image.get(), m_hasAlpha, path, fileType, m_packed);
 }
 
 namespace {
@@ -149,6 +154,7 @@ bool openClipboardPatiently(HWND owner) {
 }  // namespace
 
 bool ScreenCapture::copyToClipboard(HWND owner) {
+    m_packed.restore();
     if (!m_image) return false;
     const SIZE_T size = FreeImage_GetDIBSize(m_image.get());
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FreeImageHandle.h"
+#include "ImageLogic.h"
 
 // One captured image: a 32-bit bottom-up FreeImage bitmap (blue, green, red, alpha), and
 // whether its alpha bytes carry a window-region mask. Used once per capture request.
@@ -24,7 +25,10 @@ public:
     bool saveToFile(std::string path, int fileType);
     bool copyToClipboard(HWND owner);
 
-    FIBITMAP* image() const { return m_image.get(); }
+    FIBITMAP* image() const {
+        m_packed.restore();
+        return m_image.get();
+    }
     bool hasAlpha() const { return m_hasAlpha; }
 
 private:
@@ -33,8 +37,12 @@ private:
     bool loadFromBitmap(HDC dc, HBITMAP bitmap);
     FiBitmapPtr regionMask(HWND window, HDC windowDc, int width, int height);
     bool grabFromScreen(HWND window, HDC memoryDc, const RECT& rect);
+    void dropImage();
 
     FiBitmapPtr m_image;
+    // The image's rows while a save has left them packed: restored before anything reads the image,
+    // never when it is freed unread (a capture saved and let go).
+    mutable PackedRows m_packed;
     bool m_hasAlpha = false;
     PrintWindowFn m_printWindow = nullptr;
     HMODULE m_user32 = nullptr;

@@ -176,24 +176,43 @@ TEST_F(SaveImage, MaskedImageIsWrittenAsAConvertedCopyWouldBe) {
     }
 }
 
+// How the alpha bytes of a 24-bit save's image vary: they never reach the file, but must come back.
+enum class Alpha { Uniform, EveryPixel, LastPixelOnly, PerRow, SomeRows };
+
+uint8_t alphaOf(Alpha alpha, unsigned x, unsigned y, unsigned w) {
+    switch (alpha) {
+        case Alpha::Uniform: return 200;
+        case Alpha::EveryPixel: return uint8_t(x);
+        case Alpha::LastPixelOnly: return x == w - 1 && y == 0 ? 1 : 0;  // the top row: the bits' last pixel
+        case Alpha::PerRow: return uint8_t(40 * y);
+        case Alpha::SomeRows: return y % 3 == 1 && x % 5 == 2 ? 255 : 0;  // icons on an opaque screen
+    }
+    return 0;
+}
+
 // The 24-bit files are the bytes FreeImage writes for a converted copy, whatever the width's
-// padding and the alpha bytes, and the image itself comes out unchanged.
+// padding and 4-pixel groups and the alpha bytes, and the image itself comes out unchanged.
 TEST_F(SaveImage, TwentyFourBitFilesAreThoseOfAConvertedCopy) {
     const auto bytes = [](const std::string& name) {
         std::ifstream in(name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    const struct { unsigned w, h; bool uniformAlpha; } shapes[] = {{1, 1, true}, {5, 3, true}, {16, 9, true},
-                                                                   {37, 20, true}, {37, 20, false}};
+    const struct { unsigned w, h; Alpha alpha; } shapes[] = {
+        {1, 1, Alpha::Uniform},       {5, 3, Alpha::Uniform},      {16, 9, Alpha::Uniform},
+        {37, 20, Alpha::Uniform},     {37, 20, Alpha::EveryPixel}, {1, 1, Alpha::EveryPixel},
+        {2, 3, Alpha::LastPixelOnly}, {6, 4, Alpha::LastPixelOnly}, {7, 5, Alpha::LastPixelOnly},
+        {16, 9, Alpha::LastPixelOnly}, {38, 7, Alpha::PerRow},    {39, 11, Alpha::SomeRows},
+        {40, 6, Alpha::SomeRows}};
     const struct { int type; FREE_IMAGE_FORMAT format; const char* ext; } formats[] = {
         {1, FIF_PNG, "png"}, {2, FIF_JPEG, "jpg"}, {3, FIF_BMP, "bmp"}};
     for (const auto& shape : shapes) {
         FiBitmapPtr image = makeImage32(shape.w, shape.h, [&](unsigned x, unsigned y) {
-            return Bgra{uint8_t(7 * x + y), uint8_t(13 * y), uint8_t(x * y), uint8_t(shape.uniformAlpha ? 200 : x)};
+            return Bgra{uint8_t(7 * x + y), uint8_t(13 * y), uint8_t(x * y), alphaOf(shape.alpha, x, y, shape.w)};
         });
         FiBitmapPtr before(FreeImage_Clone(image.get()));
         for (const auto& f : formats) {
-            SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h) + " " + f.ext);
+            SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h) + " alpha " +
+                         std::to_string(int(shape.alpha)) + " " + f.ext);
             const std::string written = file(std::string("kv_written.") + f.ext), copied = file(std::string("kv_copied.") + f.ext);
             ASSERT_TRUE(saveImage(image.get(), false, written, f.type));
             FiBitmapPtr copy(FreeImage_ConvertTo24Bits(image.get()));
@@ -204,6 +223,40 @@ TEST_F(SaveImage, TwentyFourBitFilesAreThoseOfAConvertedCopy) {
                                   FreeImage_GetPitch(image.get()) * shape.h), 0);
         }
     }
+}
+
+// Left packed, the image comes back whole when restored or when the rows are let go; a second
+// save from the packed state restores first and writes the same bytes.
+TEST_F(SaveImage, PackedImageIsRestoredBeforeItIsReadAgain) {
+    const auto bytes = [](const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    FiBitmapPtr image = makeImage32(41, 13, [](unsigned x, unsigned y) {
+        return Bgra{uint8_t(x + 3 * y), uint8_t(5 * x), uint8_t(11 * y), alphaOf(Alpha::SomeRows, x, y, 41)};
+    });
+    FiBitmapPtr before(FreeImage_Clone(image.get()));
+    const size_t size = FreeImage_GetPitch(image.get()) * 13;
+    const auto unchanged = [&] { return std::memcmp(FreeImage_GetBits(image.get()), FreeImage_GetBits(before.get()), size) == 0; };
+    {
+        PackedRows packed;
+        ASSERT_TRUE(saveImage(image.get(), false, file("kv_packed1.bmp"), 3, packed));
+        EXPECT_FALSE(packed.empty());
+        EXPECT_FALSE(unchanged());  // the rows are 24-bit now
+        ASSERT_TRUE(saveImage(image.get(), false, file("kv_packed2.bmp"), 3, packed));
+        EXPECT_FALSE(packed.empty());
+        EXPECT_EQ(bytes("kv_packed1.bmp"), bytes("kv_packed2.bmp"));
+        packed.restore();
+        EXPECT_TRUE(packed.empty());
+        EXPECT_TRUE(unchanged());
+        ASSERT_TRUE(saveImage(image.get(), false, file("kv_packed.jpg"), 2, packed));
+        EXPECT_FALSE(packed.empty());
+    }
+    EXPECT_TRUE(unchanged());
+    PackedRows packed;
+    ASSERT_TRUE(saveImage(image.get(), true, file("kv_masked.png"), 1, packed));  // 32 bits: nothing packed
+    EXPECT_TRUE(packed.empty());
+    EXPECT_TRUE(unchanged());
 }
 
 TEST_F(SaveImage, NoImageOrUnknownTypeWritesNothing) {

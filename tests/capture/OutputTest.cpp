@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -157,6 +158,35 @@ TEST_F(Output, SavesRegionWindowAsNumberedRgbaPng) {
     ASSERT_TRUE(png);
     EXPECT_EQ(FreeImage_GetBPP(png.get()), 24u);
     EXPECT_EQ(FreeImage_GetWidth(png.get()), 100u);
+}
+
+// A save may leave the rows packed to 24 bits; whoever reads the capture next, the clipboard or
+// the caller, gets the very image that was captured, alpha bytes included.
+TEST_F(Output, SavedCaptureIsReadBackUnchanged) {
+    TestWindow window(0, 0, 200, 120, gradient);
+    ASSERT_TRUE(window.waitShown(100, 60));
+    m_settings.m_saveToFile = true;
+    m_settings.m_copyToClipboard = true;
+    m_settings.m_fileType = 2;
+    ScreenCapture capture;
+    captureArea(capture, 101, 50);  // 101: a last group of one pixel
+    BYTE* bits = FreeImage_GetBits(capture.image());
+    const size_t size = FreeImage_GetPitch(capture.image()) * 50;
+    for (size_t i = 3; i < size; i += 4 * 7) bits[i] = BYTE(i);  // alpha as icons on a screen leave it
+    const std::vector<BYTE> captured(bits, bits + size);
+    deliverCapture(m_owner, nullptr, m_settings, capture);
+    ASSERT_TRUE(fileExists(m_folder + "001.jpg"));
+    const std::vector<unsigned char> dib = readClipboardElsewhere();
+    ASSERT_EQ(dib.size(), 40 + size);
+    EXPECT_TRUE(std::equal(captured.begin(), captured.end(), dib.begin() + 40));
+    ASSERT_TRUE(capture.saveToFile(m_folder + "again", 3));
+    EXPECT_EQ(FreeImage_GetBits(capture.image()), bits);
+    EXPECT_TRUE(std::equal(captured.begin(), captured.end(), FreeImage_GetBits(capture.image())));
+    FiBitmapPtr back(FreeImage_Load(FIF_BMP, (m_folder + "again.bmp").c_str(), 0));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(FreeImage_GetBPP(back.get()), 24u);
+    const COLORREF expected = gradient(60, 40);
+    EXPECT_EQ(pixelAt(back.get(), 50, 20), (Bgra{GetBValue(expected), GetGValue(expected), GetRValue(expected), 255}));
 }
 
 TEST_F(Output, LockedFileIsNeverOverwritten) {
