@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "E2eFixture.h"
 #include "tests/support/TestWindow.h"
@@ -17,6 +18,7 @@ namespace {
 const char* const kCaption = "Kelvora - Einstellungen";
 const char* const kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr UINT kIconId = 1;
+const std::string kBusy = "Diese Tastenk\xFCrzel sind belegt und wirken nicht: ";
 
 // The dialog's control ids, as other programs see them.
 enum : int {
@@ -69,6 +71,24 @@ void removeRunKey() {
     EXPECT_EQ(RegDeleteKeyA(parent, "Run"), ERROR_SUCCESS);
     RegCloseKey(parent);
 }
+
+// A combination this test program holds, as another program might, until it lets it go.
+class HeldHotkey {
+public:
+    HeldHotkey(int id, UINT modifiers, UINT key) : m_id(id), m_held(RegisterHotKey(nullptr, id, modifiers, key) != FALSE) {}
+    ~HeldHotkey() { release(); }
+    HeldHotkey(const HeldHotkey&) = delete;
+    HeldHotkey& operator=(const HeldHotkey&) = delete;
+    bool held() const { return m_held; }
+    void release() {
+        if (m_held) UnregisterHotKey(nullptr, m_id);
+        m_held = false;
+    }
+
+private:
+    int m_id;
+    bool m_held;
+};
 
 struct WindowCount {
     DWORD pid;
@@ -337,16 +357,39 @@ TEST_F(Dialog, OkNamesAHotkeyThatAnotherProgramTookMeanwhile) {
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(typeHotkey(AreaHotkey, {VK_CONTROL, VK_SHIFT, VK_F11}, 0x037A));
     // This test program takes the combination before OK, as another program might.
-    struct Held {
-        Held() : ok(RegisterHotKey(nullptr, 0x200, MOD_CONTROL | MOD_SHIFT, VK_F11) != FALSE) {}
-        ~Held() { UnregisterHotKey(nullptr, 0x200); }
-        bool ok;
-    } held;
-    ASSERT_TRUE(held.ok);
+    HeldHotkey held(0x200, MOD_CONTROL | MOD_SHIFT, VK_F11);
+    ASSERT_TRUE(held.held());
     ASSERT_NO_FATAL_FAILURE(press(IDOK));
-    const std::string notice = "Diese Tastenk\xFCrzel sind belegt und wirken nicht: Strg+Umschalt+F11";
+    const std::string notice = kBusy + "Strg+Umschalt+F11";
     EXPECT_TRUE(waitFor([&] { return shownBalloonText() == notice; }, 8000)) << shownBalloonText();
     EXPECT_EQ(configValue("SelectAreaHotkey"), "0110122");  // stored as entered
+}
+
+TEST_F(Dialog, EachRoundNamesEveryHeldKeyInOneBalloon) {
+    // Two keys held throughout: the start and an OK each ask the shell for one balloon naming both.
+    TrayRelay relay;
+    ASSERT_TRUE(relay.inFront());
+    HeldHotkey print(0x200, 0, VK_SNAPSHOT), ctrlPrint(0x201, MOD_CONTROL, VK_SNAPSHOT);
+    ASSERT_TRUE(print.held() && ctrlPrint.held());
+    const std::string notice = kBusy + "Druck, Strg+Druck";
+    std::vector<std::string> asked;
+    for (const bool afterOk : {false, true}) {
+        SCOPED_TRACE(afterOk ? "OK" : "start");
+        if (afterOk) {
+            ASSERT_NO_FATAL_FAILURE(open());
+            ASSERT_NO_FATAL_FAILURE(press(IDOK));  // keys still held
+        } else {
+            ASSERT_NO_FATAL_FAILURE(start());
+        }
+        asked.push_back(notice);
+        // The shell shows it about two seconds after the call; a further call would come meanwhile
+        // or in the second after.
+        EXPECT_TRUE(waitFor([&] { return relay.balloons().size() >= asked.size() && shownBalloonText() == notice; }, 8000))
+            << shownBalloonText();
+        EXPECT_FALSE(waitFor([&] { return relay.balloons().size() > asked.size(); }, 1000));
+        EXPECT_EQ(relay.balloons(), asked);
+    }
+    EXPECT_TRUE(relay.inFront());  // it saw every call
 }
 
 TEST_F(Dialog, FolderGetsOneTrailingBackslashAndAnEmptyOneStaysEmpty) {
