@@ -392,6 +392,36 @@ TEST_F(Dialog, EachRoundNamesEveryHeldKeyInOneBalloon) {
     EXPECT_TRUE(relay.inFront());  // it saw every call
 }
 
+TEST_F(Dialog, CancelLeavesAKeyThatWasHeldAtTheStartFreeAndOkTakesIt) {
+    // Print is held at the start and let go afterwards: Cancel does not try it again, OK does.
+    TrayRelay relay;
+    ASSERT_TRUE(relay.inFront());
+    HeldHotkey print(0x200, 0, VK_SNAPSHOT);
+    ASSERT_TRUE(print.held());
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::vector<std::string> asked{kBusy + "Druck"};
+    ASSERT_TRUE(waitFor([&] { return shownBalloonText() == asked[0]; }, 8000)) << shownBalloonText();
+    print.release();  // the other program lets it go
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    struct Case {
+        int button;
+        bool registered;
+    };
+    for (const Case& c : {Case{IDCANCEL, false}, Case{IDOK, true}}) {
+        SCOPED_TRACE(c.button == IDOK ? "OK" : "Abbrechen");
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(press(c.button));
+        EXPECT_EQ(hotkeyHeldElsewhere(0, VK_SNAPSHOT), c.registered);
+        // A real press copies the screen only when Kelvora holds the key.
+        const DWORD before = clip.sequence();
+        pressKeys({VK_SNAPSHOT});
+        EXPECT_EQ(clip.settledDelta(before, 3000), c.registered ? oneCopy : 0);
+        EXPECT_EQ(relay.balloons(), asked);  // Cancel: no round; OK: nothing failed
+    }
+    EXPECT_TRUE(relay.inFront());
+}
+
 TEST_F(Dialog, FolderGetsOneTrailingBackslashAndAnEmptyOneStaysEmpty) {
     ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=C:\\alt\\\r\n"));
     struct Case { const char* typed; const char* stored; };
