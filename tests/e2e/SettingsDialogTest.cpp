@@ -182,6 +182,12 @@ public:
     size_t textLength(int id) const { return text(id).size(); }
     WORD hotkey(int id) const { return static_cast<WORD>(SendMessageA(item(id), HKM_GETHOTKEY, 0, 0)); }
     int selection(int id) const { return static_cast<int>(SendMessageA(item(id), CB_GETCURSEL, 0, 0)); }
+    bool dropped(int id) const { return SendMessageA(item(id), CB_GETDROPPEDSTATE, 0, 0) != FALSE; }
+    HWND mouseCapture() const {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(GetWindowThreadProcessId(m_dialog, nullptr), &info) ? info.hwndCapture : nullptr;
+    }
 
     // Clicks a control and waits until it has the focus, so that the keys typed next reach it.
     void focus(int id) {
@@ -325,9 +331,13 @@ TEST_F(Dialog, OkStoresEveryMemberAndRegistersTheHotkeysAtOnce) {
     ASSERT_NO_FATAL_FAILURE(typeHotkey(ScreenHotkey, {VK_CONTROL, VK_SHIFT, VK_F9}, 0x0378));
     ASSERT_NO_FATAL_FAILURE(typeHotkey(WindowHotkey, {VK_BACK}, 0));
     ASSERT_NO_FATAL_FAILURE(focus(AltPrintList));  // the click opens the list
+    // Open, and the click's release handled: the list holds the mouse then, no longer the box. A
+    // key closing the list before that release would leave the mouse to the hidden list, and the
+    // next click elsewhere would open it again.
+    ASSERT_TRUE(waitFor([&] { return dropped(AltPrintList) && mouseCapture() && mouseCapture() != item(AltPrintList); }));
     pressKeys({VK_HOME});
     pressKeys({VK_RETURN});
-    ASSERT_TRUE(waitFor([&] { return selection(AltPrintList) == 0; }));
+    ASSERT_TRUE(waitFor([&] { return selection(AltPrintList) == 0 && !dropped(AltPrintList); }));
     ASSERT_NO_FATAL_FAILURE(toggle(UsePrintWindow));
     ASSERT_NO_FATAL_FAILURE(toggle(UseWndTitle));  // greyed members are stored too
     ASSERT_NO_FATAL_FAILURE(press(IDOK));
