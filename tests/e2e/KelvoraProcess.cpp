@@ -5,6 +5,7 @@
 #include <shlobj.h>
 #include <tlhelp32.h>
 
+#include <cctype>
 #include <cstring>
 
 #include "resources/resource.h"
@@ -465,6 +466,51 @@ void pressKeys(std::initializer_list<WORD> keys) {
         inputs.push_back(in);
     }
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+namespace {
+// The X keysym of a key of a hotkey, or "" when it has none here.
+std::string xKeyName(WORD vk) {
+    switch (vk) {
+    case VK_CONTROL: return "ctrl";
+    case VK_SHIFT: return "shift";
+    case VK_MENU: return "alt";
+    case VK_SNAPSHOT: return "Print";
+    }
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::string(1, char(std::tolower(vk)));
+    if (vk >= VK_F1 && vk <= VK_F24) return "F" + std::to_string(vk - VK_F1 + 1);
+    return "";
+}
+
+bool inVirtualDesktop() {
+    char name[64] = {};
+    DWORD size = sizeof name;
+    return RegGetValueA(HKEY_CURRENT_USER, "Software\\Wine\\Explorer", "Desktop", RRF_RT_REG_SZ, nullptr, name,
+                        &size) == ERROR_SUCCESS &&
+           name[0];
+}
+}  // namespace
+
+// Whenever a Wine window gets the X focus or the pointer (FocusIn or EnterNotify, then
+// KeymapNotify), Wine's X11 driver sets the state of every key to what X's keymap says. X never
+// saw a key of SendInput, so a Ctrl of SendInput that is down at that moment is put up. As a
+// region selector closes, the pointer enters the window below it and Wine activates the program's
+// window selector button; a Ctrl+Print sent right then could lose its Ctrl, and the program saw
+// Print alone (a whole-screen copy, no selector). Keys that X itself presses (xdotool, XTEST) are
+// in its keymap and keep their state. Without the virtual desktop X hands keys to Wine only while
+// a Wine window has the X focus, which nothing here ensures: there SendInput stays.
+bool pressHotkey(std::initializer_list<WORD> keys) {
+    if (!inVirtualDesktop()) {
+        pressKeys(keys);
+        return true;
+    }
+    std::string chord;
+    for (WORD vk : keys) {
+        const std::string name = xKeyName(vk);
+        if (name.empty()) return false;
+        chord += (chord.empty() ? "" : "+") + name;
+    }
+    return xdotool("key " + chord);
 }
 
 bool hotkeyHeldElsewhere(UINT modifiers, UINT key) {

@@ -55,6 +55,10 @@ private:
 
 // Key presses through SendInput: all keys down in order, then up in reverse order.
 void pressKeys(std::initializer_list<WORD> keys);
+// A hotkey's keys pressed the same way, through X where X delivers them to Wine (the virtual
+// desktop), so that a modifier is not lost when a Wine window gets the X focus or the pointer
+// meanwhile; through SendInput elsewhere. False when a key has no X name or xdotool cannot start.
+bool pressHotkey(std::initializer_list<WORD> keys);
 
 // True when someone else (Kelvora) holds the combination: registering it fails with 1409.
 bool hotkeyHeldElsewhere(UINT modifiers, UINT key);

@@ -113,7 +113,7 @@ HWND shownRegionSelector(DWORD processId) {
 HWND shownRegionSelector(const KelvoraProcess& kelvora) { return shownRegionSelector(GetProcessId(kelvora.handle())); }
 
 HWND openRegionSelector(const KelvoraProcess& kelvora) {
-    pressKeys({VK_CONTROL, VK_SNAPSHOT});
+    if (!pressHotkey({VK_CONTROL, VK_SNAPSHOT})) return nullptr;
     return shownRegionSelector(kelvora);
 }
 
