@@ -114,7 +114,13 @@ HWND shownRegionSelector(const KelvoraProcess& kelvora) { return shownRegionSele
 
 HWND openRegionSelector(const KelvoraProcess& kelvora) {
     if (!pressHotkey({VK_CONTROL, VK_SNAPSHOT})) return nullptr;
-    return shownRegionSelector(kelvora);
+    HWND selector = shownRegionSelector(kelvora);
+    // Keys pressed through X reach Wine through whichever program has the X focus; until their
+    // release is in, the test goes no further (without this wait the dialog tests, run after these
+    // in the same Xvfb and prefix, failed until a key-up was sent through X).
+    const auto up = [](int vk) { return (GetAsyncKeyState(vk) & 0x8000) == 0; };
+    if (selector && !waitFor([&] { return up(VK_CONTROL) && up(VK_SNAPSHOT); })) return nullptr;
+    return selector;
 }
 
 std::string xPoint(int x, int y) {
