@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "../handles/Win32Handles.h"
 #include "../settings/HotkeyName.h"
 #include "../settings/Settings.h"
 #include "Messages.h"
@@ -39,15 +40,14 @@ std::string nameOf(const Settings& settings, int id) {
 
 // Current Windows opens its screen snipping on Print when this per-user switch is on.
 bool snippingTakesPrint() {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Keyboard", 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    RegistryKey key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Keyboard", 0, KEY_QUERY_VALUE, key.receive()) !=
+        ERROR_SUCCESS)
         return false;
     DWORD type = 0, value = 0, size = sizeof value;
-    const bool on = RegQueryValueExA(key, "PrintScreenKeyForSnippingEnabled", nullptr, &type,
-                                     reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
-                    type == REG_DWORD && value == 1;
-    RegCloseKey(key);
-    return on;
+    return RegQueryValueExA(key.get(), "PrintScreenKeyForSnippingEnabled", nullptr, &type,
+                            reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
+           type == REG_DWORD && value == 1;
 }
 
 }  // namespace

@@ -16,10 +16,9 @@ constexpr UINT kBalloonTimeoutMs = 10000;
 TrayIcon::TrayIcon(HWND window, std::uint32_t id, std::uint16_t iconResource, const char* tip)
     : m_window(window), m_id(id), m_tip(tip) {
     if (iconResource != m_iconId) {
-        if (m_icon) DestroyIcon(m_icon);
         // The tray shows the 16x16 image; a failed load leaves an empty icon, and the add goes ahead.
-        m_icon = static_cast<HICON>(
-            LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iconResource), IMAGE_ICON, 16, 16, 0));
+        m_icon.reset(static_cast<HICON>(
+            LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iconResource), IMAGE_ICON, 16, 16, 0)));
         m_pendingFlags |= NIF_ICON;
         m_iconId = iconResource;
     }
@@ -27,7 +26,6 @@ TrayIcon::TrayIcon(HWND window, std::uint32_t id, std::uint16_t iconResource, co
 
 TrayIcon::~TrayIcon() {
     remove();
-    if (m_icon) DestroyIcon(m_icon);
 }
 
 void TrayIcon::fillNotifyData(NOTIFYICONDATAA& record) const {
@@ -37,7 +35,7 @@ void TrayIcon::fillNotifyData(NOTIFYICONDATAA& record) const {
     record.uID = m_id;
     record.uFlags = m_pendingFlags | NIF_MESSAGE | NIF_ICON | NIF_TIP;
     record.uCallbackMessage = WM_TRAY_NOTIFY;
-    record.hIcon = m_icon;
+    record.hIcon = m_icon.get();
     // lstrcpynA cuts to the shell's field sizes and always terminates.
     lstrcpynA(record.szTip, m_tip.c_str(), sizeof record.szTip);
     lstrcpynA(record.szInfo, m_balloonText.c_str(), sizeof record.szInfo);

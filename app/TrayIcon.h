@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "../handles/Win32Handles.h"
+
 // The program's one notification-area icon; the handler window receives its mouse notifications.
 class TrayIcon {
 public:
@@ -26,7 +28,7 @@ private:
     HWND m_window;
     std::uint32_t m_id;
     std::uint16_t m_iconId = 0;
-    HICON m_icon = nullptr;
+    IconHandle m_icon;
     std::string m_tip;
     std::string m_balloonTitle;
     std::string m_balloonText;

@@ -1,17 +1,10 @@
 #include "TrayMenu.h"
 
-#include <memory>
-#include <type_traits>
-
+#include "../handles/Win32Handles.h"
 #include "../resources/resource.h"
 #include "Messages.h"
 
 namespace {
-
-struct MenuDestroyer {
-    void operator()(HMENU menu) const { DestroyMenu(menu); }
-};
-using MenuPtr = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDestroyer>;
 
 void setItemState(HMENU menu, UINT command, UINT state) {
     MENUITEMINFOA item{};
@@ -36,7 +29,7 @@ void showContextMenu(HWND window, bool selectorVisible) {
     // Without the foreground the menu would not close when the user clicks elsewhere.
     SetForegroundWindow(window);
     {
-        MenuPtr menu(LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_CONTEXT_MENU)));
+        MenuHandle menu(LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_CONTEXT_MENU)));
         if (HMENU popup = menu ? GetSubMenu(menu.get(), 0) : nullptr) {
             setItemState(popup, ID_TOGGLE_WINDOW_SELECTOR, selectorVisible ? MFS_CHECKED : 0);
             // Bold, like the double click on the icon that opens the settings too.

@@ -1,7 +1,8 @@
 #include <windows.h>
 #include <objbase.h>
 
-#include "../capture/FreeImageHandle.h"
+#include "../handles/FreeImageHandle.h"
+#include "../handles/Win32Handles.h"
 #include "MessageHandler.h"
 
 namespace {
@@ -9,10 +10,10 @@ const char* const kMutexName = "KLVSingleInstanceChecker";
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    HANDLE mutex = CreateMutexA(nullptr, TRUE, kMutexName);
+    // Held until the entry point returns; without a mutex at all the program runs unprotected.
+    KernelHandle mutex(CreateMutexA(nullptr, TRUE, kMutexName));
     if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
         MessageBoxA(nullptr, "Kelvora läuft bereits!", "Kelvora", MB_ICONINFORMATION | MB_OK);
-        CloseHandle(mutex);
         return 0;
     }
     FreeImage_Initialise(FALSE);
@@ -28,6 +29,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
     CoUninitialize();
     FreeImage_DeInitialise();
-    if (mutex) CloseHandle(mutex);
     return 0;
 }

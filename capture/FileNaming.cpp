@@ -4,14 +4,12 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "../handles/Owned.h"
 #include "../settings/Settings.h"
 #include "ImageLogic.h"
 
 bool fileExists(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+    return StdFile(std::fopen(path.c_str(), "rb")).valid();
 }
 
 std::string cleanedTitle(const std::string& title) {

@@ -167,14 +167,13 @@ size_t pitch24(unsigned width) { return ((size_t(width) * 24 + 31) / 32) * 4; }
 // Writes the packed bits through a 24-bit header over them.
 bool savePacked(FIBITMAP* image, FREE_IMAGE_FORMAT format, const std::string& path) {
     const unsigned width = FreeImage_GetWidth(image), height = FreeImage_GetHeight(image);
-    FIBITMAP* view = FreeImage_ConvertFromRawBitsEx(FALSE, FreeImage_GetBits(image), FIT_BITMAP, int(width),
+    // A header over the image's own bits: unloading it leaves the bits to the image.
+    FiBitmapPtr view(FreeImage_ConvertFromRawBitsEx(FALSE, FreeImage_GetBits(image), FIT_BITMAP, int(width),
                                                     int(height), int(pitch24(width)), 24, FI_RGBA_RED_MASK,
-                                                    FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE);
+                                                    FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE));
     if (!view) return false;
-    FreeImage_CloneMetadata(view, image);  // resolution and tags, as a converted copy gets them
-    const bool saved = FreeImage_Save(format, view, path.c_str(), 0) != FALSE;
-    FreeImage_Unload(view);  // the bits stay the image's
-    return saved;
+    FreeImage_CloneMetadata(view.get(), image);  // resolution and tags, as a converted copy gets them
+    return FreeImage_Save(format, view.get(), path.c_str(), 0) != FALSE;
 }
 
 }  // namespace

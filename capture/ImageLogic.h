@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "FreeImageHandle.h"
+#include "../handles/FreeImageHandle.h"
 
 // Bounds of the set pixels of a mask: right and bottom exclusive, y counted from the top row.
 struct MaskBounds {

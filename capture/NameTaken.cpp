@@ -11,7 +11,7 @@ std::string folderOf(const std::string& pathPrefix) {
 }  // namespace
 
 #ifdef _WIN32
-#include <windows.h>
+#include "../handles/Win32Handles.h"
 
 bool nameTaken(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -21,16 +21,26 @@ std::vector<std::string> pathsStartingWith(const std::string& pathPrefix) {
     std::vector<std::string> paths;
     const std::string folder = folderOf(pathPrefix);
     WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((pathPrefix + "*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return paths;
+    FindHandle find(FindFirstFileA((pathPrefix + "*").c_str(), &data));
+    if (!find) return paths;
     do paths.push_back(folder + data.cFileName);
-    while (FindNextFileA(find, &data));
-    FindClose(find);
+    while (FindNextFileA(find.get(), &data));
     return paths;
 }
 #else
 #include <dirent.h>
 #include <sys/stat.h>
+
+#include "../handles/Owned.h"
+
+namespace {
+struct DirectoryTraits {
+    using Handle = DIR*;
+    static Handle empty() { return nullptr; }
+    static bool close(Handle dir) { return closedir(dir) == 0; }
+};
+using Directory = Owned<DirectoryTraits>;
+}  // namespace
 
 bool nameTaken(const std::string& path) {
     struct stat st;
@@ -40,13 +50,12 @@ bool nameTaken(const std::string& path) {
 std::vector<std::string> pathsStartingWith(const std::string& pathPrefix) {
     std::vector<std::string> paths;
     const std::string folder = folderOf(pathPrefix);
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    Directory dir(opendir(folder.empty() ? "." : folder.c_str()));
     if (!dir) return paths;
-    while (const dirent* entry = readdir(dir)) {
+    while (const dirent* entry = readdir(dir.get())) {
         const std::string path = folder + entry->d_name;
         if (path.compare(0, pathPrefix.size(), pathPrefix) == 0) paths.push_back(path);
     }
-    closedir(dir);
     return paths;
 }
 #endif

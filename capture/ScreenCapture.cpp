@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "GdiGuards.h"
+#include "../handles/GdiGuards.h"
 #include "ImageLogic.h"
 
 void ScreenCapture::init() {
     release();
-    m_user32 = LoadLibraryA("user32.dll");
+    m_user32.reset(LoadLibraryA("user32.dll"));
     if (!m_user32) return;
     m_printWindow = reinterpret_cast<PrintWindowFn>(
-        reinterpret_cast<void*>(GetProcAddress(m_user32, "PrintWindow")));
+        reinterpret_cast<void*>(GetProcAddress(m_user32.get(), "PrintWindow")));
     m_printWindowAvailable = m_printWindow != nullptr;
 }
 
@@ -22,8 +22,7 @@ void ScreenCapture::dropImage() {
 void ScreenCapture::release() {
     dropImage();
     m_hasAlpha = false;
-    if (m_user32) FreeLibrary(m_user32);
-    m_user32 = nullptr;
+    m_user32.reset();
     m_printWindow = nullptr;
     m_printWindowAvailable = false;
 }
@@ -157,25 +156,19 @@ bool ScreenCapture::copyToClipboard(HWND owner) {
     m_packed.restore();
     if (!m_image) return false;
     const SIZE_T size = FreeImage_GetDIBSize(m_image.get());
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    GlobalMemory block(GlobalAlloc(GMEM_MOVEABLE, size));
     if (!block) return false;
-    void* data = GlobalLock(block);
-    if (!data) {
-        GlobalFree(block);
-        return false;
-    }
+    void* data = GlobalLock(block.get());
+    if (!data) return false;
     const size_t header = sizeof(BITMAPINFOHEADER);
     std::memcpy(data, FreeImage_GetInfoHeader(m_image.get()), header);
     std::memcpy(static_cast<BYTE*>(data) + header, FreeImage_GetBits(m_image.get()), size - header);
-    GlobalUnlock(block);
-    if (!openClipboardPatiently(owner)) {
-        GlobalFree(block);
-        return false;
-    }
+    GlobalUnlock(block.get());
+    if (!openClipboardPatiently(owner)) return false;
     EmptyClipboard();
     // Once accepted, the block belongs to the clipboard.
-    const bool accepted = SetClipboardData(CF_DIB, block) != nullptr;
+    const bool accepted = SetClipboardData(CF_DIB, block.get()) != nullptr;
     CloseClipboard();
-    if (!accepted) GlobalFree(block);
+    if (accepted) block.release();
     return accepted;
 }

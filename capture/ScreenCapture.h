@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "FreeImageHandle.h"
+#include "../handles/FreeImageHandle.h"
+#include "../handles/Win32Handles.h"
 #include "ImageLogic.h"
 
 // One captured image: a 32-bit bottom-up FreeImage bitmap (blue, green, red, alpha), and
@@ -45,6 +46,6 @@ private:
     mutable PackedRows m_packed;
     bool m_hasAlpha = false;
     PrintWindowFn m_printWindow = nullptr;
-    HMODULE m_user32 = nullptr;
+    ModuleHandle m_user32;
     bool m_printWindowAvailable = false;
 };

@@ -11,15 +11,16 @@ const char* const kWindowTitle = "Select region from screen";
 // The state of the open pass. It exists once: only one selector window is open at a time.
 struct Pass {
     ScreenSelector* selector = nullptr;
-    HBRUSH bandBrush = nullptr;
-    HPEN bandPen = nullptr;
+    GdiObject<HBRUSH> bandBrush;
+    GdiObject<HPEN> bandPen;
     bool dragging = false;
     POINT anchor{0, 0};
     POINT current{0, 0};
     POINT previous{0, 0};
-    HDC bufferDC = nullptr;
-    HBITMAP bufferBitmap = nullptr;
-    HGDIOBJ previousBufferBitmap = nullptr;
+    // The off-screen bitmap of the pass's paints; the selection is undone before both go.
+    MemoryDc bufferDC;
+    GdiObject<HBITMAP> bufferBitmap;
+    LastingSelection bufferSelected;
 };
 Pass pass;
 
@@ -32,8 +33,8 @@ POINT cursorPosition() {
 void onCreate(LPARAM lParam) {
     pass.selector = static_cast<ScreenSelector*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
     LOGBRUSH hatch{BS_HATCHED, RGB(0, 0, 128), HS_DIAGCROSS};
-    pass.bandBrush = CreateBrushIndirect(&hatch);
-    pass.bandPen = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+    pass.bandBrush.reset(CreateBrushIndirect(&hatch));
+    pass.bandPen.reset(CreatePen(PS_SOLID, 1, RGB(0, 0, 255)));
 }
 
 void onPress() {
@@ -57,14 +58,8 @@ void onMove(HWND window, POINT origin) {
 
 // Everything of the pass but the selector goes; the next pass starts from nothing.
 void endPass() {
-    DeleteObject(pass.bandBrush);
-    DeleteObject(pass.bandPen);
-    if (pass.bufferDC) {
-        SelectObject(pass.bufferDC, pass.previousBufferBitmap);
-        DeleteObject(pass.bufferBitmap);
-        DeleteDC(pass.bufferDC);
-    }
     ScreenSelector* selector = pass.selector;
+    pass.bufferSelected.undo();
     pass = Pass{};
     pass.selector = selector;
 }
@@ -72,9 +67,7 @@ void endPass() {
 }  // namespace
 
 ScreenSelector::ScreenSelector() {
-    HDC screen = GetDC(nullptr);
-    m_memoryDC = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
+    m_memoryDC = MemoryDc(ScreenDc().get());
     fitFrozenImage();
 
     WNDCLASSEXA wc{};
@@ -90,9 +83,7 @@ ScreenSelector::ScreenSelector() {
 
 ScreenSelector::~ScreenSelector() {
     if (m_selectorWindow) DestroyWindow(m_selectorWindow);
-    SelectObject(m_memoryDC, m_previousBitmap);
-    DeleteObject(m_bitmap);
-    DeleteDC(m_memoryDC);
+    m_bitmapSelected.undo();
     UnregisterClassA(kClassName, GetModuleHandleA(nullptr));
 }
 
@@ -104,15 +95,11 @@ void ScreenSelector::fitFrozenImage() {
     const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
     const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     if (m_bitmap && width == m_width && height == m_height) return;
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    ReleaseDC(nullptr, screen);
+    GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(ScreenDc().get(), width, height));
     // Without memory for the new size the old image stays, and the window keeps the old size.
     if (!bitmap) return;
-    HGDIOBJ previous = SelectObject(m_memoryDC, bitmap);
-    if (m_bitmap) DeleteObject(m_bitmap);
-    else m_previousBitmap = static_cast<HBITMAP>(previous);
-    m_bitmap = bitmap;
+    m_bitmapSelected.select(m_memoryDC.get(), bitmap.get());
+    m_bitmap = std::move(bitmap);
     m_width = width;
     m_height = height;
 }
@@ -127,9 +114,7 @@ bool ScreenSelector::start(HWND owner) {
     m_ownerWindow = owner;
     fitFrozenImage();
     // Before the window exists, so the frozen image never shows it. CAPTUREBLT: layered windows too.
-    HDC screen = GetDC(nullptr);
-    BitBlt(m_memoryDC, 0, 0, m_width, m_height, screen, m_left, m_top, SRCCOPY | CAPTUREBLT);
-    ReleaseDC(nullptr, screen);
+    BitBlt(m_memoryDC.get(), 0, 0, m_width, m_height, ScreenDc().get(), m_left, m_top, SRCCOPY | CAPTUREBLT);
     m_selectorWindow = CreateWindowExA(WS_EX_TOPMOST, kClassName, kWindowTitle, WS_POPUP | WS_VISIBLE, m_left,
                                        m_top, m_width, m_height, m_ownerWindow, nullptr, GetModuleHandleA(nullptr),
                                        this);
@@ -142,31 +127,31 @@ bool ScreenSelector::start(HWND owner) {
 // Composes only the paint's clip box, off screen, then copies it in one go: no flicker, and a
 // small band costs little even on a large screen.
 void ScreenSelector::paint(HWND window) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
+    PaintDc paintDc(window);
+    const HDC dc = paintDc.get();
     // The off-screen bitmap is made at the pass's first paint and kept until its window closes.
     if (!pass.bufferDC) {
-        pass.bufferDC = CreateCompatibleDC(dc);
-        pass.bufferBitmap = CreateCompatibleBitmap(dc, m_width, m_height);
-        pass.previousBufferBitmap = SelectObject(pass.bufferDC, pass.bufferBitmap);
+        pass.bufferDC = MemoryDc(dc);
+        pass.bufferBitmap.reset(CreateCompatibleBitmap(dc, m_width, m_height));
+        pass.bufferSelected.select(pass.bufferDC.get(), pass.bufferBitmap.get());
     }
-    const RECT& clip = ps.rcPaint;
+    const HDC buffer = pass.bufferDC.get();
+    const RECT& clip = paintDc.area();
     const int width = clip.right - clip.left, height = clip.bottom - clip.top;
-    BitBlt(pass.bufferDC, clip.left, clip.top, width, height, m_memoryDC, clip.left, clip.top, SRCCOPY);
+    BitBlt(buffer, clip.left, clip.top, width, height, m_memoryDC.get(), clip.left, clip.top, SRCCOPY);
     if (pass.dragging) {
-        IntersectClipRect(pass.bufferDC, clip.left, clip.top, clip.right, clip.bottom);
-        HGDIOBJ previousBrush = SelectObject(pass.bufferDC, pass.bandBrush);
-        HGDIOBJ previousPen = SelectObject(pass.bufferDC, pass.bandPen);
-        // The frozen image shows between the hatch lines.
-        SetBkMode(pass.bufferDC, TRANSPARENT);
-        Rectangle(pass.bufferDC, pass.anchor.x - m_left, pass.anchor.y - m_top, pass.current.x - m_left,
-                  pass.current.y - m_top);
-        SelectObject(pass.bufferDC, previousPen);
-        SelectObject(pass.bufferDC, previousBrush);
-        SelectClipRgn(pass.bufferDC, nullptr);
+        IntersectClipRect(buffer, clip.left, clip.top, clip.right, clip.bottom);
+        {
+            Selection brush(buffer, pass.bandBrush.get());
+            Selection pen(buffer, pass.bandPen.get());
+            // The frozen image shows between the hatch lines.
+            SetBkMode(buffer, TRANSPARENT);
+            Rectangle(buffer, pass.anchor.x - m_left, pass.anchor.y - m_top, pass.current.x - m_left,
+                      pass.current.y - m_top);
+        }
+        SelectClipRgn(buffer, nullptr);
     }
-    BitBlt(dc, clip.left, clip.top, width, height, pass.bufferDC, clip.left, clip.top, SRCCOPY);
-    EndPaint(window, &ps);
+    BitBlt(dc, clip.left, clip.top, width, height, buffer, clip.left, clip.top, SRCCOPY);
 }
 
 void ScreenSelector::release(HWND window) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include "../handles/GdiGuards.h"
+
 // Sent (wParam 0, lParam 0) to the owner once per completed pass, after the rectangle is stored.
 constexpr UINT WM_REGION_SELECTED = WM_USER + 17;  // 1041
 
@@ -27,9 +29,10 @@ private:
     void paint(HWND window);
     void release(HWND window);
 
-    HDC m_memoryDC = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HBITMAP m_previousBitmap = nullptr;
+    // Declared in the order of their release in reverse: the selection goes back first.
+    MemoryDc m_memoryDC;
+    GdiObject<HBITMAP> m_bitmap;
+    LastingSelection m_bitmapSelected;
     HWND m_selectorWindow = nullptr;
     HWND m_ownerWindow = nullptr;
     RECT m_selection{0, 0, 0, 0};

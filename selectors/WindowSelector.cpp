@@ -3,6 +3,8 @@
 #include <cassert>
 #include <functional>
 
+#include "../handles/GdiGuards.h"
+#include "../handles/Win32Handles.h"
 #include "../resources/resource.h"
 #include "WindowTree.h"
 
@@ -17,9 +19,9 @@ constexpr int kFrameWidth = 3;
 // The drag exists once: there is one button.
 struct DragState {
     WindowSelector* selector = nullptr;
-    HCURSOR dragCursor = nullptr;
-    HBITMAP idleImage = nullptr;
-    HBITMAP dragImage = nullptr;
+    CursorHandle dragCursor;
+    GdiObject<HBITMAP> idleImage;
+    GdiObject<HBITMAP> dragImage;
     bool dragging = false;
     HWND candidate = nullptr;  // carries the frame; the button itself: no frame
     HCURSOR savedCursor = nullptr;
@@ -72,14 +74,10 @@ POINT reachablePlace(int x, int y) {
 }
 
 void paint(HWND window) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ previous = SelectObject(memory, drag.dragging ? drag.dragImage : drag.idleImage);
-    BitBlt(dc, 0, 0, kButtonSize, kButtonSize, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, previous);
-    DeleteDC(memory);
-    EndPaint(window, &ps);
+    PaintDc dc(window);
+    MemoryDc memory(dc.get());
+    Selection face(memory.get(), (drag.dragging ? drag.dragImage : drag.idleImage).get());
+    BitBlt(dc.get(), 0, 0, kButtonSize, kButtonSize, memory.get(), 0, 0, SRCCOPY);
 }
 
 void startDrag(HWND button) {
@@ -90,7 +88,7 @@ void startDrag(HWND button) {
     POINT hotSpot{15, 15};
     ClientToScreen(button, &hotSpot);
     SetCursorPos(hotSpot.x, hotSpot.y);
-    drag.savedCursor = SetCursor(drag.dragCursor);
+    drag.savedCursor = SetCursor(drag.dragCursor.get());
     InvalidateRect(button, nullptr, FALSE);
 }
 
@@ -168,14 +166,11 @@ LRESULT CALLBACK WindowSelector::windowProc(HWND window, UINT message, WPARAM wP
     switch (message) {
         case WM_CREATE:
             drag.selector = static_cast<WindowSelector*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-            drag.dragCursor = static_cast<HCURSOR>(loadImage(IDC_SELECTOR_DRAG, IMAGE_CURSOR));
-            drag.idleImage = static_cast<HBITMAP>(loadImage(IDB_SELECTOR_IDLE, IMAGE_BITMAP));
-            drag.dragImage = static_cast<HBITMAP>(loadImage(IDB_SELECTOR_DRAG, IMAGE_BITMAP));
+            drag.dragCursor.reset(static_cast<HCURSOR>(loadImage(IDC_SELECTOR_DRAG, IMAGE_CURSOR)));
+            drag.idleImage.reset(static_cast<HBITMAP>(loadImage(IDB_SELECTOR_IDLE, IMAGE_BITMAP)));
+            drag.dragImage.reset(static_cast<HBITMAP>(loadImage(IDB_SELECTOR_DRAG, IMAGE_BITMAP)));
             return 0;
         case WM_DESTROY:
-            DestroyCursor(drag.dragCursor);
-            DeleteObject(drag.idleImage);
-            DeleteObject(drag.dragImage);
             drag = DragState{};
             return 0;
         case WM_PAINT:
@@ -220,18 +215,15 @@ void invertFrame(HWND window) {
     RECT r;
     if (!GetWindowRect(window, &r)) return;  // gone meanwhile: its frame went with it
     OffsetRect(&r, -r.left, -r.top);
-    HRGN region = CreateRectRgn(0, 0, r.right, r.bottom);
-    GetWindowRgn(window, region);  // replaces the rectangle where the window has a region of its own
-    HDC dc = GetWindowDC(window);
-    if (dc) {
-        // With a black brush this mix gives each pixel its inverse, so drawing twice restores it.
-        const int previousMix = SetROP2(dc, R2_MERGEPENNOT);
-        FrameRgn(dc, region, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), kFrameWidth, kFrameWidth);
-        SetROP2(dc, previousMix);
-        // Read back: the inverse is on the screen before the window can repaint under it. Wine
-        // queues it for the X server, where the window's own repaint could otherwise land first.
-        GetPixel(dc, 0, 0);
-        ReleaseDC(window, dc);
-    }
-    DeleteObject(region);
+    GdiObject<HRGN> region(CreateRectRgn(0, 0, r.right, r.bottom));
+    GetWindowRgn(window, region.get());  // replaces the rectangle where the window has a region of its own
+    WindowDc dc(window);
+    if (!dc.get()) return;
+    // With a black brush this mix gives each pixel its inverse, so drawing twice restores it.
+    const int previousMix = SetROP2(dc.get(), R2_MERGEPENNOT);
+    FrameRgn(dc.get(), region.get(), static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), kFrameWidth, kFrameWidth);
+    SetROP2(dc.get(), previousMix);
+    // Read back: the inverse is on the screen before the window can repaint under it. Wine
+    // queues it for the X server, where the window's own repaint could otherwise land first.
+    GetPixel(dc.get(), 0, 0);
 }

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "../handles/Win32Handles.h"
+
 // One string value in the current user's Run key, which Windows reads at logon.
 class AutostartEntry {
 public:
@@ -19,6 +21,6 @@ public:
     bool remove();
 
 private:
-    HKEY m_runKey = nullptr;
+    RegistryKey m_runKey;
     std::string m_valueName;
 };

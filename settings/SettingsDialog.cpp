@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include "../handles/Win32Handles.h"
 #include "../resources/resource.h"
 #include "AutostartEntry.h"
 #include "Settings.h"
@@ -223,16 +224,11 @@ std::string browseForFolder(HWND owner, const char* title) {
     info.hwndOwner = owner;
     info.lpszTitle = title;
     info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
-    PIDLIST_ABSOLUTE item = SHBrowseForFolderA(&info);
+    TaskMemory<PIDLIST_ABSOLUTE> item(SHBrowseForFolderA(&info));
     if (!item) return {};
     char path[kPathBuffer];
     std::string folder;
     // A drive root such as C:\ ends in a backslash already.
-    if (SHGetPathFromIDListA(item, path)) folder = path[0] ? withBackslash(path) : std::string();
-    IMalloc* malloc = nullptr;
-    if (SUCCEEDED(SHGetMalloc(&malloc))) {
-        malloc->Free(item);
-        malloc->Release();
-    }
+    if (SHGetPathFromIDListA(item.get(), path)) folder = path[0] ? withBackslash(path) : std::string();
     return folder;
 }

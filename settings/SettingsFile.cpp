@@ -6,29 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "../handles/Win32Handles.h"
 #include "ConfigFile.h"
 #include "Settings.h"
 
 namespace {
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE h) : m_handle(h) {}
-    ~FileHandle() { close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool valid() const { return m_handle != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return m_handle; }
-    bool close() {
-        if (!valid()) return true;
-        const bool closed = CloseHandle(m_handle) != FALSE;
-        m_handle = INVALID_HANDLE_VALUE;
-        return closed;
-    }
-
-private:
-    HANDLE m_handle;
-};
 
 std::string configPath(bool portable) { return portable ? portableConfigPath() : userConfigPath(); }
 

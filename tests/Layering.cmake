@@ -1,12 +1,14 @@
 # The code folders depend one way: app/ on the others, capture/ and selectors/ on settings/,
-# settings/ on none of them. resources/resource.h holds only ids and may be included anywhere.
+# settings/ on none of them. handles/ (the owners of handles) lies below all of them and includes
+# none; it and resources/resource.h, which holds only ids, may be included anywhere.
 cmake_minimum_required(VERSION 3.20)
 # Run as: cmake -DSOURCE_DIR=<checkout> -P tests/Layering.cmake
-set(allowed_app capture selectors settings resources)
-set(allowed_capture settings resources)
-set(allowed_selectors settings resources)
-set(allowed_settings resources)
-set(folders app capture selectors settings)
+set(allowed_app capture selectors settings resources handles)
+set(allowed_capture settings resources handles)
+set(allowed_selectors settings resources handles)
+set(allowed_settings resources handles)
+set(allowed_handles "")
+set(folders app capture selectors settings handles)
 set(broken "")
 foreach(folder IN LISTS folders)
   file(GLOB sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")

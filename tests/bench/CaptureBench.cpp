@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "capture/FileNaming.h"
-#include "capture/FreeImageHandle.h"
+#include "handles/FreeImageHandle.h"
 #include "capture/OutputPipeline.h"
 #include "capture/ScreenCapture.h"
 #include "settings/Settings.h"

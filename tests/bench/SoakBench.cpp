@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/FreeImageHandle.h"
+#include "handles/FreeImageHandle.h"
 #include "tests/e2e/KelvoraProcess.h"
 #include "tests/e2e/RegionSelector.h"
 #include "tests/e2e/WindowSelectorDriver.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "capture/FreeImageHandle.h"
+#include "handles/FreeImageHandle.h"
 
 struct Bgra {
     std::uint8_t b, g, r, a;
