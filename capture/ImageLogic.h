@@ -1,10 +1,9 @@
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "../handles/FreeImageHandle.h"
+#include "PackedRows.h"
 
 // Bounds of the set pixels of a mask: right and bottom exclusive, y counted from the top row.
 struct MaskBounds {
@@ -27,32 +26,6 @@ std::string fileExtension(std::int32_t fileType);
 // The path actually written: the extension replaces what follows the file name's last dot,
 // or is appended when the file name has no dot.
 std::string finalSavePath(const std::string& path, std::int32_t fileType);
-
-// A 32-bit image written as 24 bits without a 24-bit copy: its rows packed to 24 bits in place,
-// with the alpha bytes kept aside (one per row where the row has a single alpha, the row's own
-// where it has more, as where the screen shows icons drawn with alpha). restore() puts the 32-bit
-// rows back exactly as they were, and so does the destructor. Empty when no image is packed.
-class PackedRows {
-public:
-    PackedRows() = default;
-    PackedRows(const PackedRows&) = delete;
-    PackedRows& operator=(const PackedRows&) = delete;
-    ~PackedRows() { restore(); }
-
-    // False, with nothing changed, for an image that is not 32-bit, when memory is short, or when
-    // an image is packed already.
-    bool pack(FIBITMAP* image);
-    void restore();
-    // Lets go without restoring: only for an image that is about to be freed or replaced.
-    void forget();
-    bool empty() const { return m_image == nullptr; }
-
-private:
-    FIBITMAP* m_image = nullptr;
-    std::vector<BYTE> m_rowAlpha;
-    std::vector<bool> m_rowMixed;
-    std::unique_ptr<BYTE[]> m_mixedAlpha;  // width x height, only the mixed rows' pages ever touched
-};
 
 // Writes the 32-bit image with 32 bits and the mask when hasAlpha (not for JPEG), else with 24; the
 // image is left as it was.

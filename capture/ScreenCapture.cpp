@@ -132,7 +132,7 @@ bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
     return grabbed;
 }
 
-bool ScreenCapture::saveToFile(std::string path, int fileType) {
+bool ScreenCapture::saveToFile(std::string path, std::int32_t fileType) {
     return saveImage(m_image.get(), m_hasAlpha, path, fileType, m_packed);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 #include "../handles/FreeImageHandle.h"
@@ -23,10 +24,11 @@ public:
     bool captureWindow(HWND window, bool usePrintWindow);
     void release();
 
-    bool saveToFile(std::string path, int fileType);
+    bool saveToFile(std::string path, std::int32_t fileType);
     bool copyToClipboard(HWND owner);
 
-    FIBITMAP* image() const {
+    // Not const: a save may have left the rows packed, and reading puts them back first.
+    FIBITMAP* image() {
         m_packed.restore();
         return m_image.get();
     }
@@ -43,7 +45,7 @@ private:
     FiBitmapPtr m_image;
     // The image's rows while a save has left them packed: restored before anything reads the image,
     // never when it is freed unread (a capture saved and let go).
-    mutable PackedRows m_packed;
+    PackedRows m_packed;
     bool m_hasAlpha = false;
     PrintWindowFn m_printWindow = nullptr;
     ModuleHandle m_user32;

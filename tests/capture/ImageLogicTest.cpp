@@ -177,19 +177,6 @@ TEST_F(SaveImage, MaskedImageIsWrittenAsAConvertedCopyWouldBe) {
 }
 
 // How the alpha bytes of a 24-bit save's image vary: they never reach the file, but must come back.
-enum class Alpha { Uniform, EveryPixel, LastPixelOnly, PerRow, SomeRows };
-
-uint8_t alphaOf(Alpha alpha, unsigned x, unsigned y, unsigned w) {
-    switch (alpha) {
-        case Alpha::Uniform: return 200;
-        case Alpha::EveryPixel: return uint8_t(x);
-        case Alpha::LastPixelOnly: return x == w - 1 && y == 0 ? 1 : 0;  // the top row: the bits' last pixel
-        case Alpha::PerRow: return uint8_t(40 * y);
-        case Alpha::SomeRows: return y % 3 == 1 && x % 5 == 2 ? 255 : 0;  // icons on an opaque screen
-    }
-    return 0;
-}
-
 // The 24-bit files are the bytes FreeImage writes for a converted copy, whatever the width's
 // padding and 4-pixel groups and the alpha bytes, and the image itself comes out unchanged.
 TEST_F(SaveImage, TwentyFourBitFilesAreThoseOfAConvertedCopy) {

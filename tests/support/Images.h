@@ -36,3 +36,17 @@ inline FiBitmapPtr makeMask(unsigned w, unsigned h, const std::function<bool(uns
             FreeImage_GetScanLine(mask.get(), static_cast<int>(h - 1 - y))[x] = set(x, y) ? 255 : 0;
     return mask;
 }
+
+// Alpha bytes as screens and masks leave them, for images that are packed and restored.
+enum class Alpha { Uniform, EveryPixel, LastPixelOnly, PerRow, SomeRows };
+
+inline std::uint8_t alphaOf(Alpha alpha, unsigned x, unsigned y, unsigned w) {
+    switch (alpha) {
+        case Alpha::Uniform: return 200;
+        case Alpha::EveryPixel: return std::uint8_t(x);
+        case Alpha::LastPixelOnly: return x == w - 1 && y == 0 ? 1 : 0;  // the top row: the bits' last pixel
+        case Alpha::PerRow: return std::uint8_t(40 * y);
+        case Alpha::SomeRows: return y % 3 == 1 && x % 5 == 2 ? 255 : 0;  // icons on an opaque screen
+    }
+    return 0;
+}
