@@ -5,33 +5,24 @@
 
 // Owners for device contexts and GDI objects: each releases what its scope created, on every path.
 
-// GetDC of a window's client area, or of the screen without a window.
-class ScreenDc {
+// A DC that a window lends (GetDC, GetWindowDC) and gets back with ReleaseDC.
+template <HDC(WINAPI* Get)(HWND)>
+class BorrowedDc {
 public:
-    explicit ScreenDc(HWND window = nullptr) : m_window(window), m_dc(GetDC(window)) {}
-    ~ScreenDc() { if (m_dc) ReleaseDC(m_window, m_dc); }
-    ScreenDc(const ScreenDc&) = delete;
-    ScreenDc& operator=(const ScreenDc&) = delete;
+    explicit BorrowedDc(HWND window = nullptr) : m_window(window), m_dc(Get(window)) {}
+    ~BorrowedDc() { if (m_dc) ReleaseDC(m_window, m_dc); }
+    BorrowedDc(const BorrowedDc&) = delete;
+    BorrowedDc& operator=(const BorrowedDc&) = delete;
     HDC get() const { return m_dc; }
 
 private:
     HWND m_window;
     HDC m_dc;
 };
-
-// GetWindowDC: the whole window, frame included.
-class WindowDc {
-public:
-    explicit WindowDc(HWND window) : m_window(window), m_dc(GetWindowDC(window)) {}
-    ~WindowDc() { if (m_dc) ReleaseDC(m_window, m_dc); }
-    WindowDc(const WindowDc&) = delete;
-    WindowDc& operator=(const WindowDc&) = delete;
-    HDC get() const { return m_dc; }
-
-private:
-    HWND m_window;
-    HDC m_dc;
-};
+// The client area of a window, or the screen without a window.
+using ScreenDc = BorrowedDc<GetDC>;
+// The whole window, frame included.
+using WindowDc = BorrowedDc<GetWindowDC>;
 
 // BeginPaint to EndPaint.
 class PaintDc {
