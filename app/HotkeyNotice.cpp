@@ -5,6 +5,7 @@
 #include "../handles/Win32Handles.h"
 #include "../settings/HotkeyName.h"
 #include "../settings/Settings.h"
+#include "../resources/Texts.h"
 #include "Messages.h"
 
 namespace {
@@ -31,9 +32,9 @@ std::string nameOf(const Settings& settings, int id) {
         case HOTKEY_CAPTURE_SCREEN: return userHotkeyName(settings.m_captureScreenHotkey);
         case HOTKEY_CAPTURE_WINDOW: return userHotkeyName(settings.m_captureWindowHotkey);
         case HOTKEY_SELECT_AREA: return userHotkeyName(settings.m_selectAreaHotkey);
-        case HOTKEY_PRINT: return "Druck";
-        case HOTKEY_ALT_PRINT: return "Alt+Druck";
-        case HOTKEY_CTRL_PRINT: return "Strg+Druck";
+        case HOTKEY_PRINT: return loadText(IDS_KEY_PRINT);
+        case HOTKEY_ALT_PRINT: return loadText(IDS_KEY_ALT_PRINT);
+        case HOTKEY_CTRL_PRINT: return loadText(IDS_KEY_CTRL_PRINT);
         default: return "";
     }
 }
@@ -54,15 +55,13 @@ bool snippingTakesPrint() {
 
 std::string busyHotkeysNotice(const Settings& settings, const std::vector<int>& failedIds) {
     if (failedIds.empty()) return "";
-    std::string notice = "Diese Tastenkürzel sind belegt und wirken nicht: ";
+    std::string notice = loadText(IDS_BUSY_HOTKEYS);
     bool printFailed = false;
     for (size_t i = 0; i < failedIds.size(); ++i) {
         notice += (i ? ", " : "") + nameOf(settings, failedIds[i]);
         printFailed = printFailed || failedIds[i] == HOTKEY_PRINT;
     }
-    if (printFailed && snippingTakesPrint())
-        notice += "\nDruck hält vermutlich Windows selbst (Einstellungen > Barrierefreiheit > Tastatur: "
-                  "Bildschirmausschnitt mit der Druck-Taste öffnen).";
+    if (printFailed && snippingTakesPrint()) notice += loadText(IDS_SNIPPING_HOLDS_PRINT);
     if (notice.size() > kMaxNotice) notice = notice.substr(0, kMaxNotice - 3) + "...";
     return notice;
 }

@@ -3,7 +3,7 @@
 #include "../capture/FileNaming.h"
 #include "../capture/OutputPipeline.h"
 #include "../capture/ScreenCapture.h"
-#include "../resources/resource.h"
+#include "../resources/Texts.h"
 #include "../selectors/ScreenSelector.h"
 #include "../selectors/WindowSelector.h"
 #include "../settings/Settings.h"
@@ -37,7 +37,7 @@ void captureWindowOf(HWND window, HWND target, const Settings& settings) {
 // One registration round; the icon then names in a balloon what another program holds.
 void registerAndReport(HWND window, TrayIcon& trayIcon, const Settings& settings) {
     const std::string notice = busyHotkeysNotice(settings, registerHotkeys(window, settings));
-    if (!notice.empty()) trayIcon.showBalloon("Kelvora", notice, NIIF_WARNING);
+    if (!notice.empty()) trayIcon.showBalloon(loadText(IDS_APP_NAME), notice, NIIF_WARNING);
 }
 
 LRESULT onCreate(HWND window, TrayIcon& trayIcon, Settings& settings, WindowSelector& windowSelector) {
@@ -156,7 +156,7 @@ LRESULT onTimer(HWND window, WPARAM id, const ScreenSelector& screenSelector, co
 LRESULT CALLBACK messageHandlerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // The long-lived objects come to life on the first message, while CreateWindowExA still
     // runs, and die at process exit in the reverse order.
-    static TrayIcon trayIcon(window, kTrayIconId, IDI_KELVORA, "Kelvora");
+    static TrayIcon trayIcon(window, kTrayIconId, IDI_KELVORA, loadText(IDS_APP_NAME).c_str());
     static ScreenSelector screenSelector;
     static Settings settings;
     static WindowSelector windowSelector;

@@ -1,7 +1,7 @@
 #include "TrayMenu.h"
 
 #include "../handles/Win32Handles.h"
-#include "../resources/resource.h"
+#include "../resources/Texts.h"
 #include "Messages.h"
 
 namespace {
@@ -13,13 +13,6 @@ void setItemState(HMENU menu, UINT command, UINT state) {
     item.fState = state;
     SetMenuItemInfoA(menu, command, FALSE, &item);
 }
-
-const char* const kAboutText =
-    "   ~~~  Kelvora  ~~~\n"
-    "\n"
-    "Ein Bildschirmfoto-Werkzeug des Kelvora-Teams.\n"
-    "\n"
-    "Dieses Programm verwendet die FreeImage-OpenSource-Bibliothek (https://freeimage.sourceforge.io).";
 
 static_assert(sizeof(MSGBOXPARAMSA) == 40, "message box parameter layout");
 
@@ -48,8 +41,9 @@ void showAboutBox(HWND window) {
     params.cbSize = sizeof params;
     params.hwndOwner = window;
     params.hInstance = GetModuleHandleA(nullptr);
-    params.lpszText = kAboutText;
-    params.lpszCaption = "Über Kelvora";
+    const std::string text = loadText(IDS_ABOUT_TEXT), caption = loadText(IDS_ABOUT_CAPTION);
+    params.lpszText = text.c_str();
+    params.lpszCaption = caption.c_str();
     params.dwStyle = MB_USERICON | MB_OK;
     params.lpszIcon = MAKEINTRESOURCEA(IDI_KELVORA);
     MessageBoxIndirectA(&params);

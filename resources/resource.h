@@ -18,6 +18,25 @@
 #define IDM_ABOUT 40014
 #define IDM_TOGGLE_WINDOW_SELECTOR 40016
 
+/* The program's texts (the string table); the ANSI calls hand them out as Windows-1252. */
+#define IDS_APP_NAME 200
+#define IDS_ALREADY_RUNNING 201
+#define IDS_NO_HANDLER_WINDOW 202
+#define IDS_FATAL_CAPTION 203
+#define IDS_ABOUT_CAPTION 204
+#define IDS_ABOUT_TEXT 205
+#define IDS_BUSY_HOTKEYS 206
+#define IDS_SNIPPING_HOLDS_PRINT 207
+#define IDS_KEY_PRINT 208
+#define IDS_KEY_ALT_PRINT 209
+#define IDS_KEY_CTRL_PRINT 210
+#define IDS_BROWSE_TITLE 211
+#define IDS_AUTOSTART_CAPTION 212
+#define IDS_AUTOSTART_SET_FAILED 213
+#define IDS_AUTOSTART_REMOVE_FAILED 214
+/* The entries of the Print-key action lists: IDS_ACTION_FIRST + the action's value. */
+#define IDS_ACTION_FIRST 220
+
 /* Settings dialog and its controls. */
 #define IDD_SETTINGS 105
 #define IDC_SAVE_TO_FILE 1003

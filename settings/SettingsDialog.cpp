@@ -4,7 +4,7 @@
 #include <shlobj.h>
 
 #include "../handles/Win32Handles.h"
-#include "../resources/resource.h"
+#include "../resources/Texts.h"
 #include "AutostartEntry.h"
 #include "Settings.h"
 
@@ -14,12 +14,8 @@ namespace {
 constexpr int kTextBuffer = 256;
 constexpr DWORD kPathBuffer = 260;
 
-const char* const kActionTexts[] = {"Nichts tun", "Aktuelles Fenster kopieren", "Gesamten Bildschirm kopieren",
-                                    "Bildschirmbereich auswählen"};
-constexpr std::int32_t kActionCount = sizeof kActionTexts / sizeof kActionTexts[0];
-
-const char* const kBrowseTitle = "Ordner zum Speichern der Screenshots auswählen:";
-const char* const kAutostartCaption = "Kelvora - Autostart";
+// The list entries are the texts IDS_ACTION_FIRST + value, one for each action value.
+constexpr std::int32_t kActionCount = 4;
 
 HWND openDialog = nullptr;
 
@@ -113,10 +109,10 @@ void storeAutostart(HWND dialog, AutostartEntry& autostart) {
     const bool there = autostart.exists();
     // An entry that is there already is left alone, whatever path it holds.
     if (wanted && !there && !autostart.set(programPath()))
-        MessageBoxA(dialog, "Beim Registrieren des Autostarts ist ein Fehler aufgetreten.", kAutostartCaption,
+        MessageBoxA(dialog, loadText(IDS_AUTOSTART_SET_FAILED).c_str(), loadText(IDS_AUTOSTART_CAPTION).c_str(),
                     MB_ICONWARNING);
     if (!wanted && there && !autostart.remove())
-        MessageBoxA(dialog, "Beim Entfernen des Autostarts ist ein Fehler aufgetreten.", kAutostartCaption,
+        MessageBoxA(dialog, loadText(IDS_AUTOSTART_REMOVE_FAILED).c_str(), loadText(IDS_AUTOSTART_CAPTION).c_str(),
                     MB_ICONWARNING);
 }
 
@@ -145,7 +141,7 @@ void onOk(HWND dialog, Settings& settings, AutostartEntry& autostart) {
 }
 
 void onBrowse(HWND dialog) {
-    const std::string folder = browseForFolder(dialog, kBrowseTitle);
+    const std::string folder = browseForFolder(dialog, loadText(IDS_BROWSE_TITLE).c_str());
     // A folder longer than the field holds would be cut on OK: the old text stays instead.
     if (!folder.empty() && folder.size() < static_cast<size_t>(kTextBuffer))
         SetDlgItemTextA(dialog, IDC_SAVE_PATH, folder.c_str());
@@ -213,8 +209,9 @@ void updateOutputControls(HWND dialog) {
 
 void fillActionCombo(HWND dialog, int controlId, std::int32_t action) {
     SendDlgItemMessageA(dialog, controlId, CB_RESETCONTENT, 0, 0);
-    for (const char* text : kActionTexts)
-        SendDlgItemMessageA(dialog, controlId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    for (std::int32_t value = 0; value < kActionCount; ++value)
+        SendDlgItemMessageA(dialog, controlId, CB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(loadText(IDS_ACTION_FIRST + value).c_str()));
     const bool known = action >= 0 && action < kActionCount;
     SendDlgItemMessageA(dialog, controlId, CB_SETCURSEL, known ? static_cast<WPARAM>(action) : WPARAM(-1), 0);
 }

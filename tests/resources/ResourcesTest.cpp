@@ -121,6 +121,43 @@ TEST_F(Resources, ContextMenuHasItsNinePositionsWithoutStates) {
     }
 }
 
+// The program's own texts, each byte as the ANSI calls hand it out (Windows-1252), with the ids
+// the code asks for.
+TEST_F(Resources, StringTableHoldsEveryTextOfTheProgram) {
+    const struct {
+        UINT id;
+        const char* text;
+    } texts[] = {
+        {200, "Kelvora"},
+        {201, "Kelvora l\xE4uft bereits!"},
+        {202, "Kann Hauptfenster nicht erzeugen!"},
+        {203, "Kelvora - Schwerer Fehler"},
+        {204, "\xDC" "ber Kelvora"},
+        {205, "   ~~~  Kelvora  ~~~\n\nEin Bildschirmfoto-Werkzeug des Kelvora-Teams.\n\nDieses Programm verwendet die "
+              "FreeImage-OpenSource-Bibliothek (https://freeimage.sourceforge.io)."},
+        {206, "Diese Tastenk\xFCrzel sind belegt und wirken nicht: "},
+        {207, "\nDruck h\xE4lt vermutlich Windows selbst (Einstellungen > Barrierefreiheit > Tastatur: "
+              "Bildschirmausschnitt mit der Druck-Taste \xF6" "ffnen)."},
+        {208, "Druck"},
+        {209, "Alt+Druck"},
+        {210, "Strg+Druck"},
+        {211, "Ordner zum Speichern der Screenshots ausw\xE4hlen:"},
+        {212, "Kelvora - Autostart"},
+        {213, "Beim Registrieren des Autostarts ist ein Fehler aufgetreten."},
+        {214, "Beim Entfernen des Autostarts ist ein Fehler aufgetreten."},
+        {220, "Nichts tun"},
+        {221, "Aktuelles Fenster kopieren"},
+        {222, "Gesamten Bildschirm kopieren"},
+        {223, "Bildschirmbereich ausw\xE4hlen"},
+    };
+    for (const auto& expected : texts) {
+        SCOPED_TRACE(expected.id);
+        char text[1024] = {};
+        const int length = LoadStringA(m_exe.get(), expected.id, text, sizeof text);
+        EXPECT_EQ(std::string(text, length > 0 ? length : 0), expected.text);
+    }
+}
+
 TEST_F(Resources, IconGroupHas16And32PixelsAt8And32Bits) {
     const std::string group = bytes(RT_GROUP_ICON, 102);
     ASSERT_GE(group.size(), 6u);
