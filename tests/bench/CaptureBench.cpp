@@ -13,6 +13,7 @@
 #include "capture/FileNaming.h"
 #include "handles/FreeImageHandle.h"
 #include "capture/OutputPipeline.h"
+#include "capture/PackedRows.h"
 #include "capture/ScreenCapture.h"
 #include "settings/Settings.h"
 
@@ -133,6 +134,12 @@ int main(int argc, char** argv) {
             });
         }
     }
+    // What packing in place saves: the 24-bit copy it stands in for, against packing the rows and
+    // (on the rare later read) unpacking them again.
+    PackedRows packed;
+    saveSteps.push_back([&] { FiBitmapPtr copy(FreeImage_ConvertTo24Bits(captured.image())); });
+    saveSteps.push_back([&] { packed.pack(captured.image()); });
+    saveSteps.push_back([&] { packed.restore(); });
     const std::vector<double> m = interleaved(runs, saveSteps);
     emptyFolder(empty);
     for (const std::string& folder : fullFolders) emptyFolder(folder);
@@ -148,6 +155,9 @@ int main(int argc, char** argv) {
         std::printf("%-4s the same beside 1,000 numbered files     %8.2f ms  %.3f x first file (target 1.2)\n",
                     kFormats[i].name, after1000, after1000 / first);
     }
+    const double converted = m[m.size() - 3], packOnly = m[m.size() - 2], unpack = m[m.size() - 1];
+    std::printf("24 bits: converted copy %.2f ms, packed in place %.2f ms (%.2f x), unpacked again %.2f ms\n",
+                converted, packOnly, packOnly / converted, unpack);
 
     // The clipboard path. Every capture here follows a clipboard hand-over, the floor too.
     std::vector<char> rows(size, 1);
