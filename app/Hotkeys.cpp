@@ -8,32 +8,46 @@ void unregisterHotkeys(HWND window) {
 }
 
 namespace {
-bool registerUserHotkey(HWND window, int id, const Hotkey& hotkey) {
+
+// A key held down fires once, not once per auto-repeat. Systems before Windows 7 refuse the flag;
+// a refusal for another reason (the key is taken) just costs a second refusal.
+bool registerOnce(HWND window, int id, UINT modifiers, UINT key, RegisterHotKeyFunction registerHotKey) {
+    return registerHotKey(window, id, modifiers | MOD_NOREPEAT, key) != FALSE ||
+           registerHotKey(window, id, modifiers, key) != FALSE;
+}
+
+bool registerUserHotkey(HWND window, int id, const Hotkey& hotkey, RegisterHotKeyFunction registerHotKey) {
     // A record without a hotkey registered as mask 0, key 0 would fire on any key event
     // whose virtual key is 0.
     if (hotkey.isEmpty()) return true;
-    return RegisterHotKey(window, id, hotkey.modifiers(), hotkey.keyCode()) != FALSE;
+    return registerOnce(window, id, hotkey.modifiers(), hotkey.keyCode(), registerHotKey);
 }
 
 // A Print combination bound to "Nichts tun" is left to other programs.
-bool registerPrintKey(HWND window, int id, std::int32_t action, UINT modifiers) {
-    return action == CaptureAction::None || RegisterHotKey(window, id, modifiers, VK_SNAPSHOT) != FALSE;
+bool registerPrintKey(HWND window, int id, std::int32_t action, UINT modifiers, RegisterHotKeyFunction registerHotKey) {
+    return action == CaptureAction::None || registerOnce(window, id, modifiers, VK_SNAPSHOT, registerHotKey);
 }
+
 }  // namespace
 
-std::vector<int> registerHotkeys(HWND window, const Settings& settings) {
+bool registerHotkey(HWND window, int id, const Settings& settings, RegisterHotKeyFunction registerHotKey) {
+    switch (id) {
+        case HOTKEY_CAPTURE_SCREEN: return registerUserHotkey(window, id, settings.m_captureScreenHotkey, registerHotKey);
+        case HOTKEY_CAPTURE_WINDOW: return registerUserHotkey(window, id, settings.m_captureWindowHotkey, registerHotKey);
+        case HOTKEY_SELECT_AREA: return registerUserHotkey(window, id, settings.m_selectAreaHotkey, registerHotKey);
+        case HOTKEY_PRINT: return registerPrintKey(window, id, settings.m_printAction, 0, registerHotKey);
+        case HOTKEY_ALT_PRINT: return registerPrintKey(window, id, settings.m_altPrintAction, MOD_ALT, registerHotKey);
+        case HOTKEY_CTRL_PRINT:
+            return registerPrintKey(window, id, settings.m_ctrlPrintAction, MOD_CONTROL, registerHotKey);
+        default: return false;
+    }
+}
+
+std::vector<int> registerHotkeys(HWND window, const Settings& settings, RegisterHotKeyFunction registerHotKey) {
     unregisterHotkeys(window);
-    const bool registered[] = {
-        registerUserHotkey(window, HOTKEY_CAPTURE_SCREEN, settings.m_captureScreenHotkey),
-        registerUserHotkey(window, HOTKEY_CAPTURE_WINDOW, settings.m_captureWindowHotkey),
-        registerUserHotkey(window, HOTKEY_SELECT_AREA, settings.m_selectAreaHotkey),
-        registerPrintKey(window, HOTKEY_PRINT, settings.m_printAction, 0),
-        registerPrintKey(window, HOTKEY_ALT_PRINT, settings.m_altPrintAction, MOD_ALT),
-        registerPrintKey(window, HOTKEY_CTRL_PRINT, settings.m_ctrlPrintAction, MOD_CONTROL),
-    };
     std::vector<int> failed;
     for (int id = HOTKEY_CAPTURE_SCREEN; id <= HOTKEY_CTRL_PRINT; ++id)
-        if (!registered[id - HOTKEY_CAPTURE_SCREEN]) failed.push_back(id);
+        if (!registerHotkey(window, id, settings, registerHotKey)) failed.push_back(id);
     return failed;
 }
 

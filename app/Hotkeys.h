@@ -6,9 +6,17 @@
 
 struct Settings;
 
+// RegisterHotKey, or a test's stand-in for the system's answer.
+using RegisterHotKeyFunction = BOOL(WINAPI*)(HWND window, int id, UINT modifiers, UINT key);
+
 // (Re)registers the six hotkeys of the handler window from the settings; the ids of those that
 // could not be registered (another program holds them), in id order.
-std::vector<int> registerHotkeys(HWND window, const Settings& settings);
+std::vector<int> registerHotkeys(HWND window, const Settings& settings,
+                                 RegisterHotKeyFunction registerHotKey = RegisterHotKey);
+
+// Registers one of the six ids (not registered now) from the settings; false when it cannot be had.
+bool registerHotkey(HWND window, int id, const Settings& settings,
+                    RegisterHotKeyFunction registerHotKey = RegisterHotKey);
 
 // Releases hotkey ids 1 to 6, registered or not.
 void unregisterHotkeys(HWND window);
