@@ -23,9 +23,9 @@ bool registerUserHotkey(HWND window, int id, const Hotkey& hotkey, RegisterHotKe
     return registerOnce(window, id, hotkey.modifiers(), hotkey.keyCode(), registerHotKey);
 }
 
-// A Print combination bound to "Nichts tun" is left to other programs.
+// A Print combination whose action does nothing is left to other programs.
 bool registerPrintKey(HWND window, int id, std::int32_t action, UINT modifiers, RegisterHotKeyFunction registerHotKey) {
-    return action == CaptureAction::None || registerOnce(window, id, modifiers, VK_SNAPSHOT, registerHotKey);
+    return !CaptureAction::doesSomething(action) || registerOnce(window, id, modifiers, VK_SNAPSHOT, registerHotKey);
 }
 
 }  // namespace

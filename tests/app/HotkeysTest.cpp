@@ -133,4 +133,21 @@ TEST_F(Registration, KeysThatCannotBeHadAreNamedInIdOrder) {
     for (const Combination& c : kSix) EXPECT_FALSE(taken(c.modifiers, c.key)) << c.id;
 }
 
+TEST_F(Registration, OnlyActionsThatDoSomethingTakeTheirPrintKey) {
+    struct Case { std::int32_t action; bool registered; };
+    const Case cases[] = {{CaptureAction::None, false}, {-1, false}, {9, false}, {CaptureAction::ActiveWindow, true},
+                          {CaptureAction::WholeScreen, true}, {CaptureAction::SelectRegion, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        calls.clear();
+        Settings s;
+        s.m_printAction = s.m_altPrintAction = s.m_ctrlPrintAction = c.action;
+        EXPECT_TRUE(registerHotkeys(m_window, s, standIn).empty());  // a key left alone is no failure
+        EXPECT_EQ(calls.size(), c.registered ? 3u : 0u);
+        EXPECT_EQ(taken(0, VK_SNAPSHOT), c.registered);
+        EXPECT_EQ(taken(MOD_ALT, VK_SNAPSHOT), c.registered);
+        EXPECT_EQ(taken(MOD_CONTROL, VK_SNAPSHOT), c.registered);
+    }
+}
+
 }  // namespace

@@ -112,19 +112,22 @@ TEST_F(E2e, FreshSettingsHoldThePrintKeysAndNoEmptyHotkey) {
     EXPECT_EQ(kelvora.close(), 0);
 }
 
-TEST_F(E2e, PrintActionsNoneAndUnknown) {
-    struct Case { const char* config; bool held; };
+TEST_F(E2e, PrintKeysWithoutAnActionAreLeftToOtherPrograms) {
+    // "Nichts tun" and values no action has (hand-edited) leave the key to other programs.
+    struct Case { const char* config; bool print, altPrint, ctrlPrint; };
     const Case cases[] = {
-        {"PrintAction=0\r\n", false},  // not registered: Print reaches other programs
-        {"PrintAction=7\r\n", true},   // registered, and does nothing
+        {"PrintAction=0\r\n", false, true, true},
+        {"PrintAction=7\r\n", false, true, true},
+        {"PrintAction=0\r\nAltPrintAction=-1\r\nCtrlPrintAction=9\r\n", false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.config);
         writeUserConfig(c.config);
         KelvoraProcess kelvora(m_scratch);
         ASSERT_TRUE(kelvora.waitReady());
-        EXPECT_EQ(hotkeyHeldElsewhere(0, VK_SNAPSHOT), c.held);
-        EXPECT_TRUE(hotkeyHeldElsewhere(MOD_ALT, VK_SNAPSHOT));
+        EXPECT_EQ(hotkeyHeldElsewhere(0, VK_SNAPSHOT), c.print);
+        EXPECT_EQ(hotkeyHeldElsewhere(MOD_ALT, VK_SNAPSHOT), c.altPrint);
+        EXPECT_EQ(hotkeyHeldElsewhere(MOD_CONTROL, VK_SNAPSHOT), c.ctrlPrint);
         ClipboardWatch clip;
         EXPECT_EQ(pressAndSettle(clip, {VK_SNAPSHOT}, 1000), 0u);
         EXPECT_EQ(kelvora.close(), 0);
