@@ -13,7 +13,7 @@ void Hotkey::fromControlValue(std::uint32_t value) {
     m_alt = (flags & kHotkeyfAlt) != 0;
     m_ctrl = (flags & kHotkeyfControl) != 0;
     m_shift = (flags & kHotkeyfShift) != 0;
-    m_win = (flags & kHotkeyfExt) != 0;
+    m_win = false;
 }
 
 std::uint32_t Hotkey::toControlValue() const {
@@ -21,7 +21,7 @@ std::uint32_t Hotkey::toControlValue() const {
     if (m_alt) flags |= kHotkeyfAlt;
     if (m_ctrl) flags |= kHotkeyfControl;
     if (m_shift) flags |= kHotkeyfShift;
-    if (m_win) flags |= kHotkeyfExt;
+    if (isExtendedKey(m_keyCode)) flags |= kHotkeyfExt;
     return flags * 256 + (m_keyCode & 0xFF);
 }
 
@@ -55,4 +55,9 @@ bool Hotkey::fromText(const std::string& text) {
     std::uint32_t code = 0;
     if (in >> code) m_keyCode = code;
     return true;
+}
+
+bool isExtendedKey(std::uint32_t keyCode) {
+    const bool navigation = keyCode >= 0x21 && keyCode <= 0x28;  // Page Up to Down arrow
+    return navigation || keyCode == 0x2D || keyCode == 0x2E || keyCode == 0x6F;  // Insert, Delete, numpad /
 }

@@ -10,7 +10,9 @@ struct Hotkey {
     bool m_win = false;
     std::uint32_t m_keyCode = 0;
 
-    // Hotkey-control value: key in the low byte, HOTKEYF_* flags in the high byte.
+    // Hotkey-control value: key in the low byte, HOTKEYF_* flags in the high byte. The control has
+    // no Windows key: its HOTKEYF_EXT tells an extended key (Right, not Num 6), so it is ignored on
+    // the way in and set from the key code on the way out.
     void fromControlValue(std::uint32_t value);
     std::uint32_t toControlValue() const;
     // RegisterHotKey mask: MOD_ALT 1, MOD_CONTROL 2, MOD_SHIFT 4, MOD_WIN 8.
@@ -27,3 +29,7 @@ struct Hotkey {
                m_keyCode == o.m_keyCode;
     }
 };
+
+// The keys that the hotkey control marks with HOTKEYF_EXT: the arrows, Insert, Delete, Home, End,
+// Page Up/Down and numpad /, whose keys share scan codes with the numpad's.
+bool isExtendedKey(std::uint32_t keyCode);

@@ -42,14 +42,43 @@ void readEditInto(HWND dialog, int id, std::string& member) {
     member = whole;
 }
 
-void setHotkey(HWND dialog, int id, const Hotkey& hotkey) {
-    SendDlgItemMessageA(dialog, id, HKM_SETHOTKEY, hotkey.toControlValue(), 0);
+struct HotkeyField {
+    int id;
+    Hotkey Settings::*member;
+};
+const HotkeyField kHotkeyFields[] = {
+    {IDC_SCREEN_HOTKEY, &Settings::m_captureScreenHotkey},
+    {IDC_WINDOW_HOTKEY, &Settings::m_captureWindowHotkey},
+    {IDC_AREA_HOTKEY, &Settings::m_selectAreaHotkey},
+};
+constexpr size_t kHotkeyFieldCount = sizeof kHotkeyFields / sizeof kHotkeyFields[0];
+
+// What each field showed when the dialog opened, as the control gives it back.
+std::uint32_t openedHotkeys[kHotkeyFieldCount] = {};
+
+std::uint32_t controlValue(HWND dialog, int id) {
+    return static_cast<std::uint32_t>(SendDlgItemMessageA(dialog, id, HKM_GETHOTKEY, 0, 0));
 }
 
-Hotkey hotkeyOf(HWND dialog, int id) {
-    Hotkey hotkey;
-    hotkey.fromControlValue(static_cast<std::uint32_t>(SendDlgItemMessageA(dialog, id, HKM_GETHOTKEY, 0, 0)));
-    return hotkey;
+void showHotkeys(HWND dialog, const Settings& settings) {
+    for (size_t i = 0; i < kHotkeyFieldCount; ++i) {
+        const HotkeyField& field = kHotkeyFields[i];
+        SendDlgItemMessageA(dialog, field.id, HKM_SETHOTKEY, (settings.*field.member).toControlValue(), 0);
+        openedHotkeys[i] = controlValue(dialog, field.id);
+    }
+}
+
+bool hotkeyChanged(HWND dialog, size_t field) {
+    return controlValue(dialog, kHotkeyFields[field].id) != openedHotkeys[field];
+}
+
+// A field left as it opened keeps the stored record whole: the control can show neither a
+// Windows key nor a key code above 255.
+void readHotkeys(HWND dialog, Settings& settings) {
+    for (size_t i = 0; i < kHotkeyFieldCount; ++i) {
+        const HotkeyField& field = kHotkeyFields[i];
+        if (hotkeyChanged(dialog, i)) (settings.*field.member).fromControlValue(controlValue(dialog, field.id));
+    }
 }
 
 std::int32_t selectedAction(HWND dialog, int id) {
@@ -91,9 +120,7 @@ INT_PTR onInitDialog(HWND dialog, const Settings& settings, const AutostartEntry
     SendDlgItemMessageA(dialog, IDC_BASE_NAME, EM_LIMITTEXT, kTextBuffer - 1, 0);
     SetDlgItemTextA(dialog, IDC_SAVE_PATH, settings.m_savePath.c_str());
     SetDlgItemTextA(dialog, IDC_BASE_NAME, settings.m_baseName.c_str());
-    setHotkey(dialog, IDC_SCREEN_HOTKEY, settings.m_captureScreenHotkey);
-    setHotkey(dialog, IDC_WINDOW_HOTKEY, settings.m_captureWindowHotkey);
-    setHotkey(dialog, IDC_AREA_HOTKEY, settings.m_selectAreaHotkey);
+    showHotkeys(dialog, settings);
     fillActionCombo(dialog, IDC_PRINT_ACTION, settings.m_printAction);
     fillActionCombo(dialog, IDC_ALT_PRINT_ACTION, settings.m_altPrintAction);
     fillActionCombo(dialog, IDC_CTRL_PRINT_ACTION, settings.m_ctrlPrintAction);
@@ -129,9 +156,7 @@ void onOk(HWND dialog, Settings& settings, AutostartEntry& autostart) {
     readEditInto(dialog, IDC_SAVE_PATH, settings.m_savePath);
     settings.m_savePath = withBackslash(settings.m_savePath);
     readEditInto(dialog, IDC_BASE_NAME, settings.m_baseName);
-    settings.m_captureScreenHotkey = hotkeyOf(dialog, IDC_SCREEN_HOTKEY);
-    settings.m_captureWindowHotkey = hotkeyOf(dialog, IDC_WINDOW_HOTKEY);
-    settings.m_selectAreaHotkey = hotkeyOf(dialog, IDC_AREA_HOTKEY);
+    readHotkeys(dialog, settings);
     // With no button checked (an unknown type from the file) the type stays as it was.
     if (isChecked(dialog, IDC_TYPE_PNG)) settings.m_fileType = FileType::Png;
     else if (isChecked(dialog, IDC_TYPE_JPEG)) settings.m_fileType = FileType::Jpeg;

@@ -273,7 +273,7 @@ TEST_F(Dialog, ShowsTheRecordAndGreysTheOutputControls) {
     EXPECT_FALSE(checked(TypeBmp));
     EXPECT_EQ(hotkey(ScreenHotkey), 0x0353);  // Ctrl+Shift+S
     EXPECT_EQ(hotkey(WindowHotkey), 0x0470);  // Alt+F1
-    EXPECT_EQ(hotkey(AreaHotkey), 0x0841);    // Win+A, the extended flag
+    EXPECT_EQ(hotkey(AreaHotkey), 0x0041);    // Win+A: the control has no Windows key
     EXPECT_EQ(selection(PrintList), 1);
     EXPECT_EQ(selection(AltPrintList), 0);
     EXPECT_EQ(selection(CtrlPrintList), 3);
@@ -360,6 +360,36 @@ TEST_F(Dialog, OkStoresEveryMemberAndRegistersTheHotkeysAtOnce) {
     const DWORD before = clip.sequence();
     pressKeys({VK_CONTROL, VK_SHIFT, VK_F9});
     EXPECT_EQ(clip.settledDelta(before), oneCopy);
+}
+
+TEST_F(Dialog, TheControlsExtendedFlagNamesTheKeyAndNeverTheWindowsKey) {
+    // Win+F9 and a key code the control cannot hold, from the file: an unrelated OK keeps both.
+    ASSERT_NO_FATAL_FAILURE(start("CaptureWindowHotkey=0001120\r\nSelectAreaHotkey=0100300\r\n"));
+    ASSERT_TRUE(hotkeyHeldElsewhere(MOD_WIN, VK_F9));
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(hotkey(WindowHotkey), 0x0078);
+    // Ctrl+Alt+Right as Windows' control reports it typed, with its extended-key flag (Wine's
+    // control never sets it).
+    ASSERT_NO_FATAL_FAILURE(typeHotkey(ScreenHotkey, {VK_CONTROL, VK_MENU, VK_RIGHT}, 0x0627));
+    SendMessageA(item(ScreenHotkey), HKM_SETHOTKEY, 0x0E27, 0);
+    ASSERT_EQ(hotkey(ScreenHotkey), 0x0E27);
+    ASSERT_NO_FATAL_FAILURE(press(IDOK));
+    EXPECT_EQ(configValue("CaptureScreenHotkey"), "110039");
+    EXPECT_EQ(configValue("CaptureWindowHotkey"), "0001120");
+    EXPECT_EQ(configValue("SelectAreaHotkey"), "0100300");
+    EXPECT_TRUE(hotkeyHeldElsewhere(MOD_CONTROL | MOD_ALT, VK_RIGHT));
+    EXPECT_FALSE(hotkeyHeldElsewhere(MOD_WIN | MOD_CONTROL | MOD_ALT, VK_RIGHT));
+    EXPECT_TRUE(hotkeyHeldElsewhere(MOD_WIN, VK_F9));
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    const DWORD before = clip.sequence();
+    pressKeys({VK_CONTROL, VK_MENU, VK_RIGHT});
+    EXPECT_EQ(clip.settledDelta(before), oneCopy);
+
+    // Shown again with the flag that makes the control name the arrow, not the numpad key.
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(hotkey(ScreenHotkey), 0x0E27);
+    ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
 }
 
 TEST_F(Dialog, OkNamesAHotkeyThatAnotherProgramTookMeanwhile) {

@@ -15,10 +15,10 @@ TEST(Hotkey, EncodingsOfKnownCombinations) {
     const Case cases[] = {
         {0x0653, make(true, true, false, false, 83), 3, "110083"},   // Ctrl+Alt+S
         {0x0353, make(false, true, true, false, 83), 6, "011083"},   // Ctrl+Shift+S
-        {0x0853, make(false, false, false, true, 83), 8, "000183"},  // HOTKEYF_EXT is the Windows key
         {0x002C, make(false, false, false, false, 44), 0, "000044"}, // a bare key
         {0x0000, make(false, false, false, false, 0), 0, "00000"},   // no hotkey
-        {0x0F70, make(true, true, true, true, 0x70), 15, "1111112"},
+        {0x0770, make(true, true, true, false, 0x70), 7, "1110112"},
+        {0x0E27, make(true, true, false, false, 0x27), 3, "110039"}, // Ctrl+Alt+Right, an extended key
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -32,6 +32,30 @@ TEST(Hotkey, EncodingsOfKnownCombinations) {
         Hotkey back;
         ASSERT_TRUE(back.fromText(c.text));
         EXPECT_EQ(back, c.key);
+    }
+}
+
+TEST(Hotkey, TheControlsExtendedFlagIsNeverTheWindowsKey) {
+    // As Windows reports Ctrl+Alt+Right typed into the control: stored and registered without Win.
+    Hotkey typed;
+    typed.fromControlValue(0x0E27);
+    EXPECT_FALSE(typed.m_win);
+    EXPECT_EQ(typed.modifiers(), 3u);
+    EXPECT_EQ(typed.toText(), "110039");
+    typed.fromControlValue(0x0853);  // the flag on a key that is not extended: still no Win
+    EXPECT_EQ(typed, make(false, false, false, false, 0x53));
+    // Win+A from the file: the control cannot show Win, and A is no extended key.
+    EXPECT_EQ(make(false, false, false, true, 'A').toControlValue(), 0x0041u);
+    EXPECT_EQ(make(false, false, false, true, 'A').modifiers(), 8u);
+}
+
+TEST(Hotkey, ExtendedKeyTable) {
+    const std::uint32_t extended[] = {0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x2D, 0x2E, 0x6F};
+    for (std::uint32_t key = 0; key < 0x200; ++key) {
+        bool listed = false;
+        for (std::uint32_t e : extended) listed = listed || e == key;
+        EXPECT_EQ(isExtendedKey(key), listed) << key;
+        EXPECT_EQ((make(false, true, false, false, key).toControlValue() & 0x0800) != 0, listed && key <= 0xFF) << key;
     }
 }
 
@@ -61,8 +85,10 @@ TEST(Hotkey, EveryFlagCombinationRoundTrips) {
             Hotkey viaText, viaControl;
             ASSERT_TRUE(viaText.fromText(h.toText()));
             viaControl.fromControlValue(h.toControlValue());
+            Hotkey withoutWin = h;
+            withoutWin.m_win = false;  // the control has no Windows key
             EXPECT_EQ(viaText, h);
-            EXPECT_EQ(viaControl, h);
+            EXPECT_EQ(viaControl, withoutWin);
             EXPECT_EQ(h.modifiers(), unsigned((flags & 1) * 1 + (flags & 2) + (flags & 4) + (flags & 8)));
         }
 }
