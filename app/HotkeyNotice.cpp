@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "../handles/Win32Handles.h"
-#include "../settings/HotkeyName.h"
+#include "../settings/LayoutHotkeyName.h"
 #include "../settings/Settings.h"
 #include "../resources/Texts.h"
 #include "Messages.h"
@@ -13,25 +13,11 @@ namespace {
 // The shell's balloon holds 255 characters.
 constexpr size_t kMaxNotice = 255;
 
-// Keys such as Ü or # are named by the character of the user's layout.
-std::string userHotkeyName(const Hotkey& hotkey) {
-    char character = 0;
-    if (hotkey.keyCode() <= 0xFF) {
-        const UINT mapped = MapVirtualKeyA(hotkey.keyCode(), MAPVK_VK_TO_CHAR);
-        if (mapped > ' ' && mapped <= 0xFF) {
-            char text[2] = {static_cast<char>(mapped), 0};
-            CharUpperBuffA(text, 1);
-            character = text[0];
-        }
-    }
-    return hotkeyName(hotkey, character);
-}
-
 std::string nameOf(const Settings& settings, int id) {
     switch (id) {
-        case HOTKEY_CAPTURE_SCREEN: return userHotkeyName(settings.m_captureScreenHotkey);
-        case HOTKEY_CAPTURE_WINDOW: return userHotkeyName(settings.m_captureWindowHotkey);
-        case HOTKEY_SELECT_AREA: return userHotkeyName(settings.m_selectAreaHotkey);
+        case HOTKEY_CAPTURE_SCREEN: return layoutHotkeyName(settings.m_captureScreenHotkey);
+        case HOTKEY_CAPTURE_WINDOW: return layoutHotkeyName(settings.m_captureWindowHotkey);
+        case HOTKEY_SELECT_AREA: return layoutHotkeyName(settings.m_selectAreaHotkey);
         case HOTKEY_PRINT: return loadText(IDS_KEY_PRINT);
         case HOTKEY_ALT_PRINT: return loadText(IDS_KEY_ALT_PRINT);
         case HOTKEY_CTRL_PRINT: return loadText(IDS_KEY_CTRL_PRINT);

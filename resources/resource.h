@@ -34,6 +34,9 @@
 #define IDS_AUTOSTART_CAPTION 212
 #define IDS_AUTOSTART_SET_FAILED 213
 #define IDS_AUTOSTART_REMOVE_FAILED 214
+#define IDS_SETTINGS_CAPTION 240
+#define IDS_LOCKING_HOTKEY 241
+#define IDS_LOCKING_HOTKEY_HINT 242
 /* The entries of the Print-key action lists: IDS_ACTION_FIRST + the action's value. */
 #define IDS_ACTION_FIRST 220
 

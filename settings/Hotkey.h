@@ -33,3 +33,9 @@ struct Hotkey {
 // The keys that the hotkey control marks with HOTKEYF_EXT: the arrows, Insert, Delete, Home, End,
 // Page Up/Down and numpad /, whose keys share scan codes with the numpad's.
 bool isExtendedKey(std::uint32_t keyCode);
+
+// Whether the combination, registered, would take from every other program a key that typing
+// needs: no Ctrl, Alt or Win (Shift does not count) on a letter, digit, numpad digit or operator,
+// Space, Enter, Tab, Backspace, Escape, arrow, Home, End, Page Up/Down, Insert, Delete or
+// punctuation key. F-keys, Print, Pause, Scroll Lock and the like are fine alone.
+bool locksTypingKey(const Hotkey& hotkey);

@@ -6,6 +6,7 @@
 #include "../handles/Win32Handles.h"
 #include "../resources/Texts.h"
 #include "AutostartEntry.h"
+#include "LayoutHotkeyName.h"
 #include "Settings.h"
 
 namespace {
@@ -70,6 +71,25 @@ void showHotkeys(HWND dialog, const Settings& settings) {
 
 bool hotkeyChanged(HWND dialog, size_t field) {
     return controlValue(dialog, kHotkeyFields[field].id) != openedHotkeys[field];
+}
+
+// A key typed alone by mistake would stop working in every other program while Kelvora runs: such
+// a field is refused with a warning and focused, and nothing is stored. What came from the file
+// and was left as it was stays allowed.
+bool refuseLockingHotkey(HWND dialog) {
+    for (size_t i = 0; i < kHotkeyFieldCount; ++i) {
+        if (!hotkeyChanged(dialog, i)) continue;
+        Hotkey typed;
+        typed.fromControlValue(controlValue(dialog, kHotkeyFields[i].id));
+        if (!locksTypingKey(typed)) continue;
+        const std::string text =
+            loadText(IDS_LOCKING_HOTKEY) + layoutHotkeyName(typed) + loadText(IDS_LOCKING_HOTKEY_HINT);
+        MessageBoxA(dialog, text.c_str(), loadText(IDS_SETTINGS_CAPTION).c_str(), MB_ICONWARNING);
+        const HWND field = GetDlgItem(dialog, kHotkeyFields[i].id);
+        SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
+        return true;
+    }
+    return false;
 }
 
 // A field left as it opened keeps the stored record whole: the control can show neither a
@@ -145,6 +165,7 @@ void storeAutostart(HWND dialog, AutostartEntry& autostart) {
 
 // Every member is written, also those whose controls are greyed.
 void onOk(HWND dialog, Settings& settings, AutostartEntry& autostart) {
+    if (refuseLockingHotkey(dialog)) return;
     settings.m_saveToFile = isChecked(dialog, IDC_SAVE_TO_FILE);
     settings.m_useWndTitle = isChecked(dialog, IDC_USE_WND_TITLE);
     settings.m_copyToClipboard = isChecked(dialog, IDC_COPY_TO_CLIPBOARD);

@@ -392,6 +392,64 @@ TEST_F(Dialog, TheControlsExtendedFlagNamesTheKeyAndNeverTheWindowsKey) {
     ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
 }
 
+BOOL CALLBACK findOwnedBox(HWND window, LPARAM param) {
+    auto& found = *reinterpret_cast<std::pair<HWND, HWND>*>(param);  // owner, box
+    char title[64] = {};
+    GetWindowTextA(window, title, sizeof title);
+    if (GetWindow(window, GW_OWNER) == found.first && IsWindowVisible(window) && std::strcmp(title, kCaption) == 0)
+        found.second = window;
+    return !found.second;
+}
+
+TEST_F(Dialog, AKeyThatTypingNeedsTypedAloneIsRefusedAndNothingStored) {
+    // A bare B from the file still loads and registers, and an OK that leaves it keeps it.
+    const std::string config = "CaptureWindowHotkey=000066\r\n";
+    ASSERT_NO_FATAL_FAILURE(start(config));
+    ASSERT_TRUE(hotkeyHeldElsewhere(0, 'B'));
+    ASSERT_NO_FATAL_FAILURE(open());
+    struct Case {
+        int field;
+        std::initializer_list<WORD> keys;
+        WORD value;
+        const char* refused;  // the name in the warning; null: allowed alone
+    };
+    const Case cases[] = {
+        {AreaHotkey, {'A'}, 0x0041, "A"},
+        {AreaHotkey, {VK_PAUSE}, 0x0013, nullptr},
+        {ScreenHotkey, {VK_SHIFT, '1'}, 0x0131, "Umschalt+1"},
+        {ScreenHotkey, {VK_OEM_COMMA}, 0x00BC, ","},
+        {ScreenHotkey, {VK_RIGHT}, 0x0027, "Nach-rechts"},
+        {ScreenHotkey, {VK_F5}, 0x0074, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_NO_FATAL_FAILURE(typeHotkey(c.field, c.keys, c.value));
+        if (!c.refused) continue;
+        ASSERT_TRUE(clickOn(item(IDOK)));
+        std::pair<HWND, HWND> box{m_dialog, nullptr};
+        ASSERT_TRUE(waitFor([&] { return EnumWindows(findOwnedBox, reinterpret_cast<LPARAM>(&box)), box.second; }));
+        char message[256] = {};
+        GetDlgItemTextA(box.second, 0xFFFF, message, sizeof message);
+        EXPECT_EQ(std::string(message), std::string("Dieses Tastenk\xFCrzel w\xFCrde die Taste in allen anderen "
+                                                     "Programmen sperren: ") + c.refused +
+                                            ". Bitte mit Strg oder Alt kombinieren.");
+        ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == box.second; }));
+        pressKeys({VK_RETURN});
+        ASSERT_TRUE(waitFor([&] { return !IsWindow(box.second); }));
+        // The dialog stays, with the refused field focused, and nothing is stored.
+        EXPECT_TRUE(waitFor([&] { return focusOf(m_dialog) == item(c.field); }));
+        EXPECT_TRUE(IsWindowVisible(m_dialog));
+        EXPECT_EQ(hotkey(c.field), c.value);
+        EXPECT_EQ(readFile(userConfigFile()), config);
+    }
+    ASSERT_NO_FATAL_FAILURE(press(IDOK));
+    EXPECT_EQ(configValue("CaptureScreenHotkey"), "0000116");
+    EXPECT_EQ(configValue("SelectAreaHotkey"), "000019");
+    EXPECT_EQ(configValue("CaptureWindowHotkey"), "000066");
+    EXPECT_TRUE(hotkeyHeldElsewhere(0, VK_F5));
+    EXPECT_TRUE(hotkeyHeldElsewhere(0, 'B'));
+}
+
 TEST_F(Dialog, OkNamesAHotkeyThatAnotherProgramTookMeanwhile) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(open());

@@ -149,6 +149,9 @@ TEST_F(Resources, StringTableHoldsEveryTextOfTheProgram) {
         {221, "Aktuelles Fenster kopieren"},
         {222, "Gesamten Bildschirm kopieren"},
         {223, "Bildschirmbereich ausw\xE4hlen"},
+        {240, "Kelvora - Einstellungen"},
+        {241, "Dieses Tastenk\xFCrzel w\xFCrde die Taste in allen anderen Programmen sperren: "},
+        {242, ". Bitte mit Strg oder Alt kombinieren."},
     };
     for (const auto& expected : texts) {
         SCOPED_TRACE(expected.id);

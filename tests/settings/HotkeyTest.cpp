@@ -114,4 +114,28 @@ TEST(Hotkey, FromTextOfOddTexts) {
     }
 }
 
+TEST(Hotkey, BareTypingKeysWouldBeLockedEverywhere) {
+    struct Case { std::uint32_t key; bool locks; const char* what; };
+    const Case cases[] = {
+        {'A', true, "letter"}, {'Z', true, "letter"}, {'0', true, "digit"}, {0x60, true, "Num 0"},
+        {0x6A, true, "Num *"}, {0x6F, true, "Num /"}, {0x20, true, "Space"}, {0x0D, true, "Enter"},
+        {0x09, true, "Tab"}, {0x08, true, "Backspace"}, {0x1B, true, "Escape"}, {0x25, true, "Left"},
+        {0x28, true, "Down"}, {0x24, true, "Home"}, {0x23, true, "End"}, {0x21, true, "Page Up"},
+        {0x22, true, "Page Down"}, {0x2D, true, "Insert"}, {0x2E, true, "Delete"}, {0xBA, true, "OEM 1"},
+        {0xBB, true, "plus"}, {0xBC, true, "comma"}, {0xC0, true, "OEM 3"}, {0xDB, true, "OEM 4"},
+        {0xDF, true, "OEM 8"}, {0xE2, true, "OEM 102"},
+        {0x70, false, "F1"}, {0x87, false, "F24"}, {0x2C, false, "Print"}, {0x13, false, "Pause"},
+        {0x91, false, "Scroll Lock"}, {0x90, false, "Num Lock"}, {0x5D, false, "Apps"}, {0xAD, false, "Mute"},
+        {0, false, "no key"}, {0x1C, false, "Convert"}, {0xC1, false, "Abnt C1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(locksTypingKey(make(false, false, false, false, c.key)), c.locks);
+        EXPECT_EQ(locksTypingKey(make(false, false, true, false, c.key)), c.locks);  // Shift does not count
+        EXPECT_FALSE(locksTypingKey(make(false, true, false, false, c.key)));
+        EXPECT_FALSE(locksTypingKey(make(true, false, false, false, c.key)));
+        EXPECT_FALSE(locksTypingKey(make(false, false, false, true, c.key)));
+    }
+}
+
 }  // namespace
