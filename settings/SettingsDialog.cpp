@@ -154,8 +154,10 @@ INT_PTR onInitDialog(HWND dialog, const Settings& settings, const AutostartEntry
 void storeAutostart(HWND dialog, AutostartEntry& autostart) {
     const bool wanted = isChecked(dialog, IDC_AUTOSTART);
     const bool there = autostart.exists();
-    // An entry that is there already is left alone, whatever path it holds.
-    if (wanted && !there && !autostart.set(programPath()))
+    // An entry left by a copy that was moved or upgraded would start that copy at logon, and this
+    // one would then find itself running already: it is made to name this program file.
+    const std::string program = programPath();
+    if (wanted && !autostart.names(program) && !autostart.set(program))
         MessageBoxA(dialog, loadText(IDS_AUTOSTART_SET_FAILED).c_str(), loadText(IDS_AUTOSTART_CAPTION).c_str(),
                     MB_ICONWARNING);
     if (!wanted && there && !autostart.remove())

@@ -3,6 +3,7 @@
 // controls, the configuration file and the registry of the prefix.
 #include <windows.h>
 #include <commctrl.h>
+#include <sddl.h>
 #include <shlobj.h>
 
 #include <cstring>
@@ -739,17 +740,120 @@ TEST_F(Dialog, AutostartStoresTheQuotedPathAndRemovesIt) {
     EXPECT_NE(configValue("SaveToFile"), "<none>");
 }
 
-TEST_F(Dialog, AnEntryWrittenBySomeoneElseIsLeftAlone) {
-    const DWORD other = 5;
-    ASSERT_NO_FATAL_FAILURE(writeRunValue(REG_DWORD, &other, sizeof other));
+TEST_F(Dialog, ACheckedBoxMakesTheEntryStartThisCopy) {
+    // A copy in a folder of its own, as after a portable folder was moved or upgraded.
+    const std::string folder = m_scratch + "\\Kelvora Neu";
+    ASSERT_TRUE(copyProgramTo(folder));
+    const std::string exe = folder + "\\kelvora.exe";
+    std::string upper = exe;
+    CharUpperBuffA(&upper[0], DWORD(upper.size()));
+    const std::string quoted = "\"" + exe + "\"";
+    const DWORD number = 5;
+    struct Case {
+        const char* what;
+        DWORD type;
+        std::string data;  // what is there before, terminator included
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"another copy", REG_SZ, std::string("\"C:\\Alt\\kelvora.exe\"") + '\0', true},
+        {"not a string", REG_DWORD, std::string(reinterpret_cast<const char*>(&number), sizeof number), true},
+        {"this copy, expandable", REG_EXPAND_SZ, quoted + '\0', true},
+        {"this copy, unquoted in capitals", REG_SZ, upper + '\0', false},
+        {"this copy, quoted", REG_SZ, quoted + '\0', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(writeRunValue(c.type, c.data.data(), DWORD(c.data.size())));
+        ASSERT_NO_FATAL_FAILURE(start("", exe));
+        ASSERT_NO_FATAL_FAILURE(open());
+        EXPECT_TRUE(checked(Autostart));  // whatever it names
+        ASSERT_NO_FATAL_FAILURE(press(IDOK));
+        const RunValue value = runValue();
+        ASSERT_TRUE(value.exists);
+        EXPECT_EQ(value.type, c.rewritten ? DWORD(REG_SZ) : c.type);
+        if (c.rewritten) {
+            ASSERT_EQ(value.data.size(), quoted.size() + 1);
+            EXPECT_EQ(_stricmp(value.data.c_str(), quoted.c_str()), 0) << value.data;
+        } else {
+            EXPECT_EQ(value.data, c.data);
+        }
+        m_kelvora.reset();
+        resetRunKey();
+    }
+}
+
+TEST_F(Dialog, AProfileWithoutARunKeyGetsOneWithTheEntry) {
+    ASSERT_NO_FATAL_FAILURE(removeRunKey());
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_FALSE(checked(Autostart));
+    ASSERT_NO_FATAL_FAILURE(toggle(Autostart));
+    ASSERT_NO_FATAL_FAILURE(press(IDOK));
+    EXPECT_EQ(m_kelvora->visibleWindow("#32770", "Kelvora - Autostart"), nullptr);
+    const RunValue value = runValue();
+    ASSERT_TRUE(value.exists);
+    EXPECT_EQ(value.type, DWORD(REG_SZ));
+    EXPECT_EQ(value.data.front(), '"');
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_TRUE(checked(Autostart));
+    ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
+}
+
+// The Run key made read-only for everyone, as a policy may lock it, and given back its own access.
+class LockedRunKey {
+public:
+    LockedRunKey() {
+        RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, READ_CONTROL | WRITE_DAC, &m_key);
+        DWORD size = sizeof m_old;
+        m_saved = m_key && RegGetKeySecurity(m_key, DACL_SECURITY_INFORMATION, m_old, &size) == ERROR_SUCCESS;
+        PSECURITY_DESCRIPTOR readOnly = nullptr;
+        // Reading, and changing the access back, for everyone; nothing else.
+        if (m_saved && ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;;KRWD;;;WD)", SDDL_REVISION_1,
+                                                                             &readOnly, nullptr)) {
+            m_locked = RegSetKeySecurity(m_key, DACL_SECURITY_INFORMATION, readOnly) == ERROR_SUCCESS;
+            LocalFree(readOnly);
+        }
+    }
+    ~LockedRunKey() {
+        if (m_locked) RegSetKeySecurity(m_key, DACL_SECURITY_INFORMATION, m_old);
+        if (m_key) RegCloseKey(m_key);
+    }
+    LockedRunKey(const LockedRunKey&) = delete;
+    LockedRunKey& operator=(const LockedRunKey&) = delete;
+    // Locked for real: opening it for writing is refused.
+    bool locked() const {
+        HKEY key;
+        if (!m_locked || RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) return false;
+        return true;
+    }
+
+private:
+    HKEY m_key = nullptr;
+    bool m_saved = false, m_locked = false;
+    alignas(8) BYTE m_old[4096] = {};
+};
+
+TEST_F(Dialog, AKeyLockedByPolicyStillShowsTheEntry) {
+    const std::string quoted = "\"" + std::string("C:\\Alt\\kelvora.exe") + "\"";
+    ASSERT_NO_FATAL_FAILURE(writeRunValue(REG_SZ, quoted.c_str(), DWORD(quoted.size() + 1)));
+    LockedRunKey lock;
+    ASSERT_TRUE(lock.locked());
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_TRUE(checked(Autostart));
-    ASSERT_NO_FATAL_FAILURE(press(IDOK));
-    const RunValue value = runValue();
-    EXPECT_TRUE(value.exists);
-    EXPECT_EQ(value.type, DWORD(REG_DWORD));
-    EXPECT_EQ(value.data, std::string(reinterpret_cast<const char*>(&other), sizeof other));
+    // Taking it away is refused, and said so; the entry stays.
+    ASSERT_NO_FATAL_FAILURE(toggle(Autostart));
+    ASSERT_TRUE(clickOn(item(IDOK)));
+    HWND box = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (box = m_kelvora->visibleWindow("#32770", "Kelvora - Autostart")) != nullptr; }));
+    char message[128] = {};
+    GetDlgItemTextA(box, 0xFFFF, message, sizeof message);
+    EXPECT_STREQ(message, "Beim Entfernen des Autostarts ist ein Fehler aufgetreten.");
+    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == box; }));
+    pressKeys({VK_RETURN});
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(runValue().data, quoted + '\0');
 }
 
 TEST_F(Dialog, AutostartThatCannotBeWrittenWarnsAndKeepsTheOtherSettings) {
@@ -761,20 +865,15 @@ TEST_F(Dialog, AutostartThatCannotBeWrittenWarnsAndKeepsTheOtherSettings) {
     ASSERT_TRUE(copyProgramTo(deep));
     struct Case {
         const char* what;
-        bool removeRunKey;
         std::string exe;
     };
     const Case cases[] = {
-        {"Run key missing", true, kelvoraExePath()},
-        {"program path cut", false, deep + "\\kelvora.exe"},  // too long for CreateProcess
+        {"program path cut", deep + "\\kelvora.exe"},  // too long for CreateProcess
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.removeRunKey) {
-            ASSERT_NO_FATAL_FAILURE(removeRunKey());
-        }
         removeFolder(userConfigFolder());
-        ASSERT_NO_FATAL_FAILURE(start("", c.exe, !c.removeRunKey));
+        ASSERT_NO_FATAL_FAILURE(start("", c.exe, true));
         ASSERT_NO_FATAL_FAILURE(open());
         EXPECT_FALSE(checked(Autostart));
         ASSERT_NO_FATAL_FAILURE(toggle(Autostart));
