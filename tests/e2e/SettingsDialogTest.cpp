@@ -217,6 +217,19 @@ public:
         ASSERT_TRUE(waitFor([&] { return hotkey(id) == expected; })) << std::hex << hotkey(id);
     }
 
+    // OK, answered by the autostart warning with that text, which Enter closes; the dialog ends.
+    void okWithAutostartWarning(const char* expected) {
+        ASSERT_TRUE(clickOn(item(IDOK)));
+        HWND box = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (box = m_kelvora->visibleWindow("#32770", "Kelvora - Autostart")) != nullptr; }));
+        char message[128] = {};
+        GetDlgItemTextA(box, 0xFFFF, message, sizeof message);
+        EXPECT_STREQ(message, expected);
+        ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == box; }));
+        pressKeys({VK_RETURN});
+        EXPECT_TRUE(closed());
+    }
+
     HWND browser() const { return m_kelvora->visibleWindow("#32770", "Browse for Folder"); }
     HWND openBrowser() {
         HWND found = nullptr;
@@ -844,15 +857,7 @@ TEST_F(Dialog, AKeyLockedByPolicyStillShowsTheEntry) {
     EXPECT_TRUE(checked(Autostart));
     // Taking it away is refused, and said so; the entry stays.
     ASSERT_NO_FATAL_FAILURE(toggle(Autostart));
-    ASSERT_TRUE(clickOn(item(IDOK)));
-    HWND box = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (box = m_kelvora->visibleWindow("#32770", "Kelvora - Autostart")) != nullptr; }));
-    char message[128] = {};
-    GetDlgItemTextA(box, 0xFFFF, message, sizeof message);
-    EXPECT_STREQ(message, "Beim Entfernen des Autostarts ist ein Fehler aufgetreten.");
-    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == box; }));
-    pressKeys({VK_RETURN});
-    EXPECT_TRUE(closed());
+    ASSERT_NO_FATAL_FAILURE(okWithAutostartWarning("Beim Entfernen des Autostarts ist ein Fehler aufgetreten."));
     EXPECT_EQ(runValue().data, quoted + '\0');
 }
 
@@ -863,35 +868,15 @@ TEST_F(Dialog, AutostartThatCannotBeWrittenWarnsAndKeepsTheOtherSettings) {
     deep += "\\" + std::string(rest < 200 ? rest : 1, 'b');
     CreateDirectoryA((m_scratch + "\\" + std::string(120, 'a')).c_str(), nullptr);
     ASSERT_TRUE(copyProgramTo(deep));
-    struct Case {
-        const char* what;
-        std::string exe;
-    };
-    const Case cases[] = {
-        {"program path cut", deep + "\\kelvora.exe"},  // too long for CreateProcess
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        removeFolder(userConfigFolder());
-        ASSERT_NO_FATAL_FAILURE(start("", c.exe, true));
-        ASSERT_NO_FATAL_FAILURE(open());
-        EXPECT_FALSE(checked(Autostart));
-        ASSERT_NO_FATAL_FAILURE(toggle(Autostart));
-        ASSERT_NO_FATAL_FAILURE(toggle(CopyToClipboard));
-        ASSERT_TRUE(clickOn(item(IDOK)));
-        HWND box = nullptr;
-        ASSERT_TRUE(waitFor([&] { return (box = m_kelvora->visibleWindow("#32770", "Kelvora - Autostart")) != nullptr; }));
-        char message[128] = {};
-        GetDlgItemTextA(box, 0xFFFF, message, sizeof message);
-        EXPECT_STREQ(message, "Beim Registrieren des Autostarts ist ein Fehler aufgetreten.");
-        ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == box; }));
-        pressKeys({VK_RETURN});
-        EXPECT_TRUE(closed());
-        EXPECT_EQ(configValue("CopyToClipboard"), "0");
-        EXPECT_FALSE(runValue().exists);
-        m_kelvora.reset();
-        resetRunKey();
-    }
+    // Too long for CreateProcess: started through Wine's loader.
+    ASSERT_NO_FATAL_FAILURE(start("", deep + "\\kelvora.exe", true));
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_FALSE(checked(Autostart));
+    ASSERT_NO_FATAL_FAILURE(toggle(Autostart));
+    ASSERT_NO_FATAL_FAILURE(toggle(CopyToClipboard));
+    ASSERT_NO_FATAL_FAILURE(okWithAutostartWarning("Beim Registrieren des Autostarts ist ein Fehler aufgetreten."));
+    EXPECT_EQ(configValue("CopyToClipboard"), "0");
+    EXPECT_FALSE(runValue().exists);
 }
 
 }  // namespace
