@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "../handles/Win32Handles.h"
 #include "../settings/LayoutHotkeyName.h"
 #include "../settings/Settings.h"
@@ -39,15 +41,31 @@ bool snippingTakesPrint() {
 
 }  // namespace
 
-std::string busyHotkeysNotice(const Settings& settings, const std::vector<int>& failedIds) {
-    if (failedIds.empty()) return "";
-    std::string notice = loadText(IDS_BUSY_HOTKEYS);
-    bool printFailed = false;
-    for (size_t i = 0; i < failedIds.size(); ++i) {
-        notice += (i ? ", " : "") + nameOf(settings, failedIds[i]);
-        printFailed = printFailed || failedIds[i] == HOTKEY_PRINT;
-    }
-    if (printFailed && snippingTakesPrint()) notice += loadText(IDS_SNIPPING_HOLDS_PRINT);
+namespace {
+
+// "Druck, Strg+Druck": the hotkeys of the ids, in their order.
+std::string namesOf(const Settings& settings, const std::vector<int>& ids) {
+    std::string names;
+    for (size_t i = 0; i < ids.size(); ++i) names += (i ? ", " : "") + nameOf(settings, ids[i]);
+    return names;
+}
+
+std::string fitted(std::string notice) {
     if (notice.size() > kMaxNotice) notice = notice.substr(0, kMaxNotice - 3) + "...";
     return notice;
+}
+
+}  // namespace
+
+std::string busyHotkeysNotice(const Settings& settings, const std::vector<int>& failedIds) {
+    if (failedIds.empty()) return "";
+    std::string notice = loadText(IDS_BUSY_HOTKEYS) + namesOf(settings, failedIds);
+    const bool printFailed = std::find(failedIds.begin(), failedIds.end(), HOTKEY_PRINT) != failedIds.end();
+    if (printFailed && snippingTakesPrint()) notice += loadText(IDS_SNIPPING_HOLDS_PRINT);
+    return fitted(notice);
+}
+
+std::string takenHotkeysNotice(const Settings& settings, const std::vector<int>& takenIds) {
+    if (takenIds.empty()) return "";
+    return fitted(loadText(IDS_TAKEN_HOTKEYS) + namesOf(settings, takenIds));
 }

@@ -1,5 +1,9 @@
 #include "MessageHandler.h"
 
+#include <wtsapi32.h>
+
+#include <vector>
+
 #include "../capture/FileNaming.h"
 #include "../capture/OutputPipeline.h"
 #include "../capture/ScreenCapture.h"
@@ -34,10 +38,50 @@ void captureWindowOf(HWND window, HWND target, const Settings& settings) {
     deliverCapture(window, target, settings, capture);
 }
 
+// The hotkeys that another program (or Windows itself) held at the last registration round, in id
+// order; each is taken as soon as it can be had.
+std::vector<int> busyHotkeys;
+int hotkeyRetriesLeft = 0;
+
 // One registration round; the icon then names in a balloon what another program holds.
 void registerAndReport(HWND window, TrayIcon& trayIcon, const Settings& settings) {
-    const std::string notice = busyHotkeysNotice(settings, registerHotkeys(window, settings));
+    busyHotkeys = registerHotkeys(window, settings);
+    const std::string notice = busyHotkeysNotice(settings, busyHotkeys);
     if (!notice.empty()) trayIcon.showBalloon(loadText(IDS_APP_NAME), notice, NIIF_WARNING);
+}
+
+// Tries the busy hotkeys again; those taken now are named in one balloon.
+void takeBusyHotkeys(HWND window, TrayIcon& trayIcon, const Settings& settings) {
+    std::vector<int> taken, still;
+    for (int id : busyHotkeys) (registerHotkey(window, id, settings) ? taken : still).push_back(id);
+    busyHotkeys = still;
+    const std::string notice = takenHotkeysNotice(settings, taken);
+    if (!notice.empty()) trayIcon.showBalloon(loadText(IDS_APP_NAME), notice, NIIF_INFO);
+}
+
+// Windows' screen snipping may have been switched off: it lets go of Print a moment later.
+LRESULT onKeyboardSettingsChanged(HWND window, TrayIcon& trayIcon, const Settings& settings) {
+    takeBusyHotkeys(window, trayIcon, settings);
+    if (busyHotkeys.empty()) return 0;
+    hotkeyRetriesLeft = HOTKEY_RETRY_COUNT;
+    SetTimer(window, IDT_HOTKEY_RETRY, HOTKEY_RETRY_DELAY_MS, nullptr);
+    return 0;
+}
+
+void retryBusyHotkeys(HWND window, TrayIcon& trayIcon, const Settings& settings) {
+    takeBusyHotkeys(window, trayIcon, settings);
+    if (busyHotkeys.empty() || --hotkeyRetriesLeft <= 0) KillTimer(window, IDT_HOTKEY_RETRY);
+}
+
+// Another program may have let go of a key while the session was locked or the machine slept.
+LRESULT onSessionChange(HWND window, WPARAM event, TrayIcon& trayIcon, const Settings& settings) {
+    if (event == WTS_SESSION_UNLOCK) takeBusyHotkeys(window, trayIcon, settings);
+    return 0;
+}
+
+LRESULT onPowerBroadcast(HWND window, WPARAM event, TrayIcon& trayIcon, const Settings& settings) {
+    if (event == PBT_APMRESUMEAUTOMATIC || event == PBT_APMRESUMESUSPEND) takeBusyHotkeys(window, trayIcon, settings);
+    return TRUE;
 }
 
 LRESULT onCreate(HWND window, TrayIcon& trayIcon, Settings& settings, WindowSelector& windowSelector) {
@@ -46,6 +90,7 @@ LRESULT onCreate(HWND window, TrayIcon& trayIcon, Settings& settings, WindowSele
     settings.m_portable = fileExists("klv_portable");
     settings.load();
     registerAndReport(window, trayIcon, settings);
+    WTSRegisterSessionNotification(window, NOTIFY_FOR_THIS_SESSION);
     windowSelector.create(window, settings.m_windowSelectorXPos, settings.m_windowSelectorYPos);
     if (settings.m_windowSelectorVisible) windowSelector.show();
     return 0;
@@ -67,6 +112,8 @@ void keepSettings(Settings& settings, const WindowSelector& windowSelector) {
 LRESULT onDestroy(HWND window, TrayIcon& trayIcon, Settings& settings, const WindowSelector& windowSelector) {
     trayIcon.remove();
     unregisterHotkeys(window);
+    KillTimer(window, IDT_HOTKEY_RETRY);
+    WTSUnRegisterSessionNotification(window);
     keepSettings(settings, windowSelector);
     PostQuitMessage(0);
     return 0;
@@ -119,7 +166,11 @@ LRESULT onHotkey(HWND window, WPARAM id, ScreenSelector& screenSelector, const S
 LRESULT onTrayNotify(HWND window, WPARAM id, LPARAM event, TrayIcon& trayIcon, Settings& settings,
                      const WindowSelector& windowSelector) {
     if (id != kTrayIconId) return 0;
-    if (event == WM_CONTEXTMENU || event == WM_RBUTTONUP) showContextMenu(window, windowSelectorShown(windowSelector));
+    if (event == WM_CONTEXTMENU || event == WM_RBUTTONUP) {
+        // The user looks at the program: a good moment to take what is free by now.
+        takeBusyHotkeys(window, trayIcon, settings);
+        showContextMenu(window, windowSelectorShown(windowSelector));
+    }
     if (event == WM_LBUTTONDBLCLK) runSettingsDialog(window, trayIcon, settings);
     return 0;
 }
@@ -141,7 +192,9 @@ LRESULT onRegionSelected(HWND window) {
 }
 
 // The selector has been gone from the screen for a moment: the region comes from the live screen.
-LRESULT onTimer(HWND window, WPARAM id, const ScreenSelector& screenSelector, const Settings& settings) {
+LRESULT onTimer(HWND window, WPARAM id, TrayIcon& trayIcon, const ScreenSelector& screenSelector,
+                const Settings& settings) {
+    if (id == IDT_HOTKEY_RETRY) retryBusyHotkeys(window, trayIcon, settings);
     if (id != IDT_REGION_CAPTURE) return 0;
     // Killed first: a slow save must not let a second tick capture the same region again.
     KillTimer(window, IDT_REGION_CAPTURE);
@@ -168,8 +221,11 @@ LRESULT CALLBACK messageHandlerProc(HWND window, UINT message, WPARAM wParam, LP
         case WM_HOTKEY: return onHotkey(window, wParam, screenSelector, settings);
         case WM_CAPTURE_SELECTED_WINDOW: return onCaptureSelectedWindow(window, settings, windowSelector);
         case WM_REGION_SELECTED: return onRegionSelected(window);
-        case WM_TIMER: return onTimer(window, wParam, screenSelector, settings);
+        case WM_TIMER: return onTimer(window, wParam, trayIcon, screenSelector, settings);
         case WM_TRAY_NOTIFY: return onTrayNotify(window, wParam, lParam, trayIcon, settings, windowSelector);
+        case WM_KEYBOARD_SETTINGS_CHANGED: return onKeyboardSettingsChanged(window, trayIcon, settings);
+        case WM_WTSSESSION_CHANGE: return onSessionChange(window, wParam, trayIcon, settings);
+        case WM_POWERBROADCAST: return onPowerBroadcast(window, wParam, trayIcon, settings);
         default:
             // A registered message has no fixed number, so it cannot be a case of its own.
             if (message == taskbarCreatedMessage) return onTaskbarCreated(trayIcon);

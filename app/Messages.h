@@ -7,10 +7,18 @@
 
 // Private messages of the message-handler window.
 constexpr UINT WM_TRAY_NOTIFY = WM_USER + 256;             // 1280, the tray icon's callback
+// From the message loop: a value under HKCU\Control Panel\Keyboard was set or removed.
+constexpr UINT WM_KEYBOARD_SETTINGS_CHANGED = WM_USER + 260;  // 1284
 
 // Fires once, 500 ms after a region was chosen, so the selector is gone from the screen.
 constexpr UINT_PTR IDT_REGION_CAPTURE = 1;
 constexpr UINT REGION_CAPTURE_DELAY_MS = 500;
+
+// After a change of the keyboard settings, hotkeys still held elsewhere are tried a few more
+// times: the system lets go of a key only once it has read the change itself.
+constexpr UINT_PTR IDT_HOTKEY_RETRY = 2;
+constexpr UINT HOTKEY_RETRY_DELAY_MS = 500;
+constexpr int HOTKEY_RETRY_COUNT = 4;
 
 // Commands of the context menu (menu resource 101); the numbers live in the resource header,
 // which the resource compiler reads too.

@@ -5,10 +5,34 @@
 #include "../handles/Win32Handles.h"
 #include "../resources/Texts.h"
 #include "MessageHandler.h"
+#include "Messages.h"
+#include "RegistryWatch.h"
 
 namespace {
 const char* const kMutexName = "KLVSingleInstanceChecker";
+
+// Sleeps until a message comes or the keyboard settings change (Windows' screen snipping lets go
+// of Print there), with no timeout: idle, the program takes no CPU. Ends on WM_QUIT.
+void runMessageLoop(HWND handler, RegistryWatch& keyboardSettings) {
+    for (;;) {
+        const HANDLE event = keyboardSettings.event();
+        const DWORD count = event ? 1 : 0;
+        const DWORD woke = MsgWaitForMultipleObjectsEx(count, &event, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (count && woke == WAIT_OBJECT_0) {
+            keyboardSettings.arm();
+            PostMessageA(handler, WM_KEYBOARD_SETTINGS_CHANGED, 0, 0);
+        } else if (woke == WAIT_FAILED) {
+            keyboardSettings.stop();  // never spin on a handle that cannot be waited on
+        }
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) return;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
 }
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // Held until the entry point returns; without a mutex at all the program runs unprotected.
@@ -20,16 +44,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
     FreeImage_Initialise(FALSE);
     CoInitialize(nullptr);  // single-threaded apartment: the folder browser runs on this thread
-    if (!createMessageHandlerWindow(instance)) {
+    // Watched before the hotkeys are first registered, so that no change slips in between.
+    RegistryWatch keyboardSettings(HKEY_CURRENT_USER, "Control Panel\\Keyboard");
+    const HWND handler = createMessageHandlerWindow(instance);
+    if (!handler) {
         MessageBoxA(nullptr, loadText(IDS_NO_HANDLER_WINDOW).c_str(), loadText(IDS_FATAL_CAPTION).c_str(),
                     MB_ICONERROR | MB_OK);
         return -1;
     }
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
+    runMessageLoop(handler, keyboardSettings);
     CoUninitialize();
     FreeImage_DeInitialise();
     return 0;

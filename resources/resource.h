@@ -37,6 +37,7 @@
 #define IDS_SETTINGS_CAPTION 240
 #define IDS_LOCKING_HOTKEY 241
 #define IDS_LOCKING_HOTKEY_HINT 242
+#define IDS_TAKEN_HOTKEYS 243
 /* The entries of the Print-key action lists: IDS_ACTION_FIRST + the action's value. */
 #define IDS_ACTION_FIRST 220
 

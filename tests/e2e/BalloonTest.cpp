@@ -13,6 +13,7 @@ namespace {
 const char* const kKeyboardKey = "Control Panel\\Keyboard";
 const char* const kSnipping = "PrintScreenKeyForSnippingEnabled";
 const std::string kLead = "Diese Tastenk\xFCrzel sind belegt und wirken nicht: ";
+const std::string kTaken = "Diese Tastenk\xFCrzel wirken jetzt: ";
 const std::string kSnippingHint =
     "\nDruck h\xE4lt vermutlich Windows selbst (Einstellungen > Barrierefreiheit > Tastatur: "
     "Bildschirmausschnitt mit der Druck-Taste \xF6" "ffnen).";
@@ -111,6 +112,63 @@ TEST_F(Balloon, NamesExactlyTheHotkeysThatAnotherProgramHolds) {
         // The balloon goes with the icon.
         EXPECT_TRUE(waitFor([] { return shownBalloonText().empty(); }));
         release();
+    }
+}
+
+TEST_F(Balloon, AKeyLetGoIsTakenAtTheNextChanceWithoutARestart) {
+    const Combination print{0, VK_SNAPSHOT}, ctrlPrint{MOD_CONTROL, VK_SNAPSHOT};
+    struct Way {
+        const char* what;
+        std::vector<Combination> held;
+        std::string taken;
+        void (*chance)(const KelvoraProcess& kelvora);
+    };
+    // The system's own signals are sent by the test, as the system would send them.
+    const Way ways[] = {
+        {"screen snipping switched off", {print, ctrlPrint}, kTaken + "Druck, Strg+Druck",
+         [](const KelvoraProcess&) { setSnipping(0); }},
+        {"session unlocked", {print}, kTaken + "Druck",
+         [](const KelvoraProcess& k) { PostMessageA(k.handler(), WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 1); }},
+        {"machine resumed", {print}, kTaken + "Druck",
+         [](const KelvoraProcess& k) {
+             SendMessageTimeoutA(k.handler(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0, SMTO_NORMAL, 5000, nullptr);
+         }},
+        {"tray menu opened", {print}, kTaken + "Druck",
+         [](const KelvoraProcess& k) { EXPECT_TRUE(chooseFromTrayMenu(k, 0)); }},
+    };
+    bool first = true;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        setSnipping(1);
+        TrayRelay relay;
+        ASSERT_TRUE(relay.inFront());
+        ASSERT_NO_FATAL_FAILURE(hold(way.held));
+        KelvoraProcess kelvora(m_scratch);
+        ASSERT_TRUE(kelvora.waitReady());
+        ASSERT_TRUE(waitFor([&] { return relay.balloons().size() == 1; }, 8000));
+        const std::string busy = relay.balloons()[0];
+        EXPECT_EQ(busy.rfind(kLead + "Druck", 0), 0u) << busy;
+        release();  // the other program lets go
+        if (first) {
+            // Nothing polls: without a chance to look, the key stays free and nothing is said.
+            EXPECT_FALSE(waitFor([&] { return relay.balloons().size() > 1; }, 1500));
+            EXPECT_FALSE(hotkeyHeldElsewhere(0, VK_SNAPSHOT));
+        }
+        way.chance(kelvora);
+        EXPECT_TRUE(waitFor([&] { return relay.balloons().size() >= 2; }, 1000));
+        EXPECT_EQ(relay.balloons(), (std::vector<std::string>{busy, way.taken}));
+        EXPECT_TRUE(hotkeyHeldElsewhere(0, VK_SNAPSHOT));
+        if (first) {
+            EXPECT_TRUE(waitFor([&] { return shownBalloonText() == way.taken; }, 8000)) << shownBalloonText();
+        }
+        ClipboardWatch clip;
+        const DWORD oneCopy = clip.deltaOfOneCopy();
+        const DWORD before = clip.sequence();
+        pressKeys({VK_SNAPSHOT});
+        EXPECT_EQ(clip.settledDelta(before), oneCopy);
+        EXPECT_EQ(kelvora.close(), 0);
+        EXPECT_TRUE(relay.inFront());
+        first = false;
     }
 }
 

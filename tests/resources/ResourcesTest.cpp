@@ -152,6 +152,7 @@ TEST_F(Resources, StringTableHoldsEveryTextOfTheProgram) {
         {240, "Kelvora - Einstellungen"},
         {241, "Dieses Tastenk\xFCrzel w\xFCrde die Taste in allen anderen Programmen sperren: "},
         {242, ". Bitte mit Strg oder Alt kombinieren."},
+        {243, "Diese Tastenk\xFCrzel wirken jetzt: "},
     };
     for (const auto& expected : texts) {
         SCOPED_TRACE(expected.id);
