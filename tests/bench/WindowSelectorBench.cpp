@@ -14,7 +14,7 @@
 #include "selectors/WindowSelector.h"
 #include "selectors/WindowTree.h"
 #include "tests/e2e/KelvoraProcess.h"
-#include "tests/e2e/RegionSelector.h"
+#include "tests/e2e/RegionSelectorDriver.h"
 #include "tests/e2e/WindowSelectorDriver.h"
 #include "tests/support/TestWindow.h"
 

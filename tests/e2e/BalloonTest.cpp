@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "E2eFixture.h"
-#include "RegionSelector.h"
+#include "RegionSelectorDriver.h"
 
 namespace {
 

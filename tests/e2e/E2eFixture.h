@@ -5,7 +5,13 @@
 
 #include <string>
 
+#include "ClipboardWatch.h"
+#include "Input.h"
 #include "KelvoraProcess.h"
+#include "Shell.h"
+#include "TrayRelay.h"
+#include "Wait.h"
+#include "WindowFinder.h"
 
 class E2e : public ::testing::Test {
 protected:

@@ -11,7 +11,7 @@
 
 #include "Dib.h"
 #include "E2eFixture.h"
-#include "RegionSelector.h"
+#include "RegionSelectorDriver.h"
 #include "resources/resource.h"
 #include "selectors/ScreenSelector.h"
 #include "settings/Hotkey.h"

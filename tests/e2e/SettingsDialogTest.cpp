@@ -91,29 +91,6 @@ private:
     bool m_held;
 };
 
-struct WindowCount {
-    DWORD pid;
-    int count;
-};
-
-BOOL CALLBACK countDialog(HWND window, LPARAM param) {
-    auto& c = *reinterpret_cast<WindowCount*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    char title[64] = {};
-    GetWindowTextA(window, title, sizeof title);
-    if (pid == c.pid && IsWindowVisible(window) && std::strcmp(title, kCaption) == 0) ++c.count;
-    return TRUE;
-}
-
-BOOL CALLBACK findText(HWND window, LPARAM param) {
-    auto& wanted = *reinterpret_cast<std::pair<const char*, bool>*>(param);
-    char text[256] = {};
-    GetWindowTextA(window, text, sizeof text);
-    if (std::strcmp(text, wanted.first) == 0) wanted.second = true;
-    return !wanted.second;
-}
-
 class Dialog : public E2e {
 public:
     void SetUp() override {
@@ -136,9 +113,10 @@ public:
 
     HWND findDialog() const { return m_kelvora->visibleWindow("#32770", kCaption); }
     int dialogCount() const {
-        WindowCount c{GetProcessId(m_kelvora->handle()), 0};
-        EnumWindows(countDialog, reinterpret_cast<LPARAM>(&c));
-        return c.count;
+        WindowQuery dialogs;
+        dialogs.processId = GetProcessId(m_kelvora->handle());
+        dialogs.title = kCaption;
+        return countWindows(dialogs);
     }
     bool isForeground() const { return GetForegroundWindow() == m_dialog; }
 
@@ -602,9 +580,12 @@ TEST_F(Dialog, FolderBrowserShowsItsTitleCancelsAndChooses) {
     ASSERT_NO_FATAL_FAILURE(open());
     HWND found = openBrowser();
     ASSERT_TRUE(found);
-    std::pair<const char*, bool> title{"Ordner zum Speichern der Screenshots ausw\xE4hlen:", false};
-    EnumChildWindows(found, findText, reinterpret_cast<LPARAM>(&title));
-    EXPECT_TRUE(title.second);
+    WindowQuery title;
+    title.processId = GetProcessId(m_kelvora->handle());
+    title.title = "Ordner zum Speichern der Screenshots ausw\xE4hlen:";
+    title.visibleOnly = false;
+    title.parent = found;
+    EXPECT_TRUE(findWindow(title));
     ASSERT_TRUE(clickOn(GetDlgItem(found, IDCANCEL)));
     ASSERT_TRUE(waitFor([&] { return browser() == nullptr; }));
     EXPECT_EQ(text(SavePath), "C:\\alt\\");

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "E2eFixture.h"
-#include "RegionSelector.h"
+#include "RegionSelectorDriver.h"
 #include "tests/support/TestWindow.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "Dib.h"
 #include "E2eFixture.h"
-#include "RegionSelector.h"
+#include "RegionSelectorDriver.h"
 #include "tests/support/TestWindow.h"
 
 namespace {

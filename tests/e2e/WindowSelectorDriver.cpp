@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Dib.h"
-#include "RegionSelector.h"
+#include "RegionSelectorDriver.h"
 #include "resources/SelectorArt.h"
 
 HWND selectorButton(const KelvoraProcess& kelvora) {

@@ -9,7 +9,7 @@
 
 #include "Dib.h"
 #include "E2eFixture.h"
-#include "RegionSelector.h"
+#include "RegionSelectorDriver.h"
 #include "WindowSelectorDriver.h"
 #include "tests/support/TestWindow.h"
 

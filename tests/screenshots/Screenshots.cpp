@@ -11,7 +11,7 @@
 
 #include "capture/ScreenCapture.h"
 #include "tests/e2e/KelvoraProcess.h"
-#include "tests/e2e/RegionSelector.h"
+#include "tests/e2e/RegionSelectorDriver.h"
 #include "tests/e2e/WindowSelectorDriver.h"
 #include "tests/support/TestWindow.h"
 

@@ -1,53 +1,22 @@
-#include "RegionSelector.h"
+#include "RegionSelectorDriver.h"
 
 #include <winternl.h>
 
 #include <cstdint>
-#include <cstring>
 
+#include "WindowFinder.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
 
 const char* const kSelectorClass = "ScreenSelectorClass";
 
-struct Search {
-    DWORD pid;
-    int count;
-    bool visibleOnly;
-    HWND found;
-};
-
-BOOL CALLBACK matchSelector(HWND window, LPARAM param) {
-    auto& s = *reinterpret_cast<Search*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    char name[64];
-    if (pid != s.pid || (s.visibleOnly && !IsWindowVisible(window))) return TRUE;
-    if (!GetClassNameA(window, name, sizeof name) || std::strcmp(name, kSelectorClass) != 0) return TRUE;
-    ++s.count;
-    s.found = window;
-    return TRUE;
-}
-
-Search findSelectors(DWORD processId, bool visibleOnly) {
-    Search s{processId, 0, visibleOnly, nullptr};
-    EnumWindows(matchSelector, reinterpret_cast<LPARAM>(&s));
-    return s;
-}
-
-BOOL CALLBACK countWindow(HWND window, LPARAM param) {
-    auto& s = *reinterpret_cast<Search*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid == s.pid) ++s.count;
-    return TRUE;
-}
-
-BOOL CALLBACK countTopLevel(HWND window, LPARAM param) {
-    countWindow(window, param);
-    EnumChildWindows(window, countWindow, param);
-    return TRUE;
+WindowQuery selectors(DWORD processId, bool visibleOnly) {
+    WindowQuery query;
+    query.processId = processId;
+    query.className = kSelectorClass;
+    query.visibleOnly = visibleOnly;
+    return query;
 }
 
 // One entry of the GDI handle table that Wine maps into every process (PEB offset 0x94 on 32-bit):
@@ -94,12 +63,12 @@ long readGdiTable(HANDLE process, std::vector<DWORD>& bitmaps) {
 
 }  // namespace
 
-HWND regionSelector(DWORD processId) { return findSelectors(processId, true).found; }
+HWND regionSelector(DWORD processId) { return findWindow(selectors(processId, true)); }
 
 HWND regionSelector(const KelvoraProcess& kelvora) { return regionSelector(GetProcessId(kelvora.handle())); }
 
 int regionSelectorCount(const KelvoraProcess& kelvora) {
-    return findSelectors(GetProcessId(kelvora.handle()), false).count;
+    return countWindows(selectors(GetProcessId(kelvora.handle()), false));
 }
 
 HWND shownRegionSelector(DWORD processId) {
@@ -175,9 +144,11 @@ GuiObjects guiObjects(const KelvoraProcess& kelvora) {
                       long(GetGuiResources(kelvora.handle(), GR_USEROBJECTS)), {}};
     if (counts.gdi == 0) counts.gdi = readGdiTable(kelvora.handle(), counts.bitmaps);
     if (counts.user == 0) {
-        Search s{GetProcessId(kelvora.handle()), 0, false, nullptr};
-        EnumWindows(countTopLevel, reinterpret_cast<LPARAM>(&s));
-        counts.user = s.count;
+        WindowQuery everyWindow;
+        everyWindow.processId = GetProcessId(kelvora.handle());
+        everyWindow.visibleOnly = false;
+        everyWindow.withChildren = true;
+        counts.user = countWindows(everyWindow);
     }
     return counts;
 }

@@ -1,0 +1,34 @@
+#pragma once
+// Real input from a test: keys through SendInput or X, mouse clicks and Unix programs (xdotool).
+#include <windows.h>
+
+#include <initializer_list>
+#include <string>
+
+// Key presses through SendInput: all keys down in order, then up in reverse order.
+void pressKeys(std::initializer_list<WORD> keys);
+
+// A hotkey's keys pressed the same way, through X where X delivers them to Wine (the virtual
+// desktop), so that a modifier is not lost when a Wine window gets the X focus or the pointer
+// meanwhile; through SendInput elsewhere. False when a key has no X name or xdotool cannot start.
+bool pressHotkey(std::initializer_list<WORD> keys);
+
+// True when someone else (Kelvora) holds the combination: registering it fails with 1409.
+bool hotkeyHeldElsewhere(UINT modifiers, UINT key);
+
+// Starts /usr/bin/xdotool with these arguments, for real X input (mouse clicks that reach the
+// tray). Wine runs the Unix program directly but gives back no process to wait on, so the caller
+// waits for the input's effect. False when it cannot be started.
+bool xdotool(const std::string& arguments);
+bool startUnixProgram(std::string command);
+
+// Real left clicks (xdotool) at a screen point, or at the centre of a window. Asynchronous, like
+// xdotool(): the caller waits for the effect.
+bool clickAt(POINT point, int clicks = 1);
+bool clickOn(HWND window);
+
+// The window that has the keyboard focus in the thread of that window, or null.
+HWND focusOf(HWND window);
+
+// Windows-1252 text typed through SendInput as Unicode key events, as a keyboard would type it.
+void typeText(const std::string& text);

@@ -1,0 +1,86 @@
+#include "TrayRelay.h"
+
+#include <shellapi.h>
+
+#include <cwchar>
+
+#include "Shell.h"
+
+namespace {
+// What Wine's Shell_NotifyIcon sends the shell as WM_COPYDATA (dwData: the NIM_ command): the
+// record in a layout of its own, the icon's bits after it.
+struct WineNotifyData {
+    LONG window;
+    UINT id;
+    UINT flags;
+    UINT callbackMessage;
+    WCHAR tip[128];
+    DWORD state;
+    DWORD stateMask;
+    WCHAR info[256];
+};
+}  // namespace
+
+TrayRelay::TrayRelay() : m_ready(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+    InitializeCriticalSection(&m_lock);
+    m_thread = CreateThread(nullptr, 0, run, this, 0, nullptr);
+    if (m_thread) WaitForSingleObject(m_ready, 5000);
+    if (m_window) SetWindowPos(m_window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+TrayRelay::~TrayRelay() {
+    if (m_window) PostMessageA(m_window, WM_CLOSE, 0, 0);
+    if (m_thread) {
+        WaitForSingleObject(m_thread, 5000);
+        CloseHandle(m_thread);
+    }
+    CloseHandle(m_ready);
+    DeleteCriticalSection(&m_lock);
+}
+
+bool TrayRelay::inFront() const { return m_window && FindWindowA("Shell_TrayWnd", nullptr) == m_window; }
+
+std::vector<std::string> TrayRelay::balloons() const {
+    EnterCriticalSection(&m_lock);
+    std::vector<std::string> texts = m_balloons;
+    LeaveCriticalSection(&m_lock);
+    return texts;
+}
+
+DWORD WINAPI TrayRelay::run(void* self) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "Shell_TrayWnd";
+    RegisterClassA(&windowClass);  // fails harmlessly when an earlier relay registered it
+    auto* relay = static_cast<TrayRelay*>(self);
+    relay->m_window = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "Shell_TrayWnd", "", WS_POPUP, 0, 0, 0, 0,
+                                      nullptr, nullptr, windowClass.hInstance, relay);
+    SetEvent(relay->m_ready);
+    MSG msg;
+    while (relay->m_window && GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    return 0;
+}
+
+LRESULT CALLBACK TrayRelay::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE)
+        SetWindowLongPtrA(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+    auto* relay = reinterpret_cast<TrayRelay*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (message == WM_DESTROY) PostQuitMessage(0);
+    if (message != WM_COPYDATA || !relay) return DefWindowProcA(window, message, wParam, lParam);
+    const auto* call = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (call->dwData == NIM_MODIFY && call->cbData >= sizeof(WineNotifyData)) {
+        const auto* record = static_cast<const WineNotifyData*>(call->lpData);
+        if (record->flags & NIF_INFO) {
+            char text[512] = {};
+            WideCharToMultiByte(1252, 0, record->info, int(wcsnlen(record->info, 256)), text, sizeof text - 1,
+                                nullptr, nullptr);
+            EnterCriticalSection(&relay->m_lock);
+            relay->m_balloons.push_back(text);
+            LeaveCriticalSection(&relay->m_lock);
+        }
+    }
+    HWND shell = shellTray();
+    return shell ? SendMessageA(shell, WM_COPYDATA, wParam, lParam) : FALSE;
+}

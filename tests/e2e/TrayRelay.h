@@ -1,0 +1,30 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// Every notification-area call of every program while it lives: a hidden "Shell_TrayWnd" window
+// of this test, in front of the shell's own, so that Shell_NotifyIcon finds it first; it notes
+// each balloon asked for and hands every call on to the shell unchanged, whose answer goes back.
+// Its own thread answers, also while the test waits in a call.
+class TrayRelay {
+public:
+    TrayRelay();
+    ~TrayRelay();
+    TrayRelay(const TrayRelay&) = delete;
+    TrayRelay& operator=(const TrayRelay&) = delete;
+    // True while the calls come here first.
+    bool inFront() const;
+    // The texts of the balloons asked for so far (NIM_MODIFY with NIF_INFO), in order.
+    std::vector<std::string> balloons() const;
+
+private:
+    static DWORD WINAPI run(void* self);
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    HANDLE m_thread = nullptr;
+    HANDLE m_ready = nullptr;
+    HWND m_window = nullptr;
+    mutable CRITICAL_SECTION m_lock;
+    std::vector<std::string> m_balloons;
+};
