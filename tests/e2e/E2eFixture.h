@@ -3,6 +3,7 @@
 // scratch folder, and leaves the same behind, also when it fails.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "ClipboardWatch.h"
@@ -42,6 +43,31 @@ protected:
     // One value of the configuration file on disk; "<none>" when the key is not there.
     static std::string configValue(const std::string& key);
     std::string m_scratch;
+};
+
+// A test of the running program, started in the scratch folder and ready, with how far one
+// clipboard copy moves the clipboard's sequence: a capture is expected to move it that far.
+class RunningKelvora : public E2e {
+protected:
+    void TearDown() override {
+        m_kelvora.reset();
+        E2e::TearDown();
+    }
+    // The program started (anew, over the configuration file as it is now) and waited for.
+    void startKelvora() {
+        m_kelvora.reset();
+        m_kelvora = std::make_unique<KelvoraProcess>(m_scratch);
+        ASSERT_TRUE(m_kelvora->waitReady());
+    }
+    // That, then one copy of the test's own, to learn how far one copy moves the sequence.
+    void startKelvoraAndMeasureOneCopy() {
+        ASSERT_NO_FATAL_FAILURE(startKelvora());
+        m_oneCopy = m_clip.deltaOfOneCopy();
+        ASSERT_GT(m_oneCopy, 0u);
+    }
+    std::unique_ptr<KelvoraProcess> m_kelvora;
+    ClipboardWatch m_clip;
+    DWORD m_oneCopy = 0;
 };
 
 inline bool E2e::copyProgramTo(const std::string& folder) {

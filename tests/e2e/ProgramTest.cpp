@@ -1,6 +1,5 @@
 #include <windows.h>
 
-
 #include "Dib.h"
 #include "E2eFixture.h"
 #include "tests/support/TestWindow.h"
@@ -40,63 +39,53 @@ TEST_F(E2e, SecondCopyShowsMessageAndEndsWithZero) {
     EXPECT_EQ(first.close(), 0);
 }
 
-TEST_F(E2e, PrintPutsOneWholeScreenCaptureOnTheClipboard) {
-    KelvoraProcess kelvora(m_scratch);
-    ASSERT_TRUE(kelvora.waitReady());
-    ClipboardWatch clip;
-    const DWORD oneCopy = clip.deltaOfOneCopy();
-    ASSERT_GT(oneCopy, 0u);
-    EXPECT_EQ(pressAndSettle(clip, {VK_SNAPSHOT}), oneCopy);
-    const std::vector<unsigned char> dib = clip.dib();
+TEST_F(RunningKelvora, PrintPutsOneWholeScreenCaptureOnTheClipboard) {
+    ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
+    EXPECT_EQ(pressAndSettle(m_clip, {VK_SNAPSHOT}), m_oneCopy);
+    const std::vector<unsigned char> dib = m_clip.dib();
     const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     ASSERT_EQ(dib.size(), 40u + size_t(w) * h * 4);
     EXPECT_EQ(dibWidth(dib), w);
     EXPECT_EQ(dibHeight(dib), h);
-    EXPECT_EQ(kelvora.close(), 0);
+    EXPECT_EQ(m_kelvora->close(), 0);
 }
 
 // Another program has the clipboard open for 200 ms after the key press: the program waits for
 // it, and the capture arrives once.
-TEST_F(E2e, BusyClipboardStillGetsTheCaptureOnce) {
-    KelvoraProcess kelvora(m_scratch);
-    ASSERT_TRUE(kelvora.waitReady());
-    ClipboardWatch clip;
-    const DWORD oneCopy = clip.deltaOfOneCopy();
-    const DWORD before = clip.sequence();
+TEST_F(RunningKelvora, BusyClipboardStillGetsTheCaptureOnce) {
+    ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
+    const DWORD before = m_clip.sequence();
     ClipboardHolder holder;
     ASSERT_TRUE(holder.holding());
     const DWORD pressed = GetTickCount();
     pressKeys({VK_SNAPSHOT});
     waitFor([&] { return GetTickCount() - pressed >= 200; }, 1000);
     DWORD_PTR answer;
-    EXPECT_EQ(SendMessageTimeoutA(kelvora.handler(), WM_NULL, 0, 0, SMTO_NORMAL, 50, &answer), 0)
+    EXPECT_EQ(SendMessageTimeoutA(m_kelvora->handler(), WM_NULL, 0, 0, SMTO_NORMAL, 50, &answer), 0)
         << "the program should still be waiting for the clipboard";
-    EXPECT_EQ(clip.sequence(), before);
+    EXPECT_EQ(m_clip.sequence(), before);
     holder.release();
-    EXPECT_EQ(clip.settledDelta(before), oneCopy);
+    EXPECT_EQ(m_clip.settledDelta(before), m_oneCopy);
     const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    EXPECT_EQ(clip.dib().size(), 40u + size_t(w) * h * 4);
-    EXPECT_EQ(kelvora.close(), 0);
+    EXPECT_EQ(m_clip.dib().size(), 40u + size_t(w) * h * 4);
+    EXPECT_EQ(m_kelvora->close(), 0);
 }
 
-TEST_F(E2e, AltPrintCapturesTheForegroundWindow) {
+TEST_F(RunningKelvora, AltPrintCapturesTheForegroundWindow) {
     const auto teal = [](int, int) { return RGB(0, 128, 128); };
     TestWindow window(200, 150, 180, 110, teal, nullptr, "Foreground", 0);
     ASSERT_TRUE(window.waitShown(90, 55));
-    KelvoraProcess kelvora(m_scratch);
-    ASSERT_TRUE(kelvora.waitReady());
+    ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
     ASSERT_NO_FATAL_FAILURE(makeForeground(window));
-    ClipboardWatch clip;
-    const DWORD oneCopy = clip.deltaOfOneCopy();
-    EXPECT_EQ(pressAndSettle(clip, {VK_MENU, VK_SNAPSHOT}), oneCopy);
-    const std::vector<unsigned char> dib = clip.dib();
+    EXPECT_EQ(pressAndSettle(m_clip, {VK_MENU, VK_SNAPSHOT}), m_oneCopy);
+    const std::vector<unsigned char> dib = m_clip.dib();
     ASSERT_EQ(dib.size(), 40u + 180 * 110 * 4);
     EXPECT_EQ(dibWidth(dib), 180);
     EXPECT_EQ(dibHeight(dib), 110);
     int wrong = 0;
     for (size_t i = 40; i < dib.size(); i += 4) wrong += !(dib[i] == 128 && dib[i + 1] == 128 && dib[i + 2] == 0);
     EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(kelvora.close(), 0);
+    EXPECT_EQ(m_kelvora->close(), 0);
 }
 
 TEST_F(E2e, FreshSettingsHoldThePrintKeysAndNoEmptyHotkey) {
@@ -134,16 +123,13 @@ TEST_F(E2e, PrintKeysWithoutAnActionAreLeftToOtherPrograms) {
     }
 }
 
-TEST_F(E2e, PrintKeysRunTheUserHotkeysHandlingOnceEach) {
+TEST_F(RunningKelvora, PrintKeysRunTheUserHotkeysHandlingOnceEach) {
     // Ctrl+Shift+S for the whole screen; Print bound to the same action goes through id 1.
     writeUserConfig("CaptureScreenHotkey=011083\r\nCaptureWindowHotkey=0000123\r\n");
     const auto olive = [](int, int) { return RGB(128, 128, 0); };
     TestWindow window(240, 180, 150, 90, olive, nullptr, "Foreground", 0);
-    KelvoraProcess kelvora(m_scratch);
-    ASSERT_TRUE(kelvora.waitReady());
+    ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
     ASSERT_NO_FATAL_FAILURE(makeForeground(window));
-    ClipboardWatch clip;
-    const DWORD oneCopy = clip.deltaOfOneCopy();
     const size_t screenBytes = 40u + size_t(GetSystemMetrics(SM_CXVIRTUALSCREEN)) * GetSystemMetrics(SM_CYVIRTUALSCREEN) * 4;
     struct Case { const char* what; std::initializer_list<WORD> keys; size_t bytes; };
     const Case cases[] = {
@@ -154,10 +140,10 @@ TEST_F(E2e, PrintKeysRunTheUserHotkeysHandlingOnceEach) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(pressAndSettle(clip, c.keys), oneCopy);
-        EXPECT_EQ(clip.dib().size(), c.bytes);
+        EXPECT_EQ(pressAndSettle(m_clip, c.keys), m_oneCopy);
+        EXPECT_EQ(m_clip.dib().size(), c.bytes);
     }
-    EXPECT_EQ(kelvora.close(), 0);
+    EXPECT_EQ(m_kelvora->close(), 0);
 }
 
 TEST_F(E2e, CloseFromOutsideEndsWithZeroAndReleasesEverything) {

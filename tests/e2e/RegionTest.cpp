@@ -68,21 +68,18 @@ void repaint(TestWindow& window, Pattern pattern) {
     InvalidateRect(window.hwnd(), nullptr, FALSE);
 }
 
-class Region : public E2e {
+class Region : public RunningKelvora {
 protected:
     void SetUp() override {
-        E2e::SetUp();
+        RunningKelvora::SetUp();
         m_window = std::make_unique<TestWindow>(kWindowX, kWindowY, 400, 300, before, nullptr, "Under the region", 0);
         ASSERT_TRUE(m_window->waitShown(399, 299));
-        m_kelvora = std::make_unique<KelvoraProcess>(m_scratch);
-        ASSERT_TRUE(m_kelvora->waitReady());
-        m_oneCopy = m_clip.deltaOfOneCopy();
-        ASSERT_GT(m_oneCopy, 0u);
+        ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
     }
     void TearDown() override {
         m_kelvora.reset();
         m_window.reset();
-        E2e::TearDown();
+        RunningKelvora::TearDown();
     }
     // A pass from Ctrl+Print to the release; false when the selector did not open or close.
     bool pass(POINT from, POINT to, const char* pause = "0.1") {
@@ -92,16 +89,12 @@ protected:
     void restartWith(const std::string& config) {
         m_kelvora.reset();
         writeUserConfig(config);
-        m_kelvora = std::make_unique<KelvoraProcess>(m_scratch);
-        ASSERT_TRUE(m_kelvora->waitReady());
+        ASSERT_NO_FATAL_FAILURE(startKelvora());
     }
     // Nothing reaches the clipboard for a while.
     bool nothingDelivered(DWORD since) const { return m_clip.settledDelta(since, 1200) == 0; }
 
     std::unique_ptr<TestWindow> m_window;
-    std::unique_ptr<KelvoraProcess> m_kelvora;
-    ClipboardWatch m_clip;
-    DWORD m_oneCopy = 0;
 };
 
 TEST_F(Region, EveryWayInShowsOneTopmostWindowOverTheFrozenScreen) {

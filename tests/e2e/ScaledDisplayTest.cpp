@@ -40,20 +40,13 @@ int mismatches(const std::vector<unsigned char>& dib, int dx, int dy) {
     return bad;
 }
 
-class Scaled : public E2e {
+class Scaled : public RunningKelvora {
 protected:
     void SetUp() override {
-        E2e::SetUp();
+        RunningKelvora::SetUp();
         m_dpi = dpiOfThisRun();
         ASSERT_GT(m_dpi, 96) << "run with KELVORA_DPI set, in a prefix made with it";
-        m_kelvora = std::make_unique<KelvoraProcess>(m_scratch);
-        ASSERT_TRUE(m_kelvora->waitReady());
-        m_oneCopy = m_clip.deltaOfOneCopy();
-        ASSERT_GT(m_oneCopy, 0u);
-    }
-    void TearDown() override {
-        m_kelvora.reset();
-        E2e::TearDown();
+        ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
     }
     // The keys' capture, once it has settled on the clipboard.
     std::vector<unsigned char> captureWith(std::initializer_list<WORD> keys) {
@@ -63,9 +56,6 @@ protected:
         return m_clip.dib();
     }
     int m_dpi = 0;
-    std::unique_ptr<KelvoraProcess> m_kelvora;
-    ClipboardWatch m_clip;
-    DWORD m_oneCopy = 0;
 };
 
 // Without this the other tests here would prove nothing.

@@ -20,10 +20,10 @@ int mismatches(const std::vector<unsigned char>& dib, int left, int top, int w, 
     return bad;
 }
 
-class TwoMonitors : public E2e {
+class TwoMonitors : public RunningKelvora {
 protected:
     void SetUp() override {
-        E2e::SetUp();
+        RunningKelvora::SetUp();
         // The layout every test here relies on.
         ASSERT_EQ(GetSystemMetrics(SM_CMONITORS), 2);
         ASSERT_EQ(GetSystemMetrics(SM_XVIRTUALSCREEN), -800);
@@ -38,21 +38,18 @@ TEST_F(TwoMonitors, PrintCapturesBothMonitorsEachWindowAtItsPlace) {
     TestWindow right(300, 200, 90, 70, rightPattern);
     ASSERT_TRUE(left.waitShown(150, 110));
     ASSERT_TRUE(right.waitShown(80, 60));
-    KelvoraProcess kelvora(m_scratch);
-    ASSERT_TRUE(kelvora.waitReady());
-    ClipboardWatch clip;
-    const DWORD oneCopy = clip.deltaOfOneCopy();
-    const DWORD before = clip.sequence();
+    ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
+    const DWORD before = m_clip.sequence();
     pressKeys({VK_SNAPSHOT});
-    EXPECT_EQ(clip.settledDelta(before), oneCopy);
-    const std::vector<unsigned char> dib = clip.dib();
+    EXPECT_EQ(m_clip.settledDelta(before), m_oneCopy);
+    const std::vector<unsigned char> dib = m_clip.dib();
     ASSERT_EQ(dib.size(), 40u + 1824u * 768u * 4u);
     EXPECT_EQ(dibWidth(dib), 1824);
     EXPECT_EQ(dibHeight(dib), 768);
     // Image column = screen x + 800.
     EXPECT_EQ(mismatches(dib, 100, 100, 160, 120, leftPattern), 0);
     EXPECT_EQ(mismatches(dib, 1100, 200, 90, 70, rightPattern), 0);
-    EXPECT_EQ(kelvora.close(), 0);
+    EXPECT_EQ(m_kelvora->close(), 0);
 }
 
 TEST_F(TwoMonitors, RegionSelectorCoversBothMonitorsAndCapturesOnEither) {
@@ -60,12 +57,9 @@ TEST_F(TwoMonitors, RegionSelectorCoversBothMonitorsAndCapturesOnEither) {
     TestWindow right(0, 150, 90, 70, rightPattern);  // touching the border on the primary side
     ASSERT_TRUE(left.waitShown(150, 110));
     ASSERT_TRUE(right.waitShown(80, 60));
-    KelvoraProcess kelvora(m_scratch);
-    ASSERT_TRUE(kelvora.waitReady());
-    ClipboardWatch clip;
-    const DWORD oneCopy = clip.deltaOfOneCopy();
+    ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
 
-    HWND selector = openRegionSelector(kelvora);
+    HWND selector = openRegionSelector(*m_kelvora);
     ASSERT_TRUE(selector);
     RECT r{};
     GetWindowRect(selector, &r);
@@ -74,18 +68,18 @@ TEST_F(TwoMonitors, RegionSelectorCoversBothMonitorsAndCapturesOnEither) {
     EXPECT_EQ(r.right, 1024);
     EXPECT_EQ(r.bottom, 768);
     // A click in place ends the pass with nothing to capture.
-    ASSERT_TRUE(dragRegion(kelvora, {500, 500}, {500, 500}));
+    ASSERT_TRUE(dragRegion(*m_kelvora, {500, 500}, {500, 500}));
 
     // A region inside the left window, then one across the border holding parts of both windows.
     const struct { RECT area; } regions[] = {{{-680, 120, -560, 200}}, {{-40, 160, 60, 200}}};
     for (const auto& region : regions) {
         const RECT& a = region.area;
         SCOPED_TRACE(a.left);
-        ASSERT_TRUE(openRegionSelector(kelvora));
-        const DWORD since = clip.sequence();
-        ASSERT_TRUE(dragRegion(kelvora, {a.left, a.top}, {a.right, a.bottom}));
-        EXPECT_EQ(clip.settledDelta(since), oneCopy);
-        const std::vector<unsigned char> dib = clip.dib();
+        ASSERT_TRUE(openRegionSelector(*m_kelvora));
+        const DWORD since = m_clip.sequence();
+        ASSERT_TRUE(dragRegion(*m_kelvora, {a.left, a.top}, {a.right, a.bottom}));
+        EXPECT_EQ(m_clip.settledDelta(since), m_oneCopy);
+        const std::vector<unsigned char> dib = m_clip.dib();
         ASSERT_EQ(dibWidth(dib), a.right - a.left);
         ASSERT_EQ(dibHeight(dib), a.bottom - a.top);
         // Every pixel as the live screen shows it, and the windows' own patterns where they lie.
@@ -102,7 +96,7 @@ TEST_F(TwoMonitors, RegionSelectorCoversBothMonitorsAndCapturesOnEither) {
             }
         EXPECT_EQ(bad, 0);
     }
-    EXPECT_EQ(kelvora.close(), 0);
+    EXPECT_EQ(m_kelvora->close(), 0);
 }
 
 }  // namespace
