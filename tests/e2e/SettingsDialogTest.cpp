@@ -384,15 +384,6 @@ TEST_F(Dialog, TheControlsExtendedFlagNamesTheKeyAndNeverTheWindowsKey) {
     ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
 }
 
-BOOL CALLBACK findOwnedBox(HWND window, LPARAM param) {
-    auto& found = *reinterpret_cast<std::pair<HWND, HWND>*>(param);  // owner, box
-    char title[64] = {};
-    GetWindowTextA(window, title, sizeof title);
-    if (GetWindow(window, GW_OWNER) == found.first && IsWindowVisible(window) && std::strcmp(title, kCaption) == 0)
-        found.second = window;
-    return !found.second;
-}
-
 TEST_F(Dialog, AKeyThatTypingNeedsTypedAloneIsRefusedAndNothingStored) {
     // A bare B from the file still loads and registers, and an OK that leaves it keeps it.
     const std::string config = "CaptureWindowHotkey=000066\r\n";
@@ -418,16 +409,20 @@ TEST_F(Dialog, AKeyThatTypingNeedsTypedAloneIsRefusedAndNothingStored) {
         ASSERT_NO_FATAL_FAILURE(typeHotkey(c.field, c.keys, c.value));
         if (!c.refused) continue;
         ASSERT_TRUE(clickOn(item(IDOK)));
-        std::pair<HWND, HWND> box{m_dialog, nullptr};
-        ASSERT_TRUE(waitFor([&] { return EnumWindows(findOwnedBox, reinterpret_cast<LPARAM>(&box)), box.second; }));
+        WindowQuery ownedBox;
+        ownedBox.processId = GetProcessId(m_kelvora->handle());
+        ownedBox.title = kCaption;
+        ownedBox.owner = m_dialog;
+        HWND box = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (box = findWindow(ownedBox)) != nullptr; }));
         char message[256] = {};
-        GetDlgItemTextA(box.second, 0xFFFF, message, sizeof message);
+        GetDlgItemTextA(box, 0xFFFF, message, sizeof message);
         EXPECT_EQ(std::string(message), std::string("Dieses Tastenk\xFCrzel w\xFCrde die Taste in allen anderen "
                                                      "Programmen sperren: ") + c.refused +
                                             ". Bitte mit Strg oder Alt kombinieren.");
-        ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == box.second; }));
+        ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == box; }));
         pressKeys({VK_RETURN});
-        ASSERT_TRUE(waitFor([&] { return !IsWindow(box.second); }));
+        ASSERT_TRUE(waitFor([&] { return !IsWindow(box); }));
         // The dialog stays, with the refused field focused, and nothing is stored.
         EXPECT_TRUE(waitFor([&] { return focusOf(m_dialog) == item(c.field); }));
         EXPECT_TRUE(IsWindowVisible(m_dialog));

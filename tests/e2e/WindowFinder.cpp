@@ -12,6 +12,7 @@ bool matches(const WindowQuery& query, HWND window) {
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
     if (pid != query.processId || (query.visibleOnly && !IsWindowVisible(window))) return false;
+    if (query.owner && GetWindow(window, GW_OWNER) != query.owner) return false;
     char text[256];
     if (query.className && (!GetClassNameA(window, text, sizeof text) || std::strcmp(text, query.className) != 0))
         return false;
