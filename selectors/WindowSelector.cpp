@@ -3,6 +3,8 @@
 #include <cassert>
 #include <functional>
 
+#include <windowsx.h>
+
 #include "../handles/GdiGuards.h"
 #include "../handles/Win32Handles.h"
 #include "../resources/resource.h"
@@ -13,7 +15,6 @@ namespace {
 const char* const kClassName = "WndSelectorClass";
 constexpr int kButtonSize = 32;
 constexpr BYTE kButtonAlpha = 204;  // 80 % opaque
-constexpr WPARAM kMoveByCaption = SC_MOVE | HTCAPTION;  // 0xF012: the system's move loop
 constexpr int kFrameWidth = 3;
 
 // The drag exists once: there is one button.
@@ -23,6 +24,8 @@ struct DragState {
     GdiObject<HBITMAP> idleImage;
     GdiObject<HBITMAP> dragImage;
     bool dragging = false;
+    bool moving = false;  // Ctrl+press: the button follows the mouse
+    POINT grip{};         // where the button was pressed, in its client coordinates
     HWND candidate = nullptr;  // carries the frame; the button itself: no frame
     HCURSOR savedCursor = nullptr;
 } drag;
@@ -107,6 +110,25 @@ void followCursor(HWND button) {
     drag.candidate = target;
 }
 
+// The button moves itself rather than through the system's move loop, which would activate it.
+void startMove(HWND button, LPARAM pressedAt) {
+    SetCapture(button);
+    drag.moving = true;
+    drag.grip = POINT{GET_X_LPARAM(pressedAt), GET_Y_LPARAM(pressedAt)};
+}
+
+void followMove(HWND button) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    SetWindowPos(button, nullptr, cursor.x - drag.grip.x, cursor.y - drag.grip.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void endMove() {
+    drag.moving = false;
+    ReleaseCapture();
+}
+
 // Back to idle with no frame left on the screen. The state goes first: giving up the capture
 // sends WM_CAPTURECHANGED, which must not end the drag a second time.
 void endDrag(HWND button, bool releaseCapture) {
@@ -147,7 +169,8 @@ bool WindowSelector::create(HWND owner, int x, int y) {
     return m_handlerWindow != nullptr;
 }
 
-void WindowSelector::show() { ShowWindow(m_handlerWindow, SW_SHOW); }
+// Never activated: the user's window keeps the foreground, so Alt+Print still captures it.
+void WindowSelector::show() { ShowWindow(m_handlerWindow, SW_SHOWNOACTIVATE); }
 
 void WindowSelector::hide() { ShowWindow(m_handlerWindow, SW_HIDE); }
 
@@ -177,14 +200,16 @@ LRESULT CALLBACK WindowSelector::windowProc(HWND window, UINT message, WPARAM wP
             paint(window);
             return 0;
         case WM_LBUTTONDOWN:
-            if (drag.dragging) return 0;
-            if (GetAsyncKeyState(VK_CONTROL)) SendMessageA(window, WM_SYSCOMMAND, kMoveByCaption, 0);
+            if (drag.dragging || drag.moving) return 0;
+            if (GetAsyncKeyState(VK_CONTROL)) startMove(window, lParam);
             else startDrag(window);
             return 0;
         case WM_MOUSEMOVE:
             if (drag.dragging) followCursor(window);
+            if (drag.moving) followMove(window);
             return 0;
         case WM_LBUTTONUP: {
+            if (drag.moving) endMove();
             // A release that ends no drag (the press was elsewhere) has nothing to undo.
             if (!drag.dragging) return 0;
             endDrag(window, true);
@@ -195,8 +220,17 @@ LRESULT CALLBACK WindowSelector::windowProc(HWND window, UINT message, WPARAM wP
             if (target != window) drag.selector->select(target);
             return 0;
         }
+        case WM_MOUSEACTIVATE:
+            return MA_NOACTIVATE;
+        case WM_CLOSE:
+            // The button ends with the program; only the menu hides it.
+            return 0;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_CLOSE) return 0;
+            return DefWindowProcA(window, message, wParam, lParam);
         case WM_CAPTURECHANGED:
             // Someone took the mouse away (a window popping up, Alt+Tab): the drag ends without a pick.
+            drag.moving = false;
             if (drag.dragging) {
                 endDrag(window, false);
                 drag.candidate = window;

@@ -98,12 +98,15 @@ protected:
     std::unique_ptr<KelvoraProcess> m_kelvora;
 };
 
-// The cursor the system shows now, whichever program set it.
-HCURSOR shownCursor() {
-    CURSORINFO info{};
-    info.cbSize = sizeof info;
-    GetCursorInfo(&info);
-    return info.hCursor;
+// The cursor that the window's thread shows now. The button never takes the foreground, so the
+// system-wide answer (GetCursorInfo, under Wine the foreground's) is not the button's: the test
+// shares the button thread's input for a moment and asks there.
+HCURSOR shownCursor(HWND window) {
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    if (!thread || !AttachThreadInput(GetCurrentThreadId(), thread, TRUE)) return nullptr;
+    const HCURSOR cursor = GetCursor();
+    AttachThreadInput(GetCurrentThreadId(), thread, FALSE);
+    return cursor;
 }
 
 TEST_F(Selector, ButtonIsALayeredTopmostToolPopupWithoutOwnerDrawn80PercentOpaque) {
@@ -130,22 +133,22 @@ TEST_F(Selector, DragShowsItsOwnCursorAndEachEndGivesTheButtonsCursorBack) {
     start();
     const POINT spot = reticleCentre();
     ASSERT_TRUE(xdotool("mousemove " + xPoint(spot.x - 5, spot.y) + " sleep 0.2 mousemove " + xPoint(spot.x, spot.y)));
-    ASSERT_TRUE(waitFor([] { return shownCursor() != nullptr; }));
-    const HCURSOR idle = shownCursor();
+    ASSERT_TRUE(waitFor([&] { return shownCursor(button()) != nullptr; }));
+    const HCURSOR idle = shownCursor(button());
     const POINT middle = centreOf(windowRect(target.hwnd()));
 
     ASSERT_TRUE(drag({POINT{300, 600}, middle}, false));
-    const HCURSOR dragging = shownCursor();
+    const HCURSOR dragging = shownCursor(button());
     EXPECT_NE(dragging, nullptr);
     EXPECT_NE(dragging, idle);
     ASSERT_TRUE(releaseAt(reticleCentre()));
-    EXPECT_EQ(shownCursor(), idle);  // released on the button
+    EXPECT_EQ(shownCursor(button()), idle);  // released on the button
 
     ASSERT_TRUE(drag({POINT{300, 600}, middle}, false));
-    EXPECT_EQ(shownCursor(), dragging);
+    EXPECT_EQ(shownCursor(button()), dragging);
     ASSERT_NO_FATAL_FAILURE(takeMouseAway());
     EXPECT_TRUE(waitFor([&] { return showsFace(true); }));
-    EXPECT_EQ(shownCursor(), idle);  // the mouse taken away
+    EXPECT_EQ(shownCursor(button()), idle);  // the mouse taken away
     ASSERT_TRUE(xdotool("mouseup 1"));
 }
 
@@ -239,6 +242,55 @@ TEST_F(Selector, CtrlPressMovesTheButtonAndLogoffAndExitKeepItsPlaceAndVisibilit
     ASSERT_TRUE(waitFor([&] { return buttonShown(); }));
     EXPECT_EQ(windowRect(button()).left, moved.left);
     EXPECT_EQ(windowRect(button()).top, moved.top);
+}
+
+TEST_F(Selector, ButtonNeverTakesTheForegroundAndOutlivesEveryClose) {
+    TestWindow front(400, 300, 240, 160, woven, nullptr, "Front", 0);
+    ASSERT_TRUE(front.waitShown(120, 80));
+    SetForegroundWindow(front.hwnd());
+    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == front.hwnd(); }));
+    start();
+    ASSERT_TRUE(buttonShown());
+    EXPECT_EQ(GetForegroundWindow(), front.hwnd());
+    // Alt+Print right after the start captures the user's window, not the button.
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    DWORD sequence = clip.sequence();
+    ASSERT_TRUE(pressHotkey({VK_MENU, VK_SNAPSHOT}));
+    EXPECT_EQ(clip.settledDelta(sequence), oneCopy);
+    EXPECT_EQ(mismatchesWithScreen(clip.dib(), front.hwnd()), 0);
+
+    // A click on the button (a drag dropped on it) and a Ctrl move leave the foreground where it was.
+    const POINT spot = reticleCentre();
+    ASSERT_TRUE(drag({POINT{spot.x + 3, spot.y + 3}}));
+    EXPECT_EQ(GetForegroundWindow(), front.hwnd());
+    const RECT was = windowRect(button());
+    ASSERT_TRUE(xdotool("mousemove " + xPoint(spot.x + 4, spot.y + 4) + " sleep 0.2 mousemove " +
+                        xPoint(spot.x, spot.y) + " keydown ctrl"));
+    ASSERT_TRUE(waitFor([] { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }));
+    ASSERT_TRUE(xdotool("mousedown 1 sleep 0.3 mousemove " + xPoint(spot.x + 40, spot.y + 30) +
+                        " sleep 0.3 mouseup 1 sleep 0.2 keyup ctrl"));
+    EXPECT_TRUE(waitFor([&] { return windowRect(button()).left == was.left + 40; }));
+    ASSERT_TRUE(waitFor([] { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0; }));
+    EXPECT_EQ(GetForegroundWindow(), front.hwnd());
+
+    // Alt+F4 with the pointer over the button, and every close sent to the button itself: it lives.
+    const POINT over = reticleCentre();
+    ASSERT_TRUE(xdotool("mousemove " + xPoint(over.x, over.y)));
+    ASSERT_TRUE(pressHotkey({VK_MENU, VK_F4}));
+    waitFor([] { return false; }, 300);
+    SendMessageA(button(), WM_CLOSE, 0, 0);
+    SendMessageA(button(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_NE(button(), nullptr);
+    EXPECT_TRUE(buttonShown());
+
+    // The menu's toggle hides and shows it, and the exit keeps it visible.
+    PostMessageA(m_kelvora->handler(), WM_COMMAND, 40016, 0);  // "Fensterauswahl anzeigen"
+    ASSERT_TRUE(waitFor([&] { return !buttonShown(); }));
+    PostMessageA(m_kelvora->handler(), WM_COMMAND, 40016, 0);
+    ASSERT_TRUE(waitFor([&] { return buttonShown(); }));
+    EXPECT_EQ(m_kelvora->close(), 0);
+    EXPECT_EQ(configValue("WindowSelectorVisible"), "1");
 }
 
 TEST_F(Selector, StoredPlaceOnNoMonitorStartsTheButtonInsideThePrimaryWorkArea) {
