@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <functional>
+#include <utility>
 
 #include <windowsx.h>
 
@@ -16,6 +17,9 @@ const char* const kClassName = "WndSelectorClass";
 constexpr int kButtonSize = 32;
 constexpr BYTE kButtonAlpha = 204;  // 80 % opaque
 constexpr int kFrameWidth = 3;
+// The button never has the keyboard focus, so during a drag it looks at Escape itself.
+constexpr UINT_PTR IDT_ESCAPE_WATCH = 1;
+constexpr UINT kEscapeWatchMs = 50;
 
 // The drag exists once: there is one button.
 struct DragState {
@@ -93,6 +97,12 @@ void startDrag(HWND button) {
     SetCursorPos(hotSpot.x, hotSpot.y);
     drag.savedCursor = SetCursor(drag.dragCursor.get());
     InvalidateRect(button, nullptr, FALSE);
+    SetTimer(button, IDT_ESCAPE_WATCH, kEscapeWatchMs, nullptr);
+}
+
+// Only a key held now counts: "pressed since the last call" may be the Escape of another program.
+void watchEscape() {
+    if (drag.dragging && drag.selector->keyDown(VK_ESCAPE)) ReleaseCapture();  // ends it as a lost capture
 }
 
 HWND targetUnderCursor(HWND button) {
@@ -133,6 +143,7 @@ void endMove() {
 // sends WM_CAPTURECHANGED, which must not end the drag a second time.
 void endDrag(HWND button, bool releaseCapture) {
     drag.dragging = false;
+    KillTimer(button, IDT_ESCAPE_WATCH);
     if (releaseCapture) ReleaseCapture();
     SetCursor(drag.savedCursor);
     InvalidateRect(button, nullptr, FALSE);
@@ -142,7 +153,7 @@ void endDrag(HWND button, bool releaseCapture) {
 
 }  // namespace
 
-WindowSelector::WindowSelector() {
+WindowSelector::WindowSelector(KeyState keyState) : m_keyState(std::move(keyState)) {
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = windowProc;
@@ -201,7 +212,8 @@ LRESULT CALLBACK WindowSelector::windowProc(HWND window, UINT message, WPARAM wP
             return 0;
         case WM_LBUTTONDOWN:
             if (drag.dragging || drag.moving) return 0;
-            if (GetAsyncKeyState(VK_CONTROL)) startMove(window, lParam);
+            // Ctrl as it was at this press: the key's state now may still carry an earlier chord.
+            if (wParam & MK_CONTROL) startMove(window, lParam);
             else startDrag(window);
             return 0;
         case WM_MOUSEMOVE:
@@ -220,6 +232,9 @@ LRESULT CALLBACK WindowSelector::windowProc(HWND window, UINT message, WPARAM wP
             if (target != window) drag.selector->select(target);
             return 0;
         }
+        case WM_TIMER:
+            if (wParam == IDT_ESCAPE_WATCH) watchEscape();
+            return 0;
         case WM_MOUSEACTIVATE:
             return MA_NOACTIVATE;
         case WM_CLOSE:

@@ -1,15 +1,22 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
+
 // Sent to the owner after a drop on a window; it reads selectedWindow().
 constexpr UINT WM_CAPTURE_SELECTED_WINDOW = WM_USER + 16;  // 1040
 
 // The floating 32 x 32 button from which the user drags a reticle onto the window to capture.
 // While dragging, the window under the cursor carries an inverted frame; the drop stores it as the
-// selected window and sends WM_CAPTURE_SELECTED_WINDOW to the owner. Ctrl+press moves the button.
+// selected window and sends WM_CAPTURE_SELECTED_WINDOW to the owner; Escape ends the drag without a
+// pick. Ctrl+press moves the button.
 class WindowSelector {
 public:
-    WindowSelector();
+    // The system's answer for a key's state, as GetAsyncKeyState gives it: the top bit while the
+    // key is down; on Windows the lowest bit also says "pressed at some time since the last call".
+    using KeyState = std::function<SHORT(int virtualKey)>;
+
+    explicit WindowSelector(KeyState keyState = GetAsyncKeyState);
     ~WindowSelector();
     WindowSelector(const WindowSelector&) = delete;
     WindowSelector& operator=(const WindowSelector&) = delete;
@@ -23,6 +30,8 @@ public:
     // Top-left screen corner of the button; where it was created once the window is gone.
     POINT position() const;
     HWND selectedWindow() const { return m_selectedWindow; }
+    // Held down now, by the key-state answer.
+    bool keyDown(int virtualKey) const { return (m_keyState(virtualKey) & 0x8000) != 0; }
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -32,6 +41,7 @@ private:
     HWND m_handlerWindow = nullptr;
     HWND m_ownerWindow = nullptr;
     POINT m_createdAt{};
+    KeyState m_keyState;
 };
 
 // The smallest visible window under the screen point; null where there is no window but the desktop.
