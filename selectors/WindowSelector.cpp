@@ -42,15 +42,31 @@ BOOL CALLBACK visitDescendant(HWND window, LPARAM visit) {
     return TRUE;
 }
 
+// What the user sees as the desktop is the shell's window and, behind and around its icons, the
+// shell's "WorkerW" and "Progman" windows; GetDesktopWindow() lies behind them all.
+bool isDesktopWindow(HWND window) {
+    if (window == GetDesktopWindow()) return true;
+    const HWND shell = GetShellWindow();
+    if (!shell) return false;
+    if (window == shell) return true;
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (lstrcmpA(name, "WorkerW") != 0 && lstrcmpA(name, "Progman") != 0) return false;
+    DWORD shellProcess = 0, process = 0;
+    GetWindowThreadProcessId(shell, &shellProcess);
+    GetWindowThreadProcessId(window, &process);
+    return process == shellProcess;
+}
+
 const WindowTree& desktopTree() {
     static const WindowTree tree = [] {
         WindowTree t;
         t.rootAt = [](TreePoint p) {
             const HWND window = WindowFromPoint(POINT{p.x, p.y});
             const HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
-            // The desktop's own background is nothing to capture.
-            return root && root != GetDesktopWindow() ? toId(root) : kNoWindow;
+            return root ? toId(root) : kNoWindow;
         };
+        t.isDesktop = [](WindowId w) { return isDesktopWindow(toWindow(w)); };
         t.hasChild = [](WindowId w) { return GetWindow(toWindow(w), GW_CHILD) != nullptr; };
         t.forEachDescendant = [](WindowId w, const std::function<void(WindowId)>& visit) {
             EnumChildWindows(toWindow(w), visitDescendant, reinterpret_cast<LPARAM>(&visit));

@@ -32,6 +32,7 @@ WindowId smallest(const WindowTree& tree, const std::vector<WindowId>& windows) 
 
 WindowId findTargetWindow(const WindowTree& tree, TreePoint point) {
     WindowId current = tree.rootAt(point);
+    if (current != kNoWindow && tree.isDesktop(current)) return kNoWindow;
     std::vector<WindowId> collection;
     while (current != kNoWindow && tree.hasChild(current)) {
         collection.clear();

@@ -26,6 +26,8 @@ struct WindowTree {
     std::function<void(WindowId, const std::function<void(WindowId)>&)> forEachDescendant;
     std::function<TreeRect(WindowId)> windowRect;
     std::function<bool(WindowId)> isVisible;
+    // A top-level window that is the desktop the user sees (the shell's, behind the icons): no window.
+    std::function<bool(WindowId)> isDesktop;
 };
 
 // left <= x < right and top <= y < bottom.
@@ -34,7 +36,7 @@ bool rectHolds(const TreeRect& rect, TreePoint point);
 // Appends the window when its rectangle holds the point and it is visible (the cheap test first).
 void collectWindowAtPoint(const WindowTree& tree, WindowId window, TreePoint point, std::vector<WindowId>& collection);
 
-// The smallest visible window under the point: the root, or among its descendants the one of
+// The smallest visible window under the point, none over the desktop: the root, or among its descendants the one of
 // smallest area whose rectangle holds the point (the first of equal ones), searched again below
 // it. Covered windows and windows outside their parent's client area count too.
 WindowId findTargetWindow(const WindowTree& tree, TreePoint point);

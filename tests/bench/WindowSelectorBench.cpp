@@ -74,6 +74,7 @@ void benchHitTest() {
     };
     table.windowRect = [&](WindowId w) { return w < rects.size() ? rects[w] : TreeRect{100, 100, 1040, 860}; };
     table.isVisible = [](WindowId) { return true; };
+    table.isDesktop = [](WindowId) { return false; };
     std::vector<double> logic;
     for (int i = 0; i < 2000; ++i) {
         const double start = nowMs();

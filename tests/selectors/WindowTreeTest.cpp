@@ -7,6 +7,9 @@
 
 namespace {
 
+// The shell's window behind everything, the desktop the user sees, with its icons as a control.
+constexpr WindowId kShell = 20;
+
 // A desktop described by a table: each window with its parent (0: top level), rectangle and own
 // visibility flag. Rows are in z-order, topmost first; children follow their parent as the system
 // enumerates them, depth first.
@@ -35,6 +38,7 @@ public:
         };
         t.forEachDescendant = [this](WindowId w, const std::function<void(WindowId)>& visit) { descend(w, visit); };
         t.windowRect = [this](WindowId w) { return row(w).rect; };
+        t.isDesktop = [](WindowId w) { return w == kShell; };
         t.isVisible = [this](WindowId w) {
             ++m_visibilityAsked;
             for (WindowId v = w; v != kNoWindow; v = row(v).parent)
@@ -79,6 +83,8 @@ const std::vector<Row> kDesktop = {
     {14, 10, {420, 300, 440, 320}, true}, // a small control with a larger child
     {15, 14, {410, 290, 460, 340}, true},
     {9, 0, {600, 100, 800, 300}, true},
+    {kShell, 0, {0, 0, 1280, 1024}, true},
+    {21, kShell, {20, 20, 80, 80}, true},  // an icon of the desktop
 };
 
 TEST(WindowTree, FindsTheSmallestVisibleWindowUnderThePoint) {
@@ -99,7 +105,9 @@ TEST(WindowTree, FindsTheSmallestVisibleWindowUnderThePoint) {
         {"searched again below the smallest", {430, 310}, 15},
         {"the dialog where no control is", {450, 120}, 1},
         {"right and bottom edges lie outside", {150, 150}, 3},
-        {"no window at all", {50, 50}, kNoWindow},
+        {"the shell's desktop is no window", {900, 600}, kNoWindow},
+        {"nor an icon on it", {50, 50}, kNoWindow},
+        {"no window at all", {2000, 50}, kNoWindow},
     };
     Desktop desktop(kDesktop);
     const WindowTree tree = desktop.tree();
