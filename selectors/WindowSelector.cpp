@@ -9,7 +9,7 @@
 #include "../handles/GdiGuards.h"
 #include "../handles/Win32Handles.h"
 #include "../resources/resource.h"
-#include "WindowTree.h"
+#include "WindowSnapshot.h"
 
 namespace {
 
@@ -58,7 +58,9 @@ bool isDesktopWindow(HWND window) {
     return process == shellProcess;
 }
 
-const WindowTree& desktopTree() {
+}  // namespace
+
+const WindowTree& desktopWindowTree() {
     static const WindowTree tree = [] {
         WindowTree t;
         t.rootAt = [](TreePoint p) {
@@ -80,6 +82,14 @@ const WindowTree& desktopTree() {
         return t;
     }();
     return tree;
+}
+
+namespace {
+
+// Moves during a drag hit-test what was taken when the pointer entered the window under it.
+WindowSnapshot& dragSnapshot() {
+    static WindowSnapshot snapshot(desktopWindowTree());
+    return snapshot;
 }
 
 HANDLE loadImage(int id, UINT type) {
@@ -114,6 +124,7 @@ void startDrag(HWND button) {
     drag.savedCursor = SetCursor(drag.dragCursor.get());
     InvalidateRect(button, nullptr, FALSE);
     SetTimer(button, IDT_ESCAPE_WATCH, kEscapeWatchMs, nullptr);
+    dragSnapshot().forget();
 }
 
 // Only a key held now counts: "pressed since the last call" may be the Escape of another program.
@@ -121,15 +132,17 @@ void watchEscape() {
     if (drag.dragging && drag.selector->keyDown(VK_ESCAPE)) ReleaseCapture();  // ends it as a lost capture
 }
 
-HWND targetUnderCursor(HWND button) {
+// At the drop the windows are looked at afresh, so the pick is exact.
+HWND targetUnderCursor(HWND button, bool fresh) {
     POINT cursor{};
     GetCursorPos(&cursor);
-    const HWND target = findTargetWindow(cursor);
+    const HWND target = fresh ? findTargetWindow(cursor)
+                              : toWindow(dragSnapshot().find(TreePoint{cursor.x, cursor.y}));
     return target ? target : button;
 }
 
 void followCursor(HWND button) {
-    const HWND target = targetUnderCursor(button);
+    const HWND target = targetUnderCursor(button, false);
     if (target == drag.candidate) return;
     if (drag.candidate != button) invertFrame(drag.candidate);
     if (target != button) invertFrame(target);
@@ -244,7 +257,7 @@ LRESULT CALLBACK WindowSelector::windowProc(HWND window, UINT message, WPARAM wP
             // The candidate repaints before anything is captured.
             InvalidateRect(drag.candidate, nullptr, TRUE);
             UpdateWindow(drag.candidate);
-            const HWND target = targetUnderCursor(window);
+            const HWND target = targetUnderCursor(window, true);
             if (target != window) drag.selector->select(target);
             return 0;
         }
@@ -273,7 +286,7 @@ LRESULT CALLBACK WindowSelector::windowProc(HWND window, UINT message, WPARAM wP
 }
 
 HWND findTargetWindow(POINT point) {
-    return toWindow(findTargetWindow(desktopTree(), TreePoint{point.x, point.y}));
+    return toWindow(findTargetWindow(desktopWindowTree(), TreePoint{point.x, point.y}));
 }
 
 void invertFrame(HWND window) {

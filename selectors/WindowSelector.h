@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "WindowTree.h"
+
 // Sent to the owner after a drop on a window; it reads selectedWindow().
 constexpr UINT WM_CAPTURE_SELECTED_WINDOW = WM_USER + 16;  // 1040
 
@@ -44,7 +46,11 @@ private:
     KeyState m_keyState;
 };
 
-// The smallest visible window under the screen point; null where there is no window but the desktop.
+// The real windows as the hit test sees them.
+const WindowTree& desktopWindowTree();
+
+// The smallest visible window under the screen point, looked at afresh; null where there is no
+// window but the desktop.
 HWND findTargetWindow(POINT point);
 
 // Toggles a 3-pixel inverted band along the window's outline (its window region where it has

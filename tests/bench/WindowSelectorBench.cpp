@@ -1,6 +1,7 @@
 // The window selector's speed: the hit test per mouse move over a window with 500 child controls
-// of another process, and in the real program a mouse move during a drag that changes the framed
-// window, until the new frame is on the screen. Prints its figures; run: make bench (see README).
+// of another process (a fresh look and a drag's look at what it kept), and in the real program a
+// mouse move during a drag that changes the framed window, until the new frame is on the screen.
+// Prints its figures; run: make bench (see README).
 #include <windows.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "selectors/WindowSelector.h"
+#include "selectors/WindowSnapshot.h"
 #include "selectors/WindowTree.h"
 #include "tests/e2e/KelvoraProcess.h"
 #include "tests/e2e/RegionSelectorDriver.h"
@@ -37,6 +39,17 @@ int hostControls() {
     return 0;
 }
 
+BOOL CALLBACK countOne(HWND, LPARAM count) {
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+int countDescendants(HWND window) {
+    int count = 0;
+    EnumChildWindows(window, countOne, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
 void benchHitTest() {
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, MAX_PATH);
@@ -47,19 +60,31 @@ void benchHitTest() {
     if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &host)) return;
     HWND top = nullptr;
     waitFor([&] { return (top = FindWindowA("Static", kControlsTitle)) && GetWindow(top, GW_CHILD); }, 10000);
-    waitFor([] { return false; }, 300);  // every control made
-    std::vector<double> times;
-    int hits = 0;
+    // Every control made, or the drag's first look would keep a window that is still growing.
+    waitFor([&] { return countDescendants(top) == kColumns * kRows; }, 10000);
+    // A fresh look, as every move took before and the drop still takes, and the drag's look at
+    // what was taken when the pointer entered the window; both must pick the same control.
+    std::vector<double> fresh, during;
+    int hits = 0, same = 0;
+    WindowSnapshot snapshot(desktopWindowTree());
     for (int i = 0; i < 200; ++i) {
         const int cell = i * 7 % (kColumns * kRows);
         const POINT p{100 + 20 + cell % kColumns * kCell + 10, 100 + 20 + cell / kColumns * kCell + 10};
-        const double start = nowMs();
+        double start = nowMs();
         const HWND found = findTargetWindow(p);
-        times.push_back(nowMs() - start);
+        fresh.push_back(nowMs() - start);
+        start = nowMs();
+        const HWND picked = reinterpret_cast<HWND>(snapshot.find(TreePoint{p.x, p.y}));
+        during.push_back(nowMs() - start);
         hits += found && GetParent(found) == top;
+        same += picked == found;
     }
-    std::printf("findTargetWindow over 500 controls   median %7.3f ms, slowest %7.3f ms (%d of %zu on a control)\n",
-                median(times), *std::max_element(times.begin(), times.end()), hits, times.size());
+    std::printf("findTargetWindow over 500 controls   median %7.3f ms, slowest %7.3f ms (%d of %zu on a control)"
+                "  [a fresh look: every move before, the drop now]\n",
+                median(fresh), *std::max_element(fresh.begin(), fresh.end()), hits, fresh.size());
+    std::printf("  a drag's move over the same window   median %7.3f ms, first %7.3f ms (takes the snapshot),"
+                " same pick %d of %zu\n",
+                median(during), during.front(), same, during.size());
     // Under Wine every rectangle and every listing of a window's children is a round trip to the
     // server; the choice itself costs next to nothing, as the same 500 controls as a table show.
     std::vector<TreeRect> rects;

@@ -1,4 +1,5 @@
 #include "selectors/WindowTree.h"
+#include "selectors/WindowSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,14 @@ public:
                 if (r.parent == w) return true;
             return false;
         };
-        t.forEachDescendant = [this](WindowId w, const std::function<void(WindowId)>& visit) { descend(w, visit); };
-        t.windowRect = [this](WindowId w) { return row(w).rect; };
+        t.forEachDescendant = [this](WindowId w, const std::function<void(WindowId)>& visit) {
+            ++m_listings;
+            descend(w, visit);
+        };
+        t.windowRect = [this](WindowId w) {
+            ++m_rectsAsked;
+            return row(w).rect;
+        };
         t.isDesktop = [](WindowId w) { return w == kShell; };
         t.isVisible = [this](WindowId w) {
             ++m_visibilityAsked;
@@ -48,6 +55,9 @@ public:
         return t;
     }
     int m_visibilityAsked = 0;
+    int m_rectsAsked = 0;
+    int m_listings = 0;
+    std::vector<Row> m_rows;
 
 private:
     const Row& row(WindowId w) const {
@@ -63,7 +73,6 @@ private:
                 descend(r.id, visit);
             }
     }
-    std::vector<Row> m_rows;
 };
 
 // A dialog (1) at 100,100-500,400 with controls, and a plain window (9) without children beside it.
@@ -132,6 +141,70 @@ TEST(WindowTree, CollectsInEnumerationOrder) {
     std::vector<WindowId> collection;
     tree.forEachDescendant(1, [&](WindowId w) { collectWindowAtPoint(tree, w, {350, 140}, collection); });
     EXPECT_EQ(collection, (std::vector<WindowId>{7, 8}));
+}
+
+}  // namespace
+
+namespace {
+
+// Every point of the table's desktop, a pixel apart at the edges that matter.
+std::vector<TreePoint> everyPoint() {
+    std::vector<TreePoint> points;
+    for (std::int32_t y = 95; y < 420; y += 5)
+        for (std::int32_t x = 95; x < 820; x += 5) points.push_back({x, y});
+    for (std::int32_t i = 99; i < 152; ++i) points.push_back({i, i});
+    return points;
+}
+
+TEST(WindowSnapshot, PicksWhatTheLiveLookPicksEverywhere) {
+    Desktop desktop(kDesktop);
+    const WindowTree tree = desktop.tree();
+    WindowSnapshot snapshot(tree);
+    int compared = 0;
+    for (const TreePoint p : everyPoint()) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        EXPECT_EQ(snapshot.find(p), findTargetWindow(tree, p));
+        ++compared;
+    }
+    EXPECT_GT(compared, 9000);
+}
+
+TEST(WindowSnapshot, AsksEachQuestionOncePerTopLevelWindowEntered) {
+    Desktop desktop(kDesktop);
+    const WindowTree tree = desktop.tree();
+    WindowSnapshot snapshot(tree);
+    const TreePoint overDialog[] = {{160, 180}, {140, 140}, {350, 140}, {430, 310}, {450, 120}, {330, 280}};
+    for (const TreePoint p : overDialog) snapshot.find(p);
+    const int rects = desktop.m_rectsAsked, listings = desktop.m_listings, shown = desktop.m_visibilityAsked;
+    EXPECT_EQ(rects, 13);  // each of the dialog's descendants once
+    EXPECT_LE(shown, 13);
+    EXPECT_LE(listings, 13);
+    for (const TreePoint p : overDialog) snapshot.find(p);
+    EXPECT_EQ(desktop.m_rectsAsked, rects);
+    EXPECT_EQ(desktop.m_listings, listings);
+    EXPECT_EQ(desktop.m_visibilityAsked, shown);
+
+    // Another window, then back: asked afresh, and so after forget().
+    EXPECT_EQ(snapshot.find({700, 200}), 9u);
+    EXPECT_EQ(snapshot.find({160, 180}), 3u);
+    EXPECT_GT(desktop.m_rectsAsked, rects);
+    const int again = desktop.m_rectsAsked;
+    snapshot.forget();
+    EXPECT_EQ(snapshot.find({160, 180}), 3u);
+    EXPECT_GT(desktop.m_rectsAsked, again);
+}
+
+TEST(WindowSnapshot, SeesAControlHiddenAfterItWasTakenOnlyWhenTakenAgain) {
+    Desktop desktop(kDesktop);
+    const WindowTree tree = desktop.tree();
+    WindowSnapshot snapshot(tree);
+    EXPECT_EQ(snapshot.find({140, 140}), 4u);
+    for (Row& r : desktop.m_rows)
+        if (r.id == 4) r.shown = false;
+    EXPECT_EQ(snapshot.find({140, 140}), 4u);  // as taken
+    EXPECT_EQ(findTargetWindow(tree, {140, 140}), 3u);  // the fresh look at the drop
+    snapshot.forget();
+    EXPECT_EQ(snapshot.find({140, 140}), 3u);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+#include <windows.h>
+
+#include <memory>
+
+// The frame that marks the window under the reticle: a topmost popup of our own over the target's
+// visible bounds, shaped to the 3-pixel band along the target's outline (its window region where
+// it has one) and showing the inverse of what the screen showed there when it appeared. It lets
+// clicks through and is never activated; nothing is drawn into the target, so the target needs no
+// repaint when the frame goes, and windows drawn by the GPU or framed by the compositor show it too.
+class FrameWindow {
+public:
+    FrameWindow();
+    ~FrameWindow();
+    FrameWindow(const FrameWindow&) = delete;
+    FrameWindow& operator=(const FrameWindow&) = delete;
+
+    // Frames the target, whose visible bounds are given in screen coordinates; a frame shown
+    // before moves there.
+    void show(HWND target, const RECT& bounds);
+    // Takes the frame away; with waitUncovered, returns once the screen shows again what the frame
+    // covered (bounded), so that a capture right after does not see it.
+    void hide(bool waitUncovered);
+    HWND window() const { return m_window; }
+
+private:
+    struct Covered;
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void paint();
+    bool uncovered() const;
+
+    HWND m_window = nullptr;
+    std::unique_ptr<Covered> m_covered;  // what the frame shows inverted
+};
