@@ -128,10 +128,9 @@ void FrameWindow::show(HWND target, const RECT& bounds) {
     m_covered = std::move(covered);
     const int width = m_covered->width, height = m_covered->height;
     if (!m_window) {
-        m_window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_TRANSPARENT |
-                                       WS_EX_NOACTIVATE,
-                                   kClassName, "", WS_POPUP, bounds.left, bounds.top, width, height, nullptr,
-                                   nullptr, GetModuleHandleA(nullptr), this);
+        m_window = CreateWindowExA(
+            WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE, kClassName, "",
+            WS_POPUP, bounds.left, bounds.top, width, height, nullptr, nullptr, GetModuleHandleA(nullptr), this);
         SetLayeredWindowAttributes(m_window, 0, 255, LWA_ALPHA);
     }
     if (!m_window) return;
@@ -178,8 +177,8 @@ bool FrameWindow::uncovered() const {
     return true;
 }
 
-void FrameWindow::paint() {
-    PaintDc dc(m_window);
+void FrameWindow::paint(HWND window) {
+    PaintDc dc(window);
     if (m_covered) BitBlt(dc.get(), 0, 0, m_covered->width, m_covered->height, m_covered->dc.get(), 0, 0, NOTSRCCOPY);
 }
 
@@ -190,15 +189,11 @@ LRESULT CALLBACK FrameWindow::windowProc(HWND window, UINT message, WPARAM wPara
                               reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
             return DefWindowProcA(window, message, wParam, lParam);
         case WM_PAINT:
-            reinterpret_cast<FrameWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA))->paint();
+            reinterpret_cast<FrameWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA))->paint(window);
             return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_MOUSEACTIVATE:
-            return MA_NOACTIVATE;
-        case WM_NCHITTEST:
-            return HTTRANSPARENT;
-        default:
-            return DefWindowProcA(window, message, wParam, lParam);
+        case WM_ERASEBKGND: return 1;
+        case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+        case WM_NCHITTEST: return HTTRANSPARENT;
+        default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }

@@ -26,7 +26,7 @@ public:
 private:
     struct Covered;
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void paint();
+    void paint(HWND window);
     bool uncovered() const;
 
     HWND m_window = nullptr;

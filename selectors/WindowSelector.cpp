@@ -9,6 +9,7 @@
 #include "../handles/GdiGuards.h"
 #include "../handles/Win32Handles.h"
 #include "../resources/resource.h"
+#include "FrameWindow.h"
 #include "WindowSnapshot.h"
 
 namespace {
@@ -16,7 +17,6 @@ namespace {
 const char* const kClassName = "WndSelectorClass";
 constexpr int kButtonSize = 32;
 constexpr BYTE kButtonAlpha = 204;  // 80 % opaque
-constexpr int kFrameWidth = 3;
 // The button never has the keyboard focus, so during a drag it looks at Escape itself.
 constexpr UINT_PTR IDT_ESCAPE_WATCH = 1;
 constexpr UINT kEscapeWatchMs = 50;
@@ -86,6 +86,12 @@ const WindowTree& desktopWindowTree() {
 
 namespace {
 
+// The frame lives from a drag's first window to its end.
+FrameWindow& frame() {
+    static FrameWindow window;
+    return window;
+}
+
 // Moves during a drag hit-test what was taken when the pointer entered the window under it.
 WindowSnapshot& dragSnapshot() {
     static WindowSnapshot snapshot(desktopWindowTree());
@@ -144,8 +150,8 @@ HWND targetUnderCursor(HWND button, bool fresh) {
 void followCursor(HWND button) {
     const HWND target = targetUnderCursor(button, false);
     if (target == drag.candidate) return;
-    if (drag.candidate != button) invertFrame(drag.candidate);
-    if (target != button) invertFrame(target);
+    if (target == button) frame().hide(false);
+    else frame().show(target, drag.selector->frameBounds(target));
     drag.candidate = target;
 }
 
@@ -168,21 +174,22 @@ void endMove() {
     ReleaseCapture();
 }
 
-// Back to idle with no frame left on the screen. The state goes first: giving up the capture
-// sends WM_CAPTURECHANGED, which must not end the drag a second time.
-void endDrag(HWND button, bool releaseCapture) {
+// Back to idle with no frame left on the screen; before a capture, not even in the screen's
+// pixels. The state goes first: giving up the capture sends WM_CAPTURECHANGED, which must not end
+// the drag a second time.
+void endDrag(HWND button, bool releaseCapture, bool beforeCapture = false) {
     drag.dragging = false;
     KillTimer(button, IDT_ESCAPE_WATCH);
     if (releaseCapture) ReleaseCapture();
     SetCursor(drag.savedCursor);
     InvalidateRect(button, nullptr, FALSE);
-    // The frame may lie on a border that the candidate's repaint does not cover.
-    if (drag.candidate != button) invertFrame(drag.candidate);
+    frame().hide(beforeCapture);
 }
 
 }  // namespace
 
-WindowSelector::WindowSelector(KeyState keyState) : m_keyState(std::move(keyState)) {
+WindowSelector::WindowSelector(KeyState keyState, Bounds bounds)
+    : m_keyState(std::move(keyState)), m_bounds(std::move(bounds)) {
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = windowProc;
@@ -220,6 +227,16 @@ POINT WindowSelector::position() const {
     return POINT{r.left, r.top};
 }
 
+RECT WindowSelector::windowRectOf(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+RECT WindowSelector::frameBounds(HWND window) const {
+    return GetAncestor(window, GA_ROOT) == window ? m_bounds(window) : windowRectOf(window);
+}
+
 void WindowSelector::select(HWND target) {
     m_selectedWindow = target;
     SendMessageA(m_ownerWindow, WM_CAPTURE_SELECTED_WINDOW, 0, 0);
@@ -253,10 +270,7 @@ LRESULT CALLBACK WindowSelector::windowProc(HWND window, UINT message, WPARAM wP
             if (drag.moving) endMove();
             // A release that ends no drag (the press was elsewhere) has nothing to undo.
             if (!drag.dragging) return 0;
-            endDrag(window, true);
-            // The candidate repaints before anything is captured.
-            InvalidateRect(drag.candidate, nullptr, TRUE);
-            UpdateWindow(drag.candidate);
+            endDrag(window, true, true);
             const HWND target = targetUnderCursor(window, true);
             if (target != window) drag.selector->select(target);
             return 0;
@@ -287,21 +301,4 @@ LRESULT CALLBACK WindowSelector::windowProc(HWND window, UINT message, WPARAM wP
 
 HWND findTargetWindow(POINT point) {
     return toWindow(findTargetWindow(desktopWindowTree(), TreePoint{point.x, point.y}));
-}
-
-void invertFrame(HWND window) {
-    RECT r;
-    if (!GetWindowRect(window, &r)) return;  // gone meanwhile: its frame went with it
-    OffsetRect(&r, -r.left, -r.top);
-    GdiObject<HRGN> region(CreateRectRgn(0, 0, r.right, r.bottom));
-    GetWindowRgn(window, region.get());  // replaces the rectangle where the window has a region of its own
-    WindowDc dc(window);
-    if (!dc.get()) return;
-    // With a black brush this mix gives each pixel its inverse, so drawing twice restores it.
-    const int previousMix = SetROP2(dc.get(), R2_MERGEPENNOT);
-    FrameRgn(dc.get(), region.get(), static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), kFrameWidth, kFrameWidth);
-    SetROP2(dc.get(), previousMix);
-    // Read back: the inverse is on the screen before the window can repaint under it. Wine
-    // queues it for the X server, where the window's own repaint could otherwise land first.
-    GetPixel(dc.get(), 0, 0);
 }

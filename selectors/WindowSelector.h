@@ -9,7 +9,7 @@
 constexpr UINT WM_CAPTURE_SELECTED_WINDOW = WM_USER + 16;  // 1040
 
 // The floating 32 x 32 button from which the user drags a reticle onto the window to capture.
-// While dragging, the window under the cursor carries an inverted frame; the drop stores it as the
+// While dragging, the window under the cursor carries an inverted frame (a window of our own); the drop stores it as the
 // selected window and sends WM_CAPTURE_SELECTED_WINDOW to the owner; Escape ends the drag without a
 // pick. Ctrl+press moves the button.
 class WindowSelector {
@@ -18,7 +18,11 @@ public:
     // key is down; on Windows the lowest bit also says "pressed at some time since the last call".
     using KeyState = std::function<SHORT(int virtualKey)>;
 
-    explicit WindowSelector(KeyState keyState = GetAsyncKeyState);
+    // A window's bounds as the screen shows them, in screen coordinates; for top-level windows
+    // only: a child control is framed along its window rectangle.
+    using Bounds = std::function<RECT(HWND window)>;
+
+    explicit WindowSelector(KeyState keyState = GetAsyncKeyState, Bounds bounds = windowRectOf);
     ~WindowSelector();
     WindowSelector(const WindowSelector&) = delete;
     WindowSelector& operator=(const WindowSelector&) = delete;
@@ -34,6 +38,10 @@ public:
     HWND selectedWindow() const { return m_selectedWindow; }
     // Held down now, by the key-state answer.
     bool keyDown(int virtualKey) const { return (m_keyState(virtualKey) & 0x8000) != 0; }
+    // Where the frame of the window goes.
+    RECT frameBounds(HWND window) const;
+    // GetWindowRect; empty for a window that is gone.
+    static RECT windowRectOf(HWND window);
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -44,6 +52,7 @@ private:
     HWND m_ownerWindow = nullptr;
     POINT m_createdAt{};
     KeyState m_keyState;
+    Bounds m_bounds;
 };
 
 // The real windows as the hit test sees them.
@@ -52,7 +61,3 @@ const WindowTree& desktopWindowTree();
 // The smallest visible window under the screen point, looked at afresh; null where there is no
 // window but the desktop.
 HWND findTargetWindow(POINT point);
-
-// Toggles a 3-pixel inverted band along the window's outline (its window region where it has
-// one); the second call restores the screen.
-void invertFrame(HWND window);

@@ -3,6 +3,7 @@
 // compared before and after, and the button's place and visibility across restarts.
 #include <windows.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,38 @@ HWND firstEnumerated(HWND parent, HWND a, HWND b) {
     Pair pair{a, b, nullptr};
     EnumChildWindows(parent, findPair, reinterpret_cast<LPARAM>(&pair));
     return pair.found;
+}
+
+// The program's frame window, shown or not; null when there is none.
+HWND frameWindow(const KelvoraProcess& kelvora) {
+    HWND window = FindWindowA("WndSelectorFrameClass", nullptr);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    return window && pid == GetProcessId(kelvora.handle()) ? window : nullptr;
+}
+
+// What the window holds itself, read through its own device context: another window over it is
+// not in there, a drawing into it is.
+std::vector<DWORD> ownPixels(HWND window) {
+    const RECT r = windowRect(window);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    std::vector<DWORD> pixels(size_t(w) * h, 0);
+    HDC dc = GetWindowDC(window);
+    HDC memory = CreateCompatibleDC(dc);
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    if (bits) std::memcpy(pixels.data(), bits, pixels.size() * 4);
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, dc);
+    for (DWORD& p : pixels) p &= 0xFFFFFF;
+    return pixels;
 }
 
 class Selector : public E2e {
@@ -393,6 +426,87 @@ TEST_F(Selector, FrameFollowsAnEllipticWindowRegion) {
     // Back onto the button: the frame is erased.
     ASSERT_TRUE(releaseAt(reticleCentre()));
     EXPECT_EQ(differences(before, settledPixels(r)), 0);
+}
+
+TEST_F(Selector, FrameIsAWindowOfItsOwnOnTheOutlineShowingTheInverseAndNothingIsDrawnIntoTheTarget) {
+    const int w = 240, h = 160;
+    TestWindow plain(300, 250, w, h, woven, nullptr, "Plain", 0);
+    TestWindow dialog(640, 250, 300, 200, woven, nullptr, "Dialog", 0);
+    const HWND control = dialog.addChild(dialog.hwnd(), 40, 30, 120, 80, RGB(200, 40, 40));
+    TestWindow oval(300, 550, w, h, woven, nullptr, "Oval", 0);
+    SetWindowRgn(oval.hwnd(), CreateEllipticRgn(0, 0, w, h), TRUE);  // the system owns that one
+    ASSERT_TRUE(plain.waitShown(w / 2, h / 2) && dialog.waitShown(10, 10) && oval.waitShown(w / 2, h / 2));
+    start();
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    struct Case {
+        const char* what;
+        HWND target;
+        bool elliptic;
+        bool drop;  // else Escape
+    };
+    const Case cases[] = {
+        {"a top-level window, dropped on", plain.hwnd(), false, true},
+        {"a child control, dropped on", control, false, true},
+        {"an elliptic window, left with Escape", oval.hwnd(), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RECT r = windowRect(c.target);
+        const int width = r.right - r.left, height = r.bottom - r.top;
+        HRGN shape = c.elliptic ? CreateEllipticRgn(0, 0, width, height) : CreateRectRgn(0, 0, width, height);
+        const auto inside = [&](int x, int y) { return PtInRegion(shape, x, y) != FALSE; };
+        const std::vector<DWORD> before = settledPixels(r), own = ownPixels(c.target);
+        const DWORD sequence = clip.sequence();
+        ASSERT_TRUE(drag({POINT{200, 900}, centreOf(r)}, false));
+        HWND frame = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (frame = frameWindow(*m_kelvora)) && IsWindowVisible(frame); }));
+        const RECT at = windowRect(frame);
+        EXPECT_EQ(at.left, r.left);
+        EXPECT_EQ(at.top, r.top);
+        EXPECT_EQ(at.right, r.right);
+        EXPECT_EQ(at.bottom, r.bottom);
+        const DWORD clickThrough =
+            WS_EX_TOPMOST | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_NOACTIVATE;
+        EXPECT_EQ(DWORD(GetWindowLongA(frame, GWL_EXSTYLE)) & clickThrough, clickThrough);
+        HRGN band = CreateRectRgn(0, 0, 0, 0);
+        ASSERT_NE(GetWindowRgn(frame, band), ERROR);
+        ASSERT_TRUE(waitFor([&] { return differences(before, screenPixels(r)) > 0; }));
+        const std::vector<DWORD> framed = settledPixels(r);
+        int inBand = 0, regionWrong = 0, notInverse = 0, changedElsewhere = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                // 3 pixels of the outline along its edge: what is left out when it is shifted by 3.
+                const bool onBand = inside(x, y) && !(inside(x - 3, y) && inside(x + 3, y) && inside(x, y - 3) &&
+                                                      inside(x, y + 3));
+                const DWORD was = before[size_t(y) * width + x], now = framed[size_t(y) * width + x];
+                regionWrong += (PtInRegion(band, x, y) != FALSE) != onBand;
+                inBand += onBand;
+                if (onBand) notInverse += now != (was ^ 0xFFFFFF);
+                else changedElsewhere += now != was;
+            }
+        DeleteObject(band);
+        DeleteObject(shape);
+        EXPECT_GT(inBand, 3 * (width + height));
+        EXPECT_EQ(regionWrong, 0);
+        EXPECT_EQ(notInverse, 0);
+        EXPECT_EQ(changedElsewhere, 0);
+        EXPECT_EQ(ownPixels(c.target), own);
+
+        if (c.drop) {
+            ASSERT_TRUE(releaseAt(centreOf(r)));
+            EXPECT_EQ(clip.settledDelta(sequence), oneCopy);
+            EXPECT_EQ(mismatchesWithScreen(clip.dib(), c.target), 0);
+        } else {
+            ASSERT_TRUE(xdotool("keydown Escape sleep 0.3 keyup Escape"));
+            EXPECT_TRUE(waitFor([&] { return showsFace(true); }));
+            ASSERT_TRUE(xdotool("mouseup 1"));
+            EXPECT_EQ(clip.settledDelta(sequence, 1500), 0u);
+        }
+        EXPECT_EQ(frameWindow(*m_kelvora), nullptr);
+        EXPECT_EQ(differences(before, settledPixels(r)), 0);
+        EXPECT_EQ(ownPixels(c.target), own);
+    }
 }
 
 TEST_F(Selector, MovingOnFramesEachWindowInTurnAndErasesTheFrameBefore) {
