@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "../selectors/WindowDpi.h"
 #include "Messages.h"
 
 namespace {
@@ -16,9 +17,11 @@ constexpr UINT kBalloonTimeoutMs = 10000;
 TrayIcon::TrayIcon(HWND window, std::uint32_t id, std::uint16_t iconResource, const char* tip)
     : m_window(window), m_id(id), m_tip(tip) {
     if (iconResource != m_iconId) {
-        // The tray shows the 16x16 image; a failed load leaves an empty icon, and the add goes ahead.
+        // The tray shows a small icon, as large as the DPI asks, so the shell need not scale it; a
+        // failed load leaves an empty icon, and the add goes ahead.
+        const int size = systemMetricForDpi(SM_CXSMICON, dpiOfWindow(window));
         m_icon.reset(static_cast<HICON>(
-            LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iconResource), IMAGE_ICON, 16, 16, 0)));
+            LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iconResource), IMAGE_ICON, size, size, 0)));
         m_pendingFlags |= NIF_ICON;
         m_iconId = iconResource;
     }

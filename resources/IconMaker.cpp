@@ -1,5 +1,6 @@
-// Draws Kelvora's icon, a small camera, and writes it as an ICO file with 16x16 and 32x32 images at
-// 8 and 32 bits per pixel. Runs on the build machine: IconMaker OUTPUT.ico
+// Draws Kelvora's icon, a small camera, and writes it as an ICO file with an image for each size the
+// shell asks for at 100 % to 300 % (16, 20, 24, 32, 40, 48 and 64 pixels), each at 8 and 32 bits
+// per pixel. Runs on the build machine: IconMaker OUTPUT.ico
 //
 // The camera is a stack of outlined shapes on a 16-unit grid. A dark outline around light fills
 // keeps the silhouette readable on light and dark taskbars alike. The 32-bit images are
@@ -148,8 +149,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: IconMaker OUTPUT.ico\n");
         return 2;
     }
-    const Image images[] = {draw(16, 8), draw(16, 32), draw(32, 8), draw(32, 32)};
-    const int count = sizeof images / sizeof images[0];
+    std::vector<Image> images;
+    for (const int size : {16, 20, 24, 32, 40, 48, 64})
+        for (const int bits : {8, 32}) images.push_back(draw(size, bits));
+    const int count = int(images.size());
     Bytes file;
     put16(file, 0);
     put16(file, 1);  // icon

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: SelectorArtMaker IDLE.bmp DRAG.bmp CURSOR.cur\n");
         return 2;
     }
-    if (writeFile(argv[1], bitmapFile(idleColour))) return 1;
-    if (writeFile(argv[2], bitmapFile(faceColour))) return 1;
+    if (writeFile(argv[1], bitmapFile([](int x, int y) { return idleColour(x, y); }))) return 1;
+    if (writeFile(argv[2], bitmapFile([](int x, int y) { return faceColour(x, y); }))) return 1;
     return writeFile(argv[3], cursorFile());
 }

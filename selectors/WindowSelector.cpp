@@ -3,19 +3,21 @@
 #include <cassert>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include <windowsx.h>
 
 #include "../handles/GdiGuards.h"
 #include "../handles/Win32Handles.h"
-#include "../resources/resource.h"
+#include "../resources/SelectorArt.h"
 #include "FrameWindow.h"
+#include "WindowDpi.h"
 #include "WindowSnapshot.h"
 
 namespace {
 
 const char* const kClassName = "WndSelectorClass";
-constexpr int kButtonSize = 32;
+constexpr int kButtonSize = selector_art::kSize;  // at 96 DPI; scaled to the monitor's
 constexpr BYTE kButtonAlpha = 204;  // 80 % opaque
 // The button never has the keyboard focus, so during a drag it looks at Escape itself.
 constexpr UINT_PTR IDT_ESCAPE_WATCH = 1;
@@ -27,6 +29,7 @@ struct DragState {
     CursorHandle dragCursor;
     GdiObject<HBITMAP> idleImage;
     GdiObject<HBITMAP> dragImage;
+    int size = kButtonSize;  // of the button and its pictures, in pixels
     bool dragging = false;
     bool moving = false;  // Ctrl+press: the button follows the mouse
     POINT grip{};         // where the button was pressed, in its client coordinates
@@ -98,9 +101,46 @@ WindowSnapshot& dragSnapshot() {
     return snapshot;
 }
 
-HANDLE loadImage(int id, UINT type) {
-    return LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), type, kButtonSize, kButtonSize,
-                      LR_DEFAULTCOLOR);
+// A face of the button drawn for its size from the art description, pixel by pixel.
+HBITMAP drawFace(int size, bool idle) {
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* pixels = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    if (!pixels) return bitmap;
+    auto* bits = static_cast<DWORD*>(pixels);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const selector_art::Rgb c =
+                idle ? selector_art::idleColour(x, y, size) : selector_art::faceColour(x, y, size);
+            bits[y * size + x] = DWORD(c.r) << 16 | DWORD(c.g) << 8 | c.b;
+        }
+    return bitmap;
+}
+
+// The reticle alone as a monochrome cursor: AND bits above XOR bits, black where both are clear.
+HCURSOR drawCursor(int size) {
+    const int row = (size + 15) / 16 * 2;  // monochrome rows are whole 16-bit words
+    std::vector<BYTE> bits(std::size_t(row) * size * 2, 0);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (!selector_art::reticlePixel(x, y, size)) bits[std::size_t(y) * row + x / 8] |= BYTE(0x80 >> (x % 8));
+    GdiObject<HBITMAP> mask(CreateBitmap(size, 2 * size, 1, 1, bits.data()));
+    const DWORD spot = DWORD(selector_art::hotSpot(size));
+    ICONINFO info{FALSE, spot, spot, mask.get(), nullptr};
+    return CreateIconIndirect(&info);
+}
+
+// The button is as large at the monitor's DPI as at 96 DPI on a monitor of 96, and its pictures
+// are drawn for that size. Where the system suggests a place (a new monitor), it goes there.
+void fitToDpi(HWND button, UINT dpi, const RECT* suggested) {
+    drag.size = scaledToDpi(kButtonSize, dpi);
+    drag.idleImage.reset(drawFace(drag.size, true));
+    drag.dragImage.reset(drawFace(drag.size, false));
+    drag.dragCursor.reset(drawCursor(drag.size));
+    SetWindowPos(button, nullptr, suggested ? suggested->left : 0, suggested ? suggested->top : 0, drag.size,
+                 drag.size, (suggested ? 0 : SWP_NOMOVE) | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(button, nullptr, FALSE);
 }
 
 // A button on no monitor could be neither seen nor reached: bring it into the primary work area.
@@ -116,7 +156,7 @@ void paint(HWND window) {
     PaintDc dc(window);
     MemoryDc memory(dc.get());
     Selection face(memory.get(), (drag.dragging ? drag.dragImage : drag.idleImage).get());
-    BitBlt(dc.get(), 0, 0, kButtonSize, kButtonSize, memory.get(), 0, 0, SRCCOPY);
+    BitBlt(dc.get(), 0, 0, drag.size, drag.size, memory.get(), 0, 0, SRCCOPY);
 }
 
 void startDrag(HWND button) {
@@ -124,7 +164,7 @@ void startDrag(HWND button) {
     drag.dragging = true;
     drag.candidate = button;
     // The drag cursor's reticle lands where the button drew it, as if lifted off the button.
-    POINT hotSpot{15, 15};
+    POINT hotSpot{selector_art::hotSpot(drag.size), selector_art::hotSpot(drag.size)};
     ClientToScreen(button, &hotSpot);
     SetCursorPos(hotSpot.x, hotSpot.y);
     drag.savedCursor = SetCursor(drag.dragCursor.get());
@@ -246,9 +286,10 @@ LRESULT CALLBACK WindowSelector::windowProc(HWND window, UINT message, WPARAM wP
     switch (message) {
         case WM_CREATE:
             drag.selector = static_cast<WindowSelector*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-            drag.dragCursor.reset(static_cast<HCURSOR>(loadImage(IDC_SELECTOR_DRAG, IMAGE_CURSOR)));
-            drag.idleImage.reset(static_cast<HBITMAP>(loadImage(IDB_SELECTOR_IDLE, IMAGE_BITMAP)));
-            drag.dragImage.reset(static_cast<HBITMAP>(loadImage(IDB_SELECTOR_DRAG, IMAGE_BITMAP)));
+            fitToDpi(window, dpiOfWindow(window), nullptr);
+            return 0;
+        case WM_DPICHANGED:
+            fitToDpi(window, LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
             return 0;
         case WM_DESTROY:
             drag = DragState{};

@@ -8,10 +8,11 @@
 // Sent to the owner after a drop on a window; it reads selectedWindow().
 constexpr UINT WM_CAPTURE_SELECTED_WINDOW = WM_USER + 16;  // 1040
 
-// The floating 32 x 32 button from which the user drags a reticle onto the window to capture.
-// While dragging, the window under the cursor carries an inverted frame (a window of our own); the drop stores it as the
-// selected window and sends WM_CAPTURE_SELECTED_WINDOW to the owner; Escape ends the drag without a
-// pick. Ctrl+press moves the button.
+// The floating button (32 x 32 pixels at 96 DPI, as large to the eye at any DPI) from which the
+// user drags a reticle onto the window to capture. While dragging, the window under the cursor
+// carries an inverted frame (a window of our own); the drop stores it as the selected window and
+// sends WM_CAPTURE_SELECTED_WINDOW to the owner; Escape ends the drag without a pick. Ctrl+press
+// moves the button.
 class WindowSelector {
 public:
     // The system's answer for a key's state, as GetAsyncKeyState gives it: the top bit while the

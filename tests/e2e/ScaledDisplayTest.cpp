@@ -9,6 +9,7 @@
 #include "Dib.h"
 #include "E2eFixture.h"
 #include "RegionSelectorDriver.h"
+#include "WindowSelectorDriver.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -118,6 +119,43 @@ TEST_F(Scaled, RegionDragGivesRealPixels) {
     EXPECT_EQ(dibWidth(dib), 200);
     EXPECT_EQ(dibHeight(dib), 150);
     EXPECT_EQ(mismatches(dib, 50, 50), 0);
+}
+
+// The window selector's button is as large to the eye as at 96 DPI, its faces drawn for that size
+// pixel for pixel as the art says, and a drag from it still picks and captures.
+TEST_F(Scaled, WindowSelectorButtonIsScaledAndDrawnForItsSizeAndStillPicks) {
+    TestWindow window(400, 300, 240, 160, gradient, nullptr, "Picked", 0);
+    ASSERT_TRUE(window.waitShown(239, 159));
+    HWND button = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (button = selectorButton(*m_kelvora)) && IsWindowVisible(button); }));
+    const int size = MulDiv(32, m_dpi, 96);
+    const RECT r = windowRect(button);
+    EXPECT_EQ(r.right - r.left, size);
+    EXPECT_EQ(r.bottom - r.top, size);
+    ASSERT_TRUE(waitFor([&] { return faceMismatches(*m_kelvora, true) == 0; })) << faceMismatches(*m_kelvora, true);
+
+    const DWORD before = m_clip.sequence();
+    ASSERT_TRUE(dragReticle(*m_kelvora, {POINT{300, 600}, POINT{520, 380}}, false));
+    EXPECT_EQ(faceMismatches(*m_kelvora, false), 0);
+    ASSERT_TRUE(xdotool("sleep 0.3 mouseup 1"));
+    EXPECT_EQ(m_clip.settledDelta(before), m_oneCopy);
+    const std::vector<unsigned char> dib = m_clip.dib();
+    ASSERT_EQ(dib.size(), 40u + 240u * 160u * 4u);
+    EXPECT_EQ(mismatches(dib, 0, 0), 0);
+    EXPECT_TRUE(waitFor([&] { return faceMismatches(*m_kelvora, true) == 0; }));
+}
+
+// The tray icon is loaded at the small-icon size of the DPI, so the shell need not scale it.
+TEST_F(Scaled, TrayIconIsHandedToTheShellAtTheSmallIconSizeOfTheDpi) {
+    EXPECT_EQ(m_kelvora->close(), 0);
+    TrayRelay relay;
+    ASSERT_TRUE(relay.inFront());
+    m_kelvora = std::make_unique<KelvoraProcess>(m_scratch);
+    ASSERT_TRUE(m_kelvora->waitReady());
+    ASSERT_TRUE(waitFor([&] { return !relay.addedIcons().empty(); }));
+    const SIZE icon = relay.addedIcons().front();
+    EXPECT_EQ(icon.cx, MulDiv(16, m_dpi, 96));
+    EXPECT_EQ(icon.cy, MulDiv(16, m_dpi, 96));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <cstddef>
 #include <cwchar>
 
 #include "Shell.h"
@@ -18,6 +19,14 @@ struct WineNotifyData {
     DWORD state;
     DWORD stateMask;
     WCHAR info[256];
+    UINT timeout;
+    WCHAR infoTitle[64];
+    DWORD infoFlags;
+    GUID item;
+    UINT iconWidth;  // the icon's bitmap, as the shell gets it
+    UINT iconHeight;
+    UINT iconPlanes;
+    UINT iconBits;
 };
 }  // namespace
 
@@ -39,6 +48,13 @@ TrayRelay::~TrayRelay() {
 }
 
 bool TrayRelay::inFront() const { return m_window && FindWindowA("Shell_TrayWnd", nullptr) == m_window; }
+
+std::vector<SIZE> TrayRelay::addedIcons() const {
+    EnterCriticalSection(&m_lock);
+    std::vector<SIZE> sizes = m_addedIcons;
+    LeaveCriticalSection(&m_lock);
+    return sizes;
+}
 
 std::vector<std::string> TrayRelay::balloons() const {
     EnterCriticalSection(&m_lock);
@@ -70,7 +86,15 @@ LRESULT CALLBACK TrayRelay::procedure(HWND window, UINT message, WPARAM wParam, 
     if (message == WM_DESTROY) PostQuitMessage(0);
     if (message != WM_COPYDATA || !relay) return DefWindowProcA(window, message, wParam, lParam);
     const auto* call = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-    if (call->dwData == NIM_MODIFY && call->cbData >= sizeof(WineNotifyData)) {
+    if (call->dwData == NIM_ADD && call->cbData >= sizeof(WineNotifyData)) {
+        const auto* record = static_cast<const WineNotifyData*>(call->lpData);
+        if (record->flags & NIF_ICON) {
+            EnterCriticalSection(&relay->m_lock);
+            relay->m_addedIcons.push_back(SIZE{LONG(record->iconWidth), LONG(record->iconHeight)});
+            LeaveCriticalSection(&relay->m_lock);
+        }
+    }
+    if (call->dwData == NIM_MODIFY && call->cbData >= offsetof(WineNotifyData, timeout)) {
         const auto* record = static_cast<const WineNotifyData*>(call->lpData);
         if (record->flags & NIF_INFO) {
             char text[512] = {};

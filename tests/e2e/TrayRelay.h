@@ -18,6 +18,8 @@ public:
     bool inFront() const;
     // The texts of the balloons asked for so far (NIM_MODIFY with NIF_INFO), in order.
     std::vector<std::string> balloons() const;
+    // The size of the icon of each add so far (NIM_ADD with an icon), in order.
+    std::vector<SIZE> addedIcons() const;
 
 private:
     static DWORD WINAPI run(void* self);
@@ -27,4 +29,5 @@ private:
     HWND m_window = nullptr;
     mutable CRITICAL_SECTION m_lock;
     std::vector<std::string> m_balloons;
+    std::vector<SIZE> m_addedIcons;
 };

@@ -21,14 +21,30 @@ RECT windowRect(HWND window) {
 
 POINT reticleSpot(const KelvoraProcess& kelvora) {
     const RECT r = windowRect(selectorButton(kelvora));
-    return POINT{r.left + selector_art::kHotSpot, r.top + selector_art::kHotSpot};
+    const int spot = selector_art::hotSpot(r.right - r.left);
+    return POINT{r.left + spot, r.top + spot};
 }
 
 bool showsFace(const KelvoraProcess& kelvora, bool idle) {
     const RECT r = windowRect(selectorButton(kelvora));
-    const COLORREF c = screenPixels(RECT{r.left + 5, r.top + 15, r.left + 6, r.top + 16})[0];  // on the cross
-    const selector_art::Rgb face = selector_art::faceColour(5, 15);
+    const int size = r.right - r.left, x = 5 * size / selector_art::kSize, y = selector_art::hotSpot(size);
+    const COLORREF c = screenPixels(RECT{r.left + x, r.top + y, r.left + x + 1, r.top + y + 1})[0];  // on the cross
+    const selector_art::Rgb face = selector_art::faceColour(x, y, size);
     return c == (idle ? 0 : DWORD(face.r) << 16 | face.g << 8 | face.b);
+}
+
+int faceMismatches(const KelvoraProcess& kelvora, bool idle) {
+    const RECT r = windowRect(selectorButton(kelvora));
+    const int size = r.right - r.left;
+    const std::vector<DWORD> shown = screenPixels(r);
+    int wrong = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const selector_art::Rgb c =
+                idle ? selector_art::idleColour(x, y, size) : selector_art::faceColour(x, y, size);
+            wrong += shown[size_t(y) * size + x] != (DWORD(c.r) << 16 | DWORD(c.g) << 8 | c.b);
+        }
+    return wrong;
 }
 
 bool dragReticle(const KelvoraProcess& kelvora, std::initializer_list<POINT> path, bool release) {

@@ -17,6 +17,9 @@ HWND selectorButton(const KelvoraProcess& kelvora);
 POINT reticleSpot(const KelvoraProcess& kelvora);
 // The button as the screen shows it: the idle face carries the reticle, the drag face does not.
 bool showsFace(const KelvoraProcess& kelvora, bool idle);
+// Pixels of the button on the screen that differ from its face as the art describes it for the
+// button's size: idle, with the reticle, or dragging, without.
+int faceMismatches(const KelvoraProcess& kelvora, bool idle);
 // Presses on the reticle, moves through the points and, when asked, releases on the last one.
 // True once the drag has started and, with the release, once it has ended.
 bool dragReticle(const KelvoraProcess& kelvora, std::initializer_list<POINT> path, bool release = true);

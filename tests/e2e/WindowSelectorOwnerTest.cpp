@@ -57,7 +57,8 @@ protected:
     }
     POINT spot() const {
         const RECT r = buttonRect();
-        return POINT{r.left + selector_art::kHotSpot, r.top + selector_art::kHotSpot};
+        const int hotSpot = selector_art::hotSpot(r.right - r.left);
+        return POINT{r.left + hotSpot, r.top + hotSpot};
     }
     // The button holds the mouse from its press to the drag's end (its window is this thread's).
     bool holdsMouse() const { return GetCapture() == m_selector.window(); }
@@ -140,6 +141,38 @@ TEST_F(SelectorOwner, EscapeHeldEndsADragWithoutAPickAnEarlierEscapeDoesNot) {
     ASSERT_TRUE(dragTo(POINT{520, 380}));
     ASSERT_TRUE(waitFor([&] { return m_picks.size() == 1; }));
     EXPECT_EQ(m_picks[0], target.hwnd());
+}
+
+// Moved to a monitor of another DPI, the button takes the size and the place the system asks for
+// and draws its faces anew for that size; the drag's reticle lands on the larger cross.
+TEST_F(SelectorOwner, DpiChangeResizesTheButtonAndDrawsItsFacesForTheNewSize) {
+    const UINT dpi = 144;
+    const int size = MulDiv(32, dpi, 96);
+    RECT suggested{300, 200, 300 + size, 200 + size};
+    SendMessageA(m_selector.window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    const RECT r = buttonRect();
+    EXPECT_EQ(r.left, 300);
+    EXPECT_EQ(r.top, 200);
+    EXPECT_EQ(r.right - r.left, size);
+    EXPECT_EQ(r.bottom - r.top, size);
+    const auto wrongPixels = [&] {
+        const std::vector<DWORD> shown = screenPixels(r);
+        int wrong = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const selector_art::Rgb c = selector_art::idleColour(x, y, size);
+                wrong += shown[size_t(y) * size + x] != (DWORD(c.r) << 16 | DWORD(c.g) << 8 | c.b);
+            }
+        return wrong;
+    };
+    EXPECT_TRUE(waitFor([&] { return wrongPixels() == 0; })) << wrongPixels();
+
+    // A drag from the larger reticle, back onto the button.
+    const POINT p = spot();
+    ASSERT_TRUE(holdDragTo(POINT{p.x + 200, p.y + 200}));
+    ASSERT_TRUE(xdotool("mousemove " + xPoint(p.x, p.y) + " sleep 0.3 mouseup 1"));
+    EXPECT_TRUE(waitFor([&] { return !holdsMouse(); }));
+    EXPECT_TRUE(m_picks.empty());  // released on the button
 }
 
 }  // namespace

@@ -150,6 +150,11 @@ TEST_F(Selector, ButtonIsALayeredTopmostToolPopupWithoutOwnerDrawn80PercentOpaqu
               DWORD(WS_POPUP));
     EXPECT_EQ(GetWindow(button(), GW_OWNER), nullptr);
     EXPECT_EQ(GetClassLongA(button(), GCL_STYLE), 0u);  // no double-click messages
+    // 32 x 32 at 96 DPI, and on the screen the idle face pixel for pixel as resource 109 holds it.
+    const RECT r = windowRect(button());
+    EXPECT_EQ(r.right - r.left, 32);
+    EXPECT_EQ(r.bottom - r.top, 32);
+    EXPECT_TRUE(waitFor([&] { return faceMismatches(*m_kelvora, true) == 0; }));
     COLORREF key = 1;
     BYTE alpha = 0;
     DWORD flags = 0;
@@ -353,8 +358,9 @@ TEST_F(Selector, StoredPlaceOnNoMonitorStartsTheButtonInsideThePrimaryWorkArea) 
 }
 
 TEST_F(Selector, FrameOnABorderLeavesNothingAndAReleaseOnTheButtonKeepsThePreviousPick) {
-    // A sunken 2-pixel edge outside the client area: the drop's repaint does not reach it. Captured
-    // through PrintWindow the window is not brought forward, so nothing else repaints that edge.
+    // A sunken 2-pixel edge outside the client area, which a repaint of the window's client area
+    // would not reach. Captured through PrintWindow the window is not brought forward, so nothing
+    // else repaints that edge.
     TestWindow framed(400, 300, 240, 160, teal, teal, "Framed", WS_EX_CLIENTEDGE);
     ASSERT_TRUE(framed.waitShown(120, 80));
     writeUserConfig("UsePrintWindow=1\r\n");

@@ -162,7 +162,7 @@ TEST_F(Resources, StringTableHoldsEveryTextOfTheProgram) {
     }
 }
 
-TEST_F(Resources, IconGroupHas16And32PixelsAt8And32Bits) {
+TEST_F(Resources, IconGroupHasEverySizeTheShellAsksForAt8And32Bits) {
     const std::string group = bytes(RT_GROUP_ICON, 102);
     ASSERT_GE(group.size(), 6u);
     EXPECT_EQ(readAt<std::uint16_t>(group, 0), 0);
@@ -184,7 +184,9 @@ TEST_F(Resources, IconGroupHas16And32PixelsAt8And32Bits) {
         EXPECT_EQ(readAt<std::int32_t>(image, 8), 2 * height);
         EXPECT_EQ(readAt<std::uint16_t>(image, 14), bits);
     }
-    const std::set<std::pair<int, int>> expected{{16, 8}, {16, 32}, {32, 8}, {32, 32}};
+    std::set<std::pair<int, int>> expected;
+    for (const int size : {16, 20, 24, 32, 40, 48, 64})
+        for (const int bits : {8, 32}) expected.insert({size, bits});
     EXPECT_EQ(found, expected);
 }
 
@@ -221,7 +223,9 @@ TEST_F(Resources, WindowSelectorFacesAreTheButtonWithAndWithoutTheReticle) {
         int id;
         selector_art::Rgb (*colour)(int, int);
     };
-    for (const Case c : {Case{109, idleColour}, Case{110, faceColour}}) {
+    const Case cases[] = {{109, [](int x, int y) { return idleColour(x, y); }},
+                          {110, [](int x, int y) { return faceColour(x, y); }}};
+    for (const Case c : cases) {
         SCOPED_TRACE(c.id);
         HBITMAP bitmap = static_cast<HBITMAP>(
             LoadImageA(m_exe.get(), MAKEINTRESOURCEA(c.id), IMAGE_BITMAP, kSize, kSize, LR_CREATEDIBSECTION));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -84,6 +85,45 @@ TEST(SelectorArt, FaceIsLightBlueDeepeningTowardsTheBottomRightWithARaisedEdge) 
         }
     }
     EXPECT_LT(luminance(faceColour(30, 30)) + 20, luminance(topLeft));
+}
+
+}  // namespace
+
+namespace {
+
+// The button follows the monitor's DPI: the art at 125 % to 300 % keeps its shape in whole pixels.
+TEST(SelectorArt, ScaledArtKeepsItsShapeAtEveryButtonSize) {
+    for (const int size : {40, 48, 56, 64, 80, 96}) {
+        SCOPED_TRACE(size);
+        const int spot = hotSpot(size);
+        EXPECT_TRUE(reticlePixel(spot, spot, size));
+        int crossRows = 0, outerFirst = size, outerLast = -1;
+        for (int y = 0; y < size; ++y) {
+            // A quarter in, near the middle row: between the circles, only the cross.
+            if (y > spot - size / 8 && y < spot + size / 8) crossRows += reticlePixel(size / 4, y, size);
+            for (int x = 0; x < size; ++x) {
+                const bool on = reticlePixel(x, y, size);
+                EXPECT_EQ(on, reticlePixel(size - 1 - x, y, size));
+                EXPECT_EQ(on, reticlePixel(x, size - 1 - y, size));
+                EXPECT_EQ(on, reticlePixel(y, x, size));
+                if (onCircle(x, y, kOuterDiameter, size)) {
+                    outerFirst = std::min(outerFirst, x);
+                    outerLast = std::max(outerLast, x);
+                }
+                const bool edge = x < lineWidth(size) || y < lineWidth(size) || x >= size - lineWidth(size) ||
+                                  y >= size - lineWidth(size);
+                if (edge) {
+                    EXPECT_FALSE(on) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(crossRows, 2 * lineWidth(size));
+        // The outer circle spans 20 of 32 pixels, scaled.
+        EXPECT_NEAR(outerLast - outerFirst + 1, 20.0 * size / 32, 1.0);
+        EXPECT_EQ(faceColour(0, 5, size).r, kLightEdge.r);
+        EXPECT_EQ(faceColour(size - 1, 5, size).b, kDarkEdge.b);
+    }
+    EXPECT_EQ(hotSpot(kSize), kHotSpot);
 }
 
 }  // namespace
