@@ -32,12 +32,14 @@ run: win
 dist: win
 	@ls $(BUILD)/dist/*
 
-# The README's pictures, taken of the real program under Wine in a prefix made afresh, into docs/.
+# The README's pictures, taken of the real program under Wine in a prefix made afresh, into docs/,
+# with Wine's own fonts and in German, as a German Windows draws Wine's own controls (the tests keep
+# the C locale and Wine's stand-in fonts).
 # DPI=144 (or 192): the same pictures on a scaled display, into $(BUILD)/screenshots-dpi144/ instead.
 SHOTS = $(if $(DPI),$(abspath $(BUILD))/screenshots-dpi$(DPI),$(CURDIR)/docs)
 screenshots: win
 	@mkdir -p $(SHOTS)
-	@KELVORA_DPI=$(DPI) KELVORA_BUILD=$(BUILD) tools/with-xvfb 1280x1024 tools/wine-run-fresh \
+	@KELVORA_DPI=$(DPI) KELVORA_LOCALE=de_DE.UTF-8 KELVORA_WINE_FONTS=1 KELVORA_BUILD=$(BUILD) tools/with-xvfb 1280x1024 tools/wine-run-fresh \
 		$(BUILD)/win/wineprefix-screenshots$(DPI) $(BUILD)/win/tests/screenshots.exe 'Z:$(subst /,\,$(SHOTS))'
 
 bench: win
