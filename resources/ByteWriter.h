@@ -34,6 +34,30 @@ inline void putInfoHeader(Bytes& out, int width, int height, int bitsPerPixel, s
     put32(out, 0);
 }
 
+// A 24-bit BMP file of width x height pixels, colourAt(x, y) counting rows from the top and
+// giving something with r, g and b bytes.
+template <typename ColourAt>
+Bytes bitmapFile(int width, int height, ColourAt colourAt) {
+    const int row = rowBytes(width * 24);
+    Bytes pixels;
+    for (int y = height - 1; y >= 0; --y) {  // bottom-up
+        for (int x = 0; x < width; ++x) {
+            const auto c = colourAt(x, y);
+            pixels.insert(pixels.end(), {c.b, c.g, c.r});
+        }
+        pixels.resize(pixels.size() + row - width * 3, 0);
+    }
+    Bytes file;
+    const std::uint32_t offset = 14 + 40;
+    put16(file, 0x4D42);  // "BM"
+    put32(file, offset + std::uint32_t(pixels.size()));
+    put32(file, 0);
+    put32(file, offset);
+    putInfoHeader(file, width, height, 24, std::uint32_t(pixels.size()));
+    file.insert(file.end(), pixels.begin(), pixels.end());
+    return file;
+}
+
 // 0 when the whole file was written; otherwise says why on stderr and gives 1.
 inline int writeFile(const char* path, const Bytes& bytes) {
     std::FILE* f = std::fopen(path, "wb");

@@ -10,28 +10,6 @@ namespace {
 
 using namespace selector_art;
 
-template <typename Colour>
-Bytes bitmapFile(Colour colourAt) {
-    const int row = rowBytes(kSize * 24);
-    Bytes pixels;
-    for (int y = kSize - 1; y >= 0; --y) {  // bottom-up
-        for (int x = 0; x < kSize; ++x) {
-            const Rgb c = colourAt(x, y);
-            pixels.insert(pixels.end(), {c.b, c.g, c.r});
-        }
-        pixels.resize(pixels.size() + row - kSize * 3, 0);
-    }
-    Bytes file;
-    const std::uint32_t offset = 14 + 40;
-    put16(file, 0x4D42);  // "BM"
-    put32(file, offset + std::uint32_t(pixels.size()));
-    put32(file, 0);
-    put32(file, offset);
-    putInfoHeader(file, kSize, kSize, 24, std::uint32_t(pixels.size()));
-    file.insert(file.end(), pixels.begin(), pixels.end());
-    return file;
-}
-
 // Black where the reticle is: AND mask 0 and XOR mask 0; elsewhere AND 1 leaves the screen as it is.
 Bytes cursorFile() {
     const int row = rowBytes(kSize);
@@ -65,7 +43,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: SelectorArtMaker IDLE.bmp DRAG.bmp CURSOR.cur\n");
         return 2;
     }
-    if (writeFile(argv[1], bitmapFile([](int x, int y) { return idleColour(x, y); }))) return 1;
-    if (writeFile(argv[2], bitmapFile([](int x, int y) { return faceColour(x, y); }))) return 1;
+    if (writeFile(argv[1], bitmapFile(kSize, kSize, [](int x, int y) { return idleColour(x, y); }))) return 1;
+    if (writeFile(argv[2], bitmapFile(kSize, kSize, [](int x, int y) { return faceColour(x, y); }))) return 1;
     return writeFile(argv[3], cursorFile());
 }
