@@ -12,7 +12,8 @@ set(_files kelvora.exe FreeImage.dll LICENSE.txt license-freeimage.txt readme.tx
 set(KELVORA_ZIP ${KELVORA_DIST_DIR}/kelvora-${PROJECT_VERSION}-win32.zip)
 set(KELVORA_SETUP ${KELVORA_DIST_DIR}/kelvora-${PROJECT_VERSION}-setup.exe)
 # Windows' own editors want CR LF; the readme carries a byte-order mark for the older ones.
-configure_file(${CMAKE_SOURCE_DIR}/packaging/readme.txt ${_stage}/readme.txt @ONLY NEWLINE_STYLE CRLF)
+include(${CMAKE_SOURCE_DIR}/packaging/Readme.cmake)
+kelvora_readme(${CMAKE_SOURCE_DIR}/packaging/readme.txt ${_stage}/readme.txt ${PROJECT_VERSION})
 configure_file(${CMAKE_SOURCE_DIR}/LICENSE.txt ${_stage}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 
 add_custom_command(OUTPUT ${KELVORA_ZIP}
@@ -27,8 +28,10 @@ add_custom_command(OUTPUT ${KELVORA_ZIP}
   COMMENT "Packing ${KELVORA_ZIP}")
 add_custom_command(OUTPUT ${KELVORA_SETUP}
   COMMAND ${MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DVERSION_QUAD=${KELVORA_VERSION_QUAD}
-          -DSTAGE=${_stage} -DICON=${KELVORA_ICON} -DOUTFILE=${KELVORA_SETUP}
+          -DSTAGE=${_stage} -DICON=${KELVORA_ICON} -DWIZARD=${KELVORA_INSTALLER_WIZARD}
+          -DHEADER=${KELVORA_INSTALLER_HEADER} -DOUTFILE=${KELVORA_SETUP}
           ${CMAKE_SOURCE_DIR}/packaging/kelvora.nsi
-  DEPENDS ${KELVORA_ZIP} ${KELVORA_ICON} ${CMAKE_SOURCE_DIR}/packaging/kelvora.nsi
+  DEPENDS ${KELVORA_ZIP} ${KELVORA_ICON} ${KELVORA_INSTALLER_WIZARD} ${KELVORA_INSTALLER_HEADER}
+          ${CMAKE_SOURCE_DIR}/packaging/kelvora.nsi
   COMMENT "Making ${KELVORA_SETUP}")
 add_custom_target(packages ALL DEPENDS ${KELVORA_ZIP} ${KELVORA_SETUP})

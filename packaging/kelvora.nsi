@@ -1,5 +1,8 @@
 ; Kelvora's installer. makensis -DVERSION=1.2.3 -DVERSION_QUAD=1.2.3.0 -DSTAGE=<folder with the
-; program's files> -DICON=<kelvora.ico> -DOUTFILE=<setup.exe> kelvora.nsi
+; program's files> -DICON=<kelvora.ico> -DWIZARD=<164x314 bmp> -DHEADER=<150x57 bmp>
+; -DOUTFILE=<setup.exe> kelvora.nsi
+; It speaks German on a German Windows and English elsewhere, chosen from the system's language
+; without asking.
 Unicode true
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
@@ -26,15 +29,39 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD}"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${WIZARD}"
+!define MUI_HEADERIMAGE
+!define MUI_HEADERIMAGE_RIGHT
+!define MUI_HEADERIMAGE_BITMAP "${HEADER}"
+
+; Each page names itself in the title bar with a blank after the program's caption; every page
+; sets the caption alone again when it shows.
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW SetCaption
+!insertmacro MUI_PAGE_WELCOME
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW SetCaption
+!insertmacro MUI_PAGE_LICENSE "${STAGE}/LICENSE.txt"
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW SetCaption
 !insertmacro MUI_PAGE_DIRECTORY
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW SetCaption
 !insertmacro MUI_PAGE_INSTFILES
 ; No "start Kelvora now" box: started from this elevated process it would run elevated too.
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW SetCaption
 !insertmacro MUI_PAGE_FINISH
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.SetCaption
 !insertmacro MUI_UNPAGE_CONFIRM
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW un.SetCaption
 !insertmacro MUI_UNPAGE_INSTFILES
 ; The first language is the one for systems that speak neither.
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "German"
+
+LangString KelvoraCaption ${LANG_ENGLISH} "Kelvora ${VERSION} Setup"
+LangString KelvoraCaption ${LANG_GERMAN} "Kelvora ${VERSION} Installation"
+LangString KelvoraUninstallCaption ${LANG_ENGLISH} "Kelvora ${VERSION} Uninstall"
+LangString KelvoraUninstallCaption ${LANG_GERMAN} "Kelvora ${VERSION} Deinstallation"
+Caption "$(KelvoraCaption)"
+UninstallCaption "$(KelvoraUninstallCaption)"
 
 LangString KelvoraRunning ${LANG_ENGLISH} "Kelvora is running.$\r$\n$\r$\nPlease end it first (right-click its icon in the notification area, then $\"Beenden$\"), then click Retry."
 LangString KelvoraRunning ${LANG_GERMAN} "Kelvora läuft gerade.$\r$\n$\r$\nBitte beenden Sie es zuerst (Rechtsklick auf sein Symbol im Infobereich, dann $\"Beenden$\") und klicken Sie dann auf Wiederholen."
@@ -58,6 +85,14 @@ FunctionEnd
 
 Function un.onInit
     !insertmacro RefuseWhileKelvoraRuns
+FunctionEnd
+
+Function SetCaption
+    SendMessage $HWNDPARENT ${WM_SETTEXT} 0 "STR:$(KelvoraCaption)"
+FunctionEnd
+
+Function un.SetCaption
+    SendMessage $HWNDPARENT ${WM_SETTEXT} 0 "STR:$(KelvoraUninstallCaption)"
 FunctionEnd
 
 Section "Kelvora"

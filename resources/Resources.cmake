@@ -1,6 +1,7 @@
 # kelvora.exe's resources from kelvora.rc: menu, manifest, and the images that small programs of
 # ours draw at build time on the build machine (not kept in the repository): the icon
-# (IconMaker) and the window selector's button faces and drag cursor (SelectorArtMaker).
+# (IconMaker) and the window selector's button faces and drag cursor (SelectorArtMaker); and the
+# installer's pictures (InstallerArtMaker).
 set(KELVORA_ART ${CMAKE_BINARY_DIR}/resources)
 
 # kelvora_host_tool(VARIABLE name source): a program for the build machine; VARIABLE names what runs it.
@@ -36,6 +37,15 @@ add_custom_command(OUTPUT ${KELVORA_SELECTOR_ART}
   COMMAND ${KELVORA_SELECTOR_ART_MAKER} ${KELVORA_SELECTOR_ART}
   DEPENDS ${KELVORA_SELECTOR_ART_MAKER}
   COMMENT "Drawing the window selector's images")
+
+kelvora_host_tool(KELVORA_INSTALLER_ART_MAKER installer-art-maker ${CMAKE_SOURCE_DIR}/resources/InstallerArtMaker.cpp)
+set(KELVORA_INSTALLER_WIZARD ${KELVORA_ART}/installer-wizard.bmp)
+set(KELVORA_INSTALLER_HEADER ${KELVORA_ART}/installer-header.bmp)
+add_custom_command(OUTPUT ${KELVORA_INSTALLER_WIZARD} ${KELVORA_INSTALLER_HEADER}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KELVORA_ART}
+  COMMAND ${KELVORA_INSTALLER_ART_MAKER} ${KELVORA_INSTALLER_WIZARD} ${KELVORA_INSTALLER_HEADER}
+  DEPENDS ${KELVORA_INSTALLER_ART_MAKER}
+  COMMENT "Drawing the installer's pictures")
 
 # The version for the version resource and the manifest.
 string(REPLACE "." "," KELVORA_VERSION_COMMAS "${KELVORA_VERSION_QUAD}")

@@ -1,26 +1,34 @@
 // The release packages as a user gets them, in a Wine prefix where Kelvora was never installed:
 // the zip run portable, the installer and its uninstaller run silently, the installer refusing
-// while Kelvora runs.
+// while Kelvora runs, the installer's pages in the system's language with our pictures.
 #include <windows.h>
 #include <shlobj.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <set>
 
 #include "E2eFixture.h"
+#include "capture/ScreenCapture.h"
+#include "tests/support/Images.h"
 
 namespace {
 
 const char* const kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kelvora";
 const char* const kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-// The packages' folder on the build machine, as Wine's Z: drive shows it.
-std::string distFile(const std::string& name) {
-    std::string path = std::string("Z:") + KELVORA_DIST_DIR + "/" + name;
+// A file of the build machine, as Wine's Z: drive shows it.
+std::string buildMachineFile(const std::string& unixPath) {
+    std::string path = "Z:" + unixPath;
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
 }
+std::string distFile(const std::string& name) { return buildMachineFile(KELVORA_DIST_DIR "/" + name); }
 const std::string kSetup = distFile("kelvora-" KELVORA_VERSION "-setup.exe");
+// The installer's pictures as the build-time tool drew them.
+const std::string kWizardPicture = buildMachineFile(KELVORA_INSTALLER_WIZARD);
+const std::string kHeaderPicture = buildMachineFile(KELVORA_INSTALLER_HEADER);
 
 std::string shellFolder(int csidl) {
     char path[MAX_PATH] = {};
@@ -83,6 +91,107 @@ void removeRunValue() {
     RegCloseKey(run);
 }
 
+// Any text of a window of another process: what WM_GETTEXT gives, also for a rich edit control.
+std::string textOf(HWND window) {
+    const LRESULT length = SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
+    std::string text(size_t(length) + 1, '\0');
+    text.resize(size_t(SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]))));
+    return text;
+}
+
+std::string classOf(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+// The first window below that one, at any depth, that the test accepts.
+struct DescendantSearch {
+    std::function<bool(HWND)> test;
+    HWND found;
+};
+BOOL CALLBACK testDescendant(HWND window, LPARAM param) {
+    auto& search = *reinterpret_cast<DescendantSearch*>(param);
+    if (!search.test(window)) return TRUE;
+    search.found = window;
+    return FALSE;
+}
+HWND findDescendant(HWND parent, std::function<bool(HWND)> test) {
+    DescendantSearch search{std::move(test), nullptr};
+    EnumChildWindows(parent, testDescendant, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+struct ObjectDeleter {
+    void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+using BitmapPtr = std::unique_ptr<std::remove_pointer_t<HBITMAP>, ObjectDeleter>;
+
+// How many pixels of the control, as the screen shows it, differ from the picture file loaded at
+// the control's size the way the installer loads it (-1: the file does not load).
+int pixelsDifferingFrom(HWND control, const std::string& pictureFile) {
+    RECT area;
+    GetClientRect(control, &area);
+    MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    const BitmapPtr picture(static_cast<HBITMAP>(
+        LoadImageA(nullptr, pictureFile.c_str(), IMAGE_BITMAP, width, height, LR_LOADFROMFILE)));
+    if (!picture || width <= 0 || height <= 0) return -1;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    std::vector<Bgra> expected(size_t(width) * height);
+    HDC screen = GetDC(nullptr);
+    const int rows = GetDIBits(screen, picture.get(), 0, height, expected.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    if (rows != height) return -1;
+    ScreenCapture shown;
+    shown.captureScreen(&area);
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const Bgra want = expected[size_t(y) * width + x], got = pixelAt(shown.image(), x, y);
+            if (want.b != got.b || want.g != got.g || want.r != got.r) ++differing;
+        }
+    return differing;
+}
+
+// A visible dialog window of any process with exactly that title, or null.
+HWND visibleDialog(const std::string& title) {
+    HWND window = nullptr;
+    while ((window = FindWindowExA(nullptr, window, "#32770", nullptr)) != nullptr)
+        if (IsWindowVisible(window) && textOf(window) == title) return window;
+    return nullptr;
+}
+
+// Ended if still running when the test leaves it, also when the test fails.
+struct ProcessEnder {
+    void operator()(HANDLE process) const {
+        if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) TerminateProcess(process, 97);
+        CloseHandle(process);
+    }
+};
+using ProcessPtr = std::unique_ptr<std::remove_pointer_t<HANDLE>, ProcessEnder>;
+
+// The installer as a user of that locale starts it: Wine takes the language of the Unix
+// locale it is started in, as Windows takes the user's; the test itself keeps its own.
+bool startInstaller(const char* locale) {
+    return startUnixProgram(std::string("/bin/sh -c \"LC_ALL=") + locale + " exec wine '" KELVORA_DIST_DIR
+                            "/kelvora-" KELVORA_VERSION "-setup.exe'\"");
+}
+
+std::string withCrLf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
 // Starts Kelvora from that file and folder, presses Print and tells whether a capture reached the
 // clipboard; ends it again, which writes its klv.ini.
 bool capturesAndEnds(const std::string& workDir, const std::string& exe) {
@@ -101,6 +210,16 @@ protected:
         removeRunValue();
         E2e::TearDown();
     }
+    // Kelvora's MIT licence in Windows' line ends, and FreeImage's licence as it came.
+    static void expectBothLicences(const std::string& folder) {
+        const std::string ours = readFile(buildMachineFile(KELVORA_SOURCE_DIR "/LICENSE.txt"));
+        EXPECT_EQ(ours.rfind("MIT License\n\nCopyright (c) 2026 The Kelvora developers\n\nPermission is hereby granted", 0), 0u);
+        EXPECT_EQ(ours.find('\r'), std::string::npos);
+        EXPECT_EQ(readFile(folder + "\\LICENSE.txt"), withCrLf(ours));
+        const std::string freeImage = readFile(buildMachineFile(KELVORA_FREEIMAGE_LICENSE));
+        EXPECT_NE(freeImage.find("FreeImage Public License"), std::string::npos);
+        EXPECT_EQ(readFile(folder + "\\license-freeimage.txt"), freeImage);
+    }
 };
 
 TEST_F(Packages, ZipUnpackedBesideAMarkerRunsPortable) {
@@ -113,8 +232,14 @@ TEST_F(Packages, ZipUnpackedBesideAMarkerRunsPortable) {
     // The readme names the version it came with, and says both in German and English how to run portable.
     const std::string readme = readFile(folder + "\\readme.txt");
     EXPECT_EQ(readme.rfind("\xEF\xBB\xBF" "Kelvora " KELVORA_VERSION "\r\n", 0), 0u) << readme.substr(0, 40);
-    for (const char* needle : {"\r\nDeutsch\r\n", "\r\nEnglish\r\n", "Portabler Betrieb:", "Portable mode:"})
+    // Its title underlined over the title's whole length.
+    const size_t titleEnd = readme.find("\r\n");
+    const size_t titleLength = titleEnd - 3;
+    EXPECT_EQ(readme.substr(titleEnd + 2, titleLength + 3), std::string(titleLength, '=') + "\r\n\r");
+    for (const char* needle : {"\r\nDeutsch\r\n", "\r\nEnglish\r\n", "Portabler Betrieb:", "Portable mode:",
+                               "MIT-Lizenz (LICENSE.txt)", "MIT licence (LICENSE.txt)"})
         EXPECT_NE(readme.find(needle), std::string::npos) << needle;
+    expectBothLicences(folder);
     writeFile(folder + "\\klv_portable", "");
     const std::string appData = shellFolder(CSIDL_APPDATA);
     const std::set<std::string> appDataBefore = tree(appData);
@@ -143,6 +268,7 @@ TEST_F(Packages, SilentInstallRunsAndSilentUninstallRemovesItAll) {
         const std::set<std::string> installed{"FreeImage.dll", "LICENSE.txt",  "kelvora.exe",
                                               "license-freeimage.txt", "readme.txt", "uninstall.exe"};
         EXPECT_EQ(tree(folder), installed);
+        expectBothLicences(folder);
         EXPECT_TRUE(exists(shortcut())) << shortcut();
         std::string name, version, publisher, uninstall;
         EXPECT_TRUE(readString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", name) && name == "Kelvora");
@@ -198,6 +324,64 @@ TEST_F(Packages, InstallerRefusesWhileKelvoraRuns) {
     EXPECT_EQ(asking.waitExit(), 2);
     EXPECT_FALSE(exists(installFolder()));
     EXPECT_EQ(kelvora.close(), 0);
+}
+
+TEST_F(Packages, InstallerSpeaksTheSystemsLanguageUnderItsCaptionWithOurPictures) {
+    const std::string licence = withCrLf(readFile(buildMachineFile(KELVORA_SOURCE_DIR "/LICENSE.txt")));
+    struct Case {
+        const char* locale;
+        const char* caption;  // the whole title bar, nothing after it
+        const char* next;
+        const char* licenceTitle;
+    };
+    const Case cases[] = {
+        {"C", "Kelvora " KELVORA_VERSION " Setup", "&Next >", "License Agreement"},
+        {"de_DE.UTF-8", "Kelvora " KELVORA_VERSION " Installation", "&Weiter >", "Lizenzabkommen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        ASSERT_TRUE(startInstaller(c.locale));
+        HWND wizard = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (wizard = visibleDialog(c.caption)) != nullptr; }, 30000))
+            << "no installer window titled \"" << c.caption << "\"";
+        DWORD pid = 0;
+        GetWindowThreadProcessId(wizard, &pid);
+        const ProcessPtr setup(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid));
+        ASSERT_TRUE(setup);
+        EXPECT_EQ(textOf(GetDlgItem(wizard, IDOK)), c.next);
+
+        // The welcome page: the tall picture beside the text, as the resource tool drew it.
+        HWND picture = findDescendant(wizard, [](HWND w) {
+            return IsWindowVisible(w) && classOf(w) == "Static" && (GetWindowLongA(w, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP;
+        });
+        ASSERT_TRUE(picture);
+        int differing = -1;
+        EXPECT_TRUE(waitFor([&] { return (differing = pixelsDifferingFrom(picture, kWizardPicture)) == 0; }, 10000))
+            << differing << " pixels differ";
+        RECT page;
+        GetWindowRect(wizard, &page);
+        ScreenCapture shot;
+        shot.captureScreen(&page);
+        shot.saveToFile(std::string("installer-first-page-") + c.locale + ".png", 1);  // to look at
+
+        // The licence page: its header in the same language, the licence as it stands, our header picture.
+        PostMessageA(wizard, WM_COMMAND, IDOK, 0);
+        HWND title = GetDlgItem(wizard, 1037);
+        EXPECT_TRUE(waitFor([&] { return textOf(title) == c.licenceTitle; })) << textOf(title);
+        HWND licenceText = findDescendant(wizard, [](HWND w) { return classOf(w).rfind("RichEdit", 0) == 0; });
+        ASSERT_TRUE(licenceText);
+        EXPECT_EQ(textOf(licenceText), licence);
+        EXPECT_TRUE(waitFor([&] { return (differing = pixelsDifferingFrom(GetDlgItem(wizard, 1046), kHeaderPicture)) == 0; }))
+            << differing << " pixels differ";
+        EXPECT_EQ(textOf(wizard), c.caption) << "the title bar has changed";
+
+        PostMessageA(wizard, WM_COMMAND, IDCANCEL, 0);
+        DWORD exitCode = 0;
+        EXPECT_TRUE(waitFor([&] { return WaitForSingleObject(setup.get(), 0) == WAIT_OBJECT_0; }, 10000));
+        GetExitCodeProcess(setup.get(), &exitCode);
+        EXPECT_EQ(exitCode, 1u);  // cancelled by the user
+        EXPECT_FALSE(exists(installFolder()));
+    }
 }
 
 }  // namespace
