@@ -6,11 +6,12 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <set>
 
 #include "E2eFixture.h"
 #include "capture/ScreenCapture.h"
+#include "handles/GdiGuards.h"
+#include "handles/Win32Handles.h"
 #include "tests/support/Images.h"
 
 namespace {
@@ -122,11 +123,6 @@ HWND findDescendant(HWND parent, std::function<bool(HWND)> test) {
     return search.found;
 }
 
-struct ObjectDeleter {
-    void operator()(HGDIOBJ object) const { DeleteObject(object); }
-};
-using BitmapPtr = std::unique_ptr<std::remove_pointer_t<HBITMAP>, ObjectDeleter>;
-
 // How many pixels of the control, as the screen shows it, differ from the picture file loaded at
 // the control's size the way the installer loads it (-1: the file does not load).
 int pixelsDifferingFrom(HWND control, const std::string& pictureFile) {
@@ -134,7 +130,7 @@ int pixelsDifferingFrom(HWND control, const std::string& pictureFile) {
     GetClientRect(control, &area);
     MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&area), 2);
     const int width = area.right - area.left, height = area.bottom - area.top;
-    const BitmapPtr picture(static_cast<HBITMAP>(
+    const GdiObject<HBITMAP> picture(static_cast<HBITMAP>(
         LoadImageA(nullptr, pictureFile.c_str(), IMAGE_BITMAP, width, height, LR_LOADFROMFILE)));
     if (!picture || width <= 0 || height <= 0) return -1;
     BITMAPINFO info{};
@@ -144,10 +140,8 @@ int pixelsDifferingFrom(HWND control, const std::string& pictureFile) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     std::vector<Bgra> expected(size_t(width) * height);
-    HDC screen = GetDC(nullptr);
-    const int rows = GetDIBits(screen, picture.get(), 0, height, expected.data(), &info, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    if (rows != height) return -1;
+    if (GetDIBits(ScreenDc().get(), picture.get(), 0, height, expected.data(), &info, DIB_RGB_COLORS) != height)
+        return -1;
     ScreenCapture shown;
     shown.captureScreen(&area);
     int differing = 0;
@@ -168,13 +162,15 @@ HWND visibleDialog(const std::string& title) {
 }
 
 // Ended if still running when the test leaves it, also when the test fails.
-struct ProcessEnder {
-    void operator()(HANDLE process) const {
+struct RunningProcessTraits {
+    using Handle = HANDLE;
+    static Handle empty() { return nullptr; }
+    static bool close(Handle process) {
         if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) TerminateProcess(process, 97);
-        CloseHandle(process);
+        return CloseHandle(process) != FALSE;
     }
 };
-using ProcessPtr = std::unique_ptr<std::remove_pointer_t<HANDLE>, ProcessEnder>;
+using RunningProcess = Owned<RunningProcessTraits>;
 
 // The installer as a user of that locale starts it: Wine takes the language of the Unix
 // locale it is started in, as Windows takes the user's; the test itself keeps its own.
@@ -346,7 +342,7 @@ TEST_F(Packages, InstallerSpeaksTheSystemsLanguageUnderItsCaptionWithOurPictures
             << "no installer window titled \"" << c.caption << "\"";
         DWORD pid = 0;
         GetWindowThreadProcessId(wizard, &pid);
-        const ProcessPtr setup(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid));
+        const RunningProcess setup(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid));
         ASSERT_TRUE(setup);
         EXPECT_EQ(textOf(GetDlgItem(wizard, IDOK)), c.next);
 
