@@ -5,7 +5,6 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <functional>
 #include <set>
 
 #include "E2eFixture.h"
@@ -104,23 +103,6 @@ std::string classOf(HWND window) {
     char name[64] = {};
     GetClassNameA(window, name, sizeof name);
     return name;
-}
-
-// The first window below that one, at any depth, that the test accepts.
-struct DescendantSearch {
-    std::function<bool(HWND)> test;
-    HWND found;
-};
-BOOL CALLBACK testDescendant(HWND window, LPARAM param) {
-    auto& search = *reinterpret_cast<DescendantSearch*>(param);
-    if (!search.test(window)) return TRUE;
-    search.found = window;
-    return FALSE;
-}
-HWND findDescendant(HWND parent, std::function<bool(HWND)> test) {
-    DescendantSearch search{std::move(test), nullptr};
-    EnumChildWindows(parent, testDescendant, reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 // How many pixels of the control, as the screen shows it, differ from the picture file loaded at
@@ -347,9 +329,13 @@ TEST_F(Packages, InstallerSpeaksTheSystemsLanguageUnderItsCaptionWithOurPictures
         EXPECT_EQ(textOf(GetDlgItem(wizard, IDOK)), c.next);
 
         // The welcome page: the tall picture beside the text, as the resource tool drew it.
-        HWND picture = findDescendant(wizard, [](HWND w) {
-            return IsWindowVisible(w) && classOf(w) == "Static" && (GetWindowLongA(w, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP;
-        });
+        WindowQuery inWizard;
+        inWizard.processId = pid;
+        inWizard.parent = wizard;
+        WindowQuery bitmap = inWizard;
+        bitmap.className = "Static";
+        bitmap.styleBits = SS_BITMAP;
+        HWND picture = findWindow(bitmap);  // the header's picture is hidden on this page
         ASSERT_TRUE(picture);
         int differing = -1;
         EXPECT_TRUE(waitFor([&] { return (differing = pixelsDifferingFrom(picture, kWizardPicture)) == 0; }, 10000))
@@ -364,8 +350,10 @@ TEST_F(Packages, InstallerSpeaksTheSystemsLanguageUnderItsCaptionWithOurPictures
         PostMessageA(wizard, WM_COMMAND, IDOK, 0);
         HWND title = GetDlgItem(wizard, 1037);
         EXPECT_TRUE(waitFor([&] { return textOf(title) == c.licenceTitle; })) << textOf(title);
-        HWND licenceText = findDescendant(wizard, [](HWND w) { return classOf(w).rfind("RichEdit", 0) == 0; });
-        ASSERT_TRUE(licenceText);
+        const std::vector<HWND> shown = findWindows(inWizard);
+        const auto richEdit = std::find_if(shown.begin(), shown.end(), [](HWND w) { return classOf(w).rfind("RichEdit", 0) == 0; });
+        ASSERT_NE(richEdit, shown.end());
+        HWND licenceText = *richEdit;
         EXPECT_EQ(textOf(licenceText), licence);
         EXPECT_TRUE(waitFor([&] { return (differing = pixelsDifferingFrom(GetDlgItem(wizard, 1046), kHeaderPicture)) == 0; }))
             << differing << " pixels differ";
