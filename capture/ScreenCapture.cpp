@@ -108,6 +108,13 @@ bool ScreenCapture::grabFromScreen(HWND window, HDC memoryDc, const RECT& rect) 
     return grabbed;
 }
 
+// Windows drawn through the GPU (browsers, Electron, store apps) print black without
+// PW_RENDERFULLCONTENT; systems that do not know the flag refuse it, and get a second try without.
+bool ScreenCapture::printWindow(HWND window, HDC memoryDc) const {
+    constexpr UINT kRenderFullContent = 2;
+    return m_printWindow(window, memoryDc, kRenderFullContent) != FALSE || m_printWindow(window, memoryDc, 0) != FALSE;
+}
+
 bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
     RECT rect;
     if (!GetWindowRect(window, &rect)) return false;
@@ -120,12 +127,12 @@ bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
     Selection selected(memory.get(), bitmap.get());
 
     FiBitmapPtr mask = regionMask(window, windowDc.get(), width, height);
-    bool grabbed;
-    if (usePrintWindow && m_printWindowAvailable)
-        grabbed = m_printWindow(window, memory.get(), 0) != FALSE;
-    else
-        grabbed = grabFromScreen(window, memory.get(), rect);
+    // A window that refuses to print (one of an elevated program, say) is still on the screen.
+    const bool grabbed = (usePrintWindow && m_printWindowAvailable && printWindow(window, memory.get())) ||
+                         grabFromScreen(window, memory.get(), rect);
 
+    // An image that was never grabbed is black, not a capture.
+    if (!grabbed) return false;
     loadFromBitmap(memory.get(), bitmap.get());
     m_hasAlpha = mask != nullptr;
     if (mask) applyRegionMask(m_image, mask.get());

@@ -20,7 +20,7 @@ public:
     void init();
     // Without a rectangle: the whole virtual screen. Always true.
     bool captureScreen(const RECT* rect = nullptr);
-    // True when the pixel grab succeeded.
+    // True when the pixel grab succeeded; a failed grab holds no image.
     bool captureWindow(HWND window, bool usePrintWindow);
     void release();
 
@@ -34,8 +34,16 @@ public:
     }
     bool hasAlpha() const { return m_hasAlpha; }
 
-private:
     using PrintWindowFn = BOOL(WINAPI*)(HWND, HDC, UINT);
+    // Stands in for the system's PrintWindow (a test's answer for windows that Wine prints where
+    // Windows refuses); null: as if the system had none.
+    void setPrintWindow(PrintWindowFn printWindow) {
+        m_printWindow = printWindow;
+        m_printWindowAvailable = printWindow != nullptr;
+    }
+
+private:
+    bool printWindow(HWND window, HDC memoryDc) const;
 
     bool loadFromBitmap(HDC dc, HBITMAP bitmap);
     FiBitmapPtr regionMask(HWND window, HDC windowDc, int width, int height);

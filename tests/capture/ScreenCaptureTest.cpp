@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/support/Images.h"
 #include "tests/support/TestWindow.h"
 
@@ -110,6 +112,51 @@ TEST(CaptureWindow, PrintWindowPathLeavesForegroundAlone) {
     ASSERT_TRUE(capture.image());
     EXPECT_EQ(FreeImage_GetWidth(capture.image()), 200u);
     EXPECT_EQ(mismatches(capture.image(), printed), 0);  // what WM_PRINTCLIENT painted, not the screen
+}
+
+// What the system's PrintWindow is asked, and how it answers: refusing some flags, or all.
+std::vector<UINT> g_printFlags;
+UINT g_refusedFlags = 0;  // a bit per flags value 0..2; 0x7: refuses everything
+
+BOOL WINAPI recordingPrintWindow(HWND window, HDC dc, UINT flags) {
+    g_printFlags.push_back(flags);
+    if (g_refusedFlags & (1u << flags)) return FALSE;
+    using Fn = BOOL(WINAPI*)(HWND, HDC, UINT);
+    const auto real = reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "PrintWindow")));
+    return real(window, dc, flags);
+}
+
+TEST(CaptureWindow, PrintWindowAsksForTheFullContentAndFallsBack) {
+    TestWindow target(300, 200, 200, 120, stripes, printed);
+    TestWindow cover(320, 220, 100, 60, gradient);
+    ASSERT_TRUE(cover.waitShown(5, 5));
+    const struct Case {
+        const char* what;
+        UINT refused;
+        std::vector<UINT> asked;
+        Pattern expected;
+    } cases[] = {
+        {"full content printed", 0, {2}, printed},
+        {"flag refused, printed without", 1u << 2, {2, 0}, printed},
+        // An elevated program's window, say: copied off the screen rather than delivered black.
+        {"printing refused", 0x7, {2, 0}, stripes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetForegroundWindow(cover.hwnd());
+        ASSERT_TRUE(cover.waitShown(5, 5));
+        g_printFlags.clear();
+        g_refusedFlags = c.refused;
+        ScreenCapture capture;
+        capture.setPrintWindow(recordingPrintWindow);
+        ASSERT_TRUE(capture.captureWindow(target.hwnd(), true));
+        EXPECT_EQ(g_printFlags, c.asked);
+        ASSERT_TRUE(capture.image());
+        EXPECT_EQ(FreeImage_GetWidth(capture.image()), 200u);
+        EXPECT_EQ(FreeImage_GetHeight(capture.image()), 120u);
+        EXPECT_EQ(mismatches(capture.image(), c.expected), 0);
+    }
 }
 
 TEST(CaptureWindow, EllipticRegionBecomesAlphaMaskAndCrop) {
