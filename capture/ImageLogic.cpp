@@ -6,6 +6,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__i386__) || defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "../settings/Settings.h"
 
 namespace {
@@ -121,6 +125,45 @@ bool savePacked(FIBITMAP* image, FREE_IMAGE_FORMAT format, const std::string& pa
 }
 
 }  // namespace
+
+namespace {
+
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+
+void copyOpaqueWords(BYTE* destination, const BYTE* source, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i, source += 4, destination += 4) {
+        std::uint32_t word;  // through memcpy: the rows need not be aligned for the type
+        std::memcpy(&word, source, sizeof word);
+        word |= kOpaque;
+        std::memcpy(destination, &word, sizeof word);
+    }
+}
+
+#if defined(__i386__) || defined(__x86_64__)
+// Eight pixels a step: as fast as the plain copy it replaces, where word by word costs about 2 % of a
+// whole-screen capture at 3840 x 2160.
+__attribute__((target("sse2"))) void copyOpaqueSse2(BYTE* destination, const BYTE* source, size_t pixels) {
+    const __m128i opaque = _mm_set1_epi32(int(kOpaque));
+    size_t i = 0;
+    for (; i + 8 <= pixels; i += 8) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 4 * i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 4 * i + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + 4 * i), _mm_or_si128(low, opaque));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + 4 * i + 16), _mm_or_si128(high, opaque));
+    }
+    copyOpaqueWords(destination + 4 * i, source + 4 * i, pixels - i);
+}
+#endif
+
+}  // namespace
+
+void copyOpaque(BYTE* destination, const BYTE* source, size_t pixels) {
+#if defined(__i386__) || defined(__x86_64__)
+    // Every system since Windows 8 has SSE2; the rare older processor copies word by word.
+    if (__builtin_cpu_supports("sse2")) return copyOpaqueSse2(destination, source, pixels);
+#endif
+    copyOpaqueWords(destination, source, pixels);
+}
 
 bool saveImage(FIBITMAP* image, bool hasAlpha, const std::string& path, std::int32_t fileType) {
     PackedRows packed;  // restores the image on the way out

@@ -20,6 +20,9 @@ bool findMaskBounds(FIBITMAP* mask, MaskBounds& bounds);
 // mask's bounds when it has any; the image pointer may be replaced by the cropped copy.
 void applyRegionMask(FiBitmapPtr& image, FIBITMAP* mask);
 
+// Copies `pixels` 32-bit pixels with every alpha byte set to 255, in the one pass of the copy.
+void copyOpaque(BYTE* destination, const BYTE* source, size_t pixels);
+
 // Extension for a FileType value, empty for values that name no format.
 std::string fileExtension(std::int32_t fileType);
 

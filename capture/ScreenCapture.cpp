@@ -169,7 +169,11 @@ bool ScreenCapture::copyToClipboard(HWND owner) {
     if (!data) return false;
     const size_t header = sizeof(BITMAPINFOHEADER);
     std::memcpy(data, FreeImage_GetInfoHeader(m_image.get()), header);
-    std::memcpy(static_cast<BYTE*>(data) + header, FreeImage_GetBits(m_image.get()), size - header);
+    BYTE* const rows = static_cast<BYTE*>(data) + header;
+    // Without a mask the alpha bytes are whatever GDI left (mostly 0, some not), and programs that
+    // honour alpha would paste a transparent or black picture: the block says opaque instead.
+    if (m_hasAlpha) std::memcpy(rows, FreeImage_GetBits(m_image.get()), size - header);
+    else copyOpaque(rows, FreeImage_GetBits(m_image.get()), (size - header) / 4);
     GlobalUnlock(block.get());
     if (!openClipboardPatiently(owner)) return false;
     EmptyClipboard();

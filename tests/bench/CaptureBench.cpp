@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "capture/FileNaming.h"
+#include "capture/ImageLogic.h"
 #include "handles/FreeImageHandle.h"
 #include "capture/OutputPipeline.h"
 #include "capture/PackedRows.h"
@@ -176,16 +177,29 @@ int main(int argc, char** argv) {
         GlobalUnlock(g);
         GlobalFree(g);
     };
+    // The clipboard block's alpha pass: the copy that sets every alpha byte opaque, against the plain copy.
+    const auto opaqueBlockStep = [&] {
+        HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, size);
+        BYTE* block = static_cast<BYTE*>(GlobalLock(g));
+        std::memcpy(block, rows.data(), 40);
+        copyOpaque(block + 40, reinterpret_cast<const BYTE*>(rows.data()) + 40, (size - 40) / 4);
+        GlobalUnlock(g);
+        GlobalFree(g);
+    };
     const auto clipboardStep = [&] {
         ScreenCapture capture;
         capture.captureScreen();
         capture.copyToClipboard(owner);
     };
-    const std::vector<double> c = interleaved(runs, {floorGrab, blockStep, handOverStep, clipboardStep});
-    const double clipFloor = c[0], blockCopy = c[1], handOver = c[2], clipboard = c[3];
+    const std::vector<double> c =
+        interleaved(runs, {floorGrab, blockStep, handOverStep, clipboardStep, opaqueBlockStep});
+    const double clipFloor = c[0], blockCopy = c[1], handOver = c[2], clipboard = c[3], opaqueCopy = c[4];
     const double target = 1.15 * clipFloor + handOver;
     std::printf("floor, after a clipboard hand-over             %8.2f ms\n", clipFloor);
     std::printf("block: alloc + copy of %9zu bytes            %8.2f ms\n", size, blockCopy);
+    std::printf("block: alloc + opaque copy (alpha set to 255)  %8.2f ms\n", opaqueCopy);
+    std::printf("alpha pass: opaque copy - plain copy           %8.2f ms  %.1f %% of the floor (target 2 %%)\n",
+                opaqueCopy - blockCopy, 100.0 * (opaqueCopy - blockCopy) / clipFloor);
     std::printf("block + hand-over (Open/Empty/Set/Close)       %8.2f ms\n", handOver);
     std::printf("captureScreen + copyToClipboard                %8.2f ms  %.3f x (floor + block hand-over)\n",
                 clipboard, clipboard / (clipFloor + handOver));

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "capture/FileNaming.h"
 #include "tests/support/Images.h"
@@ -99,6 +100,21 @@ TEST(SavePath, ExtensionReplacedOrAppended) {
         {"dir\\.hidden", 1, "dir\\.png"},
     };
     for (const Case& c : cases) EXPECT_EQ(finalSavePath(c.in, c.type), c.out) << c.in;
+}
+
+// Every length around the groups of four, every alpha, and not a byte written past the end.
+TEST(CopyOpaque, KeepsTheColoursAndMakesEveryPixelOpaque) {
+    for (size_t pixels : {0u, 1u, 3u, 4u, 5u, 7u, 8u, 9u, 16u, 19u}) {
+        SCOPED_TRACE(pixels);
+        std::vector<BYTE> source(4 * pixels), destination(4 * pixels + 4, 0x5A);
+        for (size_t i = 0; i < source.size(); ++i) source[i] = BYTE(37 * i + 11);
+        if (pixels > 0) source[3] = 0;  // the alphas a screen leaves: zero, odd values, 255
+        if (pixels > 1) source[7] = 255;
+        copyOpaque(destination.data(), source.data(), pixels);
+        for (size_t i = 0; i < source.size(); ++i)
+            ASSERT_EQ(destination[i], i % 4 == 3 ? 255 : source[i]) << i;
+        for (size_t i = source.size(); i < destination.size(); ++i) EXPECT_EQ(destination[i], 0x5A);
+    }
 }
 
 class SaveImage : public ::testing::Test {

@@ -90,7 +90,12 @@ TEST_F(Output, ClipboardGetsDibOfTheCapture) {
     EXPECT_EQ(field<LONG>(dib, 28), 2835);
     EXPECT_EQ(field<DWORD>(dib, 32), 0u);
     EXPECT_EQ(field<DWORD>(dib, 36), 0u);
-    EXPECT_EQ(std::memcmp(dib.data() + 40, FreeImage_GetBits(capture.image()), 20000), 0);
+    // The colours as captured, every pixel opaque: without a mask the alpha bytes mean nothing, and
+    // programs that honour them would paste a transparent picture.
+    const BYTE* bits = FreeImage_GetBits(capture.image());
+    int wrong = 0;
+    for (size_t i = 0; i < 20000; ++i) wrong += dib[40 + i] != (i % 4 == 3 ? 255 : bits[i]);
+    EXPECT_EQ(wrong, 0);
     // Bottom row first: the first pixel is the picture's bottom-left one, screen point (10, 69).
     const COLORREF bottomLeft = gradient(10, 69);
     EXPECT_EQ(dib[40], GetBValue(bottomLeft));
@@ -178,7 +183,9 @@ TEST_F(Output, SavedCaptureIsReadBackUnchanged) {
     ASSERT_TRUE(fileExists(m_folder + "001.jpg"));
     const std::vector<unsigned char> dib = readClipboardElsewhere();
     ASSERT_EQ(dib.size(), 40 + size);
-    EXPECT_TRUE(std::equal(captured.begin(), captured.end(), dib.begin() + 40));
+    std::vector<BYTE> opaque = captured;
+    for (size_t i = 3; i < size; i += 4) opaque[i] = 255;
+    EXPECT_TRUE(std::equal(opaque.begin(), opaque.end(), dib.begin() + 40));
     ASSERT_TRUE(capture.saveToFile(m_folder + "again", 3));
     EXPECT_EQ(FreeImage_GetBits(capture.image()), bits);
     EXPECT_TRUE(std::equal(captured.begin(), captured.end(), FreeImage_GetBits(capture.image())));
@@ -187,6 +194,24 @@ TEST_F(Output, SavedCaptureIsReadBackUnchanged) {
     EXPECT_EQ(FreeImage_GetBPP(back.get()), 24u);
     const COLORREF expected = gradient(60, 40);
     EXPECT_EQ(pixelAt(back.get(), 50, 20), (Bgra{GetBValue(expected), GetGValue(expected), GetRValue(expected), 255}));
+}
+
+// With a window region the block's alpha bytes are the mask, as in the files.
+TEST_F(Output, ClipboardKeepsTheRegionMask) {
+    TestWindow window(300, 200, 120, 90, gradient);
+    SetWindowRgn(window.hwnd(), CreateEllipticRgn(0, 0, 120, 90), TRUE);
+    ASSERT_TRUE(window.waitShown(60, 45));
+    ScreenCapture capture;
+    ASSERT_TRUE(capture.captureWindow(window.hwnd(), false));
+    ASSERT_TRUE(capture.hasAlpha());
+    ASSERT_TRUE(capture.copyToClipboard(m_owner));
+    const std::vector<unsigned char> dib = readClipboardElsewhere();
+    const size_t size = FreeImage_GetPitch(capture.image()) * FreeImage_GetHeight(capture.image());
+    ASSERT_EQ(dib.size(), 40 + size);
+    EXPECT_EQ(std::memcmp(dib.data() + 40, FreeImage_GetBits(capture.image()), size), 0);
+    EXPECT_EQ(dib[40 + 3], 0);  // the bottom-left corner lies outside the ellipse
+    const size_t centre = 40 + 45 * FreeImage_GetPitch(capture.image()) + 60 * 4;
+    EXPECT_EQ(dib[centre + 3], 255);
 }
 
 TEST_F(Output, LockedFileIsNeverOverwritten) {
