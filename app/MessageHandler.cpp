@@ -136,11 +136,37 @@ void runSettingsDialog(HWND window, TrayIcon& trayIcon, Settings& settings) {
     registerAndReport(window, trayIcon, settings);
 }
 
+// The region timer's start while it is pending.
+struct PendingRegionCapture {
+    bool pending = false;
+    DWORD since = 0;
+} pendingRegionCapture;
+
+void captureRegion(HWND window, const ScreenSelector& screenSelector, const Settings& settings) {
+    // Killed first: a slow save must not let a second tick capture the same region again.
+    KillTimer(window, IDT_REGION_CAPTURE);
+    pendingRegionCapture.pending = false;
+    ScreenCapture capture;
+    capture.captureScreen(&screenSelector.selection());
+    deliverCapture(window, nullptr, settings, capture);
+}
+
+// A region capture still waiting for its tick would take the new pass's frozen picture and band:
+// it runs first, once the screen has had the same time to show what lay under the selector.
+void startRegionPass(HWND window, ScreenSelector& screenSelector, const Settings& settings) {
+    if (pendingRegionCapture.pending) {
+        const DWORD waited = GetTickCount() - pendingRegionCapture.since;
+        if (waited < REGION_CAPTURE_DELAY_MS) Sleep(REGION_CAPTURE_DELAY_MS - waited);
+        captureRegion(window, screenSelector, settings);
+    }
+    screenSelector.start(window);
+}
+
 LRESULT onCommand(HWND window, WORD command, TrayIcon& trayIcon, ScreenSelector& screenSelector,
                   Settings& settings, WindowSelector& windowSelector) {
     switch (command) {
         case ID_EXIT: DestroyWindow(window); break;
-        case ID_SELECT_REGION: screenSelector.start(window); break;
+        case ID_SELECT_REGION: startRegionPass(window, screenSelector, settings); break;
         case ID_SETTINGS: runSettingsDialog(window, trayIcon, settings); break;
         case ID_WHOLE_SCREEN: captureWholeScreen(window, settings); break;
         case ID_ABOUT: showAboutBox(window); break;
@@ -154,7 +180,7 @@ LRESULT onHotkey(HWND window, WPARAM id, ScreenSelector& screenSelector, const S
     switch (id) {
         case HOTKEY_CAPTURE_SCREEN: captureWholeScreen(window, settings); break;
         case HOTKEY_CAPTURE_WINDOW: captureWindowOf(window, GetForegroundWindow(), settings); break;
-        case HOTKEY_SELECT_AREA: screenSelector.start(window); break;
+        case HOTKEY_SELECT_AREA: startRegionPass(window, screenSelector, settings); break;
         case HOTKEY_PRINT: dispatchAction(window, settings.m_printAction); break;
         case HOTKEY_ALT_PRINT: dispatchAction(window, settings.m_altPrintAction); break;
         case HOTKEY_CTRL_PRINT: dispatchAction(window, settings.m_ctrlPrintAction); break;
@@ -188,6 +214,7 @@ LRESULT onTaskbarCreated(TrayIcon& trayIcon) {
 
 LRESULT onRegionSelected(HWND window) {
     SetTimer(window, IDT_REGION_CAPTURE, REGION_CAPTURE_DELAY_MS, nullptr);
+    pendingRegionCapture = {true, GetTickCount()};
     return 0;
 }
 
@@ -195,12 +222,7 @@ LRESULT onRegionSelected(HWND window) {
 LRESULT onTimer(HWND window, WPARAM id, TrayIcon& trayIcon, const ScreenSelector& screenSelector,
                 const Settings& settings) {
     if (id == IDT_HOTKEY_RETRY) retryBusyHotkeys(window, trayIcon, settings);
-    if (id != IDT_REGION_CAPTURE) return 0;
-    // Killed first: a slow save must not let a second tick capture the same region again.
-    KillTimer(window, IDT_REGION_CAPTURE);
-    ScreenCapture capture;
-    capture.captureScreen(&screenSelector.selection());
-    deliverCapture(window, nullptr, settings, capture);
+    if (id == IDT_REGION_CAPTURE) captureRegion(window, screenSelector, settings);
     return 0;
 }
 

@@ -277,19 +277,34 @@ TEST_F(Region, RightButtonAndOtherKeysDoNothing) {
     EXPECT_EQ(dibWidth(m_clip.dib()), 200);
 }
 
-TEST_F(Region, TwoPassesWithinHalfASecondCaptureOnceTheSecondRectangle) {
+// A second Ctrl+Print within half a second of a release: the first pass's capture is taken from the
+// live screen before the second pass freezes it, and each pass delivers its own rectangle.
+TEST_F(Region, APassStartedWithinHalfASecondFirstDeliversThePendingCapture) {
+    const DWORD since = m_clip.sequence();
     ASSERT_TRUE(pass({100, 100}, {300, 250}));
     const DWORD firstReleased = GetTickCount();
-    const DWORD since = m_clip.sequence();
-    ASSERT_TRUE(pass({120, 130}, {170, 160}, "0.03"));
-    const DWORD gap = GetTickCount() - firstReleased;
-    std::printf("second release %lu ms after the first\n", gap);
-    ASSERT_LT(gap, 500u) << "the second pass came too late to test this";
-    EXPECT_EQ(m_clip.settledDelta(since), m_oneCopy);
-    const std::vector<unsigned char> dib = m_clip.dib();
-    EXPECT_EQ(dibWidth(dib), 50);
-    EXPECT_EQ(dibHeight(dib), 30);
-    EXPECT_EQ(mismatches(dib, before, 120 - kWindowX, 130 - kWindowY), 0);
+    // Painted after the release, before the capture: what the live screen shows when it is taken.
+    repaint(*m_window, after);
+    ASSERT_TRUE(m_window->waitShown(399, 299));
+    ASSERT_EQ(m_clip.sequence(), since) << "the first capture came before the second pass could start";
+    ASSERT_TRUE(openRegionSelector(*m_kelvora));
+    std::printf("second selector shown %lu ms after the first release\n", GetTickCount() - firstReleased);
+    // The second band is up inside the first rectangle until well past the first release's half
+    // second: a capture taken on that tick would show it.
+    ASSERT_TRUE(holdDrag({120, 130}, {170, 160}));
+    waitFor([&] { return GetTickCount() - firstReleased >= 900; }, 2000);
+    EXPECT_EQ(m_clip.settledDelta(since, 2000), m_oneCopy);
+    const std::vector<unsigned char> first = m_clip.dib();
+    ASSERT_EQ(first.size(), 40u + 200u * 150u * 4u);
+    EXPECT_EQ(mismatches(first, after, 100 - kWindowX, 100 - kWindowY), 0);
+    const DWORD between = m_clip.sequence();
+    ASSERT_TRUE(xdotool("mouseup 1"));
+    ASSERT_TRUE(waitFor([&] { return regionSelector(*m_kelvora) == nullptr; }));
+    EXPECT_EQ(m_clip.settledDelta(between), m_oneCopy);
+    const std::vector<unsigned char> second = m_clip.dib();
+    EXPECT_EQ(dibWidth(second), 50);
+    EXPECT_EQ(dibHeight(second), 30);
+    EXPECT_EQ(mismatches(second, after, 120 - kWindowX, 130 - kWindowY), 0);
 }
 
 TEST_F(Region, StartingAgainKeepsTheOpenPass) {
