@@ -86,14 +86,17 @@ bool findMaskBounds(FIBITMAP* mask, MaskBounds& bounds) {
     return true;
 }
 
+void cropTo(FiBitmapPtr& image, const MaskBounds& box) {
+    if (!image) return;
+    FiBitmapPtr cropped(FreeImage_Copy(image.get(), box.left, box.top, box.right, box.bottom));
+    if (cropped) image = std::move(cropped);
+}
+
 void applyRegionMask(FiBitmapPtr& image, FIBITMAP* mask) {
     if (!image || !mask) return;
     FreeImage_SetChannel(image.get(), mask, FICC_ALPHA);
     MaskBounds b;
-    if (findMaskBounds(mask, b)) {
-        FiBitmapPtr cropped(FreeImage_Copy(image.get(), b.left, b.top, b.right, b.bottom));
-        if (cropped) image = std::move(cropped);
-    }
+    if (findMaskBounds(mask, b)) cropTo(image, b);
 }
 
 std::string fileExtension(std::int32_t fileType) {

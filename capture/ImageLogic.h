@@ -23,6 +23,10 @@ void applyRegionMask(FiBitmapPtr& image, FIBITMAP* mask);
 // Copies `pixels` 32-bit pixels with every alpha byte set to 255, in the one pass of the copy.
 void copyOpaque(BYTE* destination, const BYTE* source, size_t pixels);
 
+// Crops the image to the box (right and bottom exclusive, y from the top); the image pointer is
+// replaced by the cropped copy, and stays as it was when the copy fails.
+void cropTo(FiBitmapPtr& image, const MaskBounds& box);
+
 // Extension for a FileType value, empty for values that name no format.
 std::string fileExtension(std::int32_t fileType);
 

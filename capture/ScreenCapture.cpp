@@ -4,6 +4,7 @@
 
 #include "../handles/GdiGuards.h"
 #include "ImageLogic.h"
+#include "VisibleBounds.h"
 
 void ScreenCapture::init() {
     release();
@@ -116,8 +117,8 @@ bool ScreenCapture::printWindow(HWND window, HDC memoryDc) const {
 }
 
 bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
-    RECT rect;
-    if (!GetWindowRect(window, &rect)) return false;
+    RECT rect, visible;
+    if (!GetWindowRect(window, &rect) || !visibleWindowBounds(window, visible)) return false;
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     ScreenDc windowDc(window);
@@ -132,8 +133,20 @@ bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
                          grabFromScreen(window, memory.get(), rect);
 
     // An image that was never grabbed is black, not a capture.
-    if (!grabbed) return false;
+    if (!grabbed) {
+        dropImage();
+        m_hasAlpha = false;
+        return false;
+    }
     loadFromBitmap(memory.get(), bitmap.get());
+    // Without the compositor's invisible borders, and so without what lies behind them; the mask
+    // was made over the window rectangle and is cut the same way.
+    const MaskBounds seen{visible.left - rect.left, visible.top - rect.top, visible.right - rect.left,
+                          visible.bottom - rect.top};
+    if (seen.left != 0 || seen.top != 0 || seen.right != width || seen.bottom != height) {
+        cropTo(m_image, seen);
+        cropTo(mask, seen);
+    }
     m_hasAlpha = mask != nullptr;
     if (mask) applyRegionMask(m_image, mask.get());
     return grabbed;

@@ -102,6 +102,19 @@ TEST(SavePath, ExtensionReplacedOrAppended) {
     for (const Case& c : cases) EXPECT_EQ(finalSavePath(c.in, c.type), c.out) << c.in;
 }
 
+TEST(CropTo, KeepsTheBoxCountedFromTheTop) {
+    FiBitmapPtr image = makeImage32(10, 8, [](unsigned x, unsigned y) { return Bgra{uint8_t(x), uint8_t(y), 7, 9}; });
+    cropTo(image, MaskBounds{2, 1, 9, 8});
+    ASSERT_TRUE(image);
+    ASSERT_EQ(FreeImage_GetWidth(image.get()), 7u);
+    ASSERT_EQ(FreeImage_GetHeight(image.get()), 7u);
+    EXPECT_EQ(pixelAt(image.get(), 0, 0), (Bgra{2, 1, 7, 9}));
+    EXPECT_EQ(pixelAt(image.get(), 6, 6), (Bgra{8, 7, 7, 9}));
+    FiBitmapPtr none;
+    cropTo(none, MaskBounds{0, 0, 1, 1});
+    EXPECT_FALSE(none);
+}
+
 // Every length around the groups of four, every alpha, and not a byte written past the end.
 TEST(CopyOpaque, KeepsTheColoursAndMakesEveryPixelOpaque) {
     for (size_t pixels : {0u, 1u, 3u, 4u, 5u, 7u, 8u, 9u, 16u, 19u}) {

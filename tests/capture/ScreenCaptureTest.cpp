@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "capture/ScreenCapture.h"
+#include "capture/VisibleBounds.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,107 @@ TEST(CaptureWindow, PrintWindowAsksForTheFullContentAndFallsBack) {
         EXPECT_EQ(FreeImage_GetHeight(capture.image()), 120u);
         EXPECT_EQ(mismatches(capture.image(), c.expected), 0);
     }
+}
+
+// The compositor of Windows 10/11 as a test plays it: the visible frame of every top-level window is
+// its rectangle without 7 px of invisible border left, right and bottom; the windows it was asked
+// about are noted. Wine's own compositor answer is E_NOTIMPL, as if there were none.
+constexpr int kBorder = 7;
+std::vector<HWND> g_askedAbout;
+RECT (*g_frameOf)(const RECT& windowRect) = nullptr;
+
+HRESULT WINAPI compositorAnswer(HWND window, DWORD attribute, void* value, DWORD size) {
+    g_askedAbout.push_back(window);
+    RECT r;
+    if (attribute != 9 || size != sizeof(RECT) || !GetWindowRect(window, &r)) return E_INVALIDARG;
+    *static_cast<RECT*>(value) = g_frameOf(r);
+    return S_OK;
+}
+
+RECT withoutBorders(const RECT& r) { return RECT{r.left + kBorder, r.top, r.right - kBorder, r.bottom - kBorder}; }
+
+class Compositor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_askedAbout.clear();
+        g_frameOf = withoutBorders;
+        setWindowAttributeQuery(compositorAnswer);
+    }
+    void TearDown() override { setWindowAttributeQuery(nullptr); }
+};
+
+TEST_F(Compositor, WindowCaptureIsTheVisibleFrameOnScreenAndPrinted) {
+    TestWindow target(300, 200, 200, 120, stripes, printed);
+    ASSERT_TRUE(target.waitShown(100, 60));
+    for (const bool usePrintWindow : {false, true}) {
+        SCOPED_TRACE(usePrintWindow ? "PrintWindow" : "screen copy");
+        ScreenCapture capture;
+        ASSERT_TRUE(capture.captureWindow(target.hwnd(), usePrintWindow));
+        EXPECT_EQ(g_askedAbout.back(), target.hwnd());
+        ASSERT_TRUE(capture.image());
+        EXPECT_EQ(FreeImage_GetWidth(capture.image()), 200u - 2 * kBorder);
+        EXPECT_EQ(FreeImage_GetHeight(capture.image()), 120u - kBorder);
+        EXPECT_FALSE(capture.hasAlpha());
+        EXPECT_EQ(mismatches(capture.image(), usePrintWindow ? printed : stripes, kBorder, 0), 0);
+    }
+}
+
+// The mask is made over the window rectangle and cut with the image: each alpha byte still
+// belongs to its pixel, here for an ellipse that the borders cut into.
+TEST_F(Compositor, RegionMaskIsCutWithTheImage) {
+    TestWindow target(300, 200, 220, 160, stripes);
+    SetWindowRgn(target.hwnd(), CreateEllipticRgn(0, 0, 220, 160), TRUE);
+    HRGN probe = CreateEllipticRgn(0, 0, 220, 160);
+    ASSERT_TRUE(target.waitShown(110, 80));
+    ScreenCapture capture;
+    ASSERT_TRUE(capture.captureWindow(target.hwnd(), false));
+    ASSERT_TRUE(capture.image());
+    EXPECT_TRUE(capture.hasAlpha());
+    ASSERT_EQ(FreeImage_GetWidth(capture.image()), 220u - 2 * kBorder);
+    ASSERT_EQ(FreeImage_GetHeight(capture.image()), 160u - kBorder);
+    int wrongAlpha = 0, wrongColour = 0;
+    for (int y = 0; y < 160 - kBorder; ++y)
+        for (int x = 0; x < 220 - 2 * kBorder; ++x) {
+            const Bgra p = pixelAt(capture.image(), x, y);
+            const bool inside = PtInRegion(probe, x + kBorder, y) != FALSE;
+            if (p.a != (inside ? 255 : 0)) ++wrongAlpha;
+            if (inside && !same(p, stripes(x + kBorder, y))) ++wrongColour;
+        }
+    DeleteObject(probe);
+    EXPECT_EQ(wrongAlpha, 0);
+    EXPECT_EQ(wrongColour, 0);
+}
+
+RECT larger(const RECT& r) { return RECT{r.left - 3, r.top, r.right, r.bottom}; }
+RECT empty(const RECT& r) { return RECT{r.left, r.top, r.left, r.bottom}; }
+
+// A control has no compositor border, and an answer that is not inside the window rectangle is
+// not believed: both are captured by their rectangle, as where there is no compositor.
+TEST_F(Compositor, ControlsAndUnlikelyAnswersKeepTheWindowRectangle) {
+    TestWindow target(300, 200, 200, 120, stripes);
+    const HWND control = target.addChild(target.hwnd(), 20, 30, 60, 40, RGB(200, 30, 30));
+    ASSERT_TRUE(target.waitShown(150, 100));
+    RECT bounds;
+    ASSERT_TRUE(visibleWindowBounds(control, bounds));
+    EXPECT_TRUE(g_askedAbout.empty());
+    EXPECT_EQ(bounds.right - bounds.left, 60);
+    EXPECT_EQ(bounds.bottom - bounds.top, 40);
+    for (RECT (*answer)(const RECT&) : {larger, empty}) {
+        g_frameOf = answer;
+        ScreenCapture capture;
+        ASSERT_TRUE(capture.captureWindow(target.hwnd(), false));
+        EXPECT_EQ(g_askedAbout.back(), target.hwnd());
+        EXPECT_EQ(FreeImage_GetWidth(capture.image()), 200u);
+        EXPECT_EQ(FreeImage_GetHeight(capture.image()), 120u);
+    }
+    // Wine's own compositor gives no answer: the window rectangle.
+    setWindowAttributeQuery(nullptr);
+    RECT rect;
+    GetWindowRect(target.hwnd(), &rect);
+    ASSERT_TRUE(visibleWindowBounds(target.hwnd(), bounds));
+    EXPECT_TRUE(EqualRect(&bounds, &rect));
+    HWND gone = nullptr;
+    EXPECT_FALSE(visibleWindowBounds(gone, bounds));
 }
 
 TEST(CaptureWindow, EllipticRegionBecomesAlphaMaskAndCrop) {
