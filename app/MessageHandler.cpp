@@ -26,16 +26,31 @@ const char* const kClassName = "KLVMessageHandlerWndClass";
 const char* const kWindowTitle = "Kelvora MSG Handler Window";
 constexpr UINT kTrayIconId = 1;
 
-void captureWholeScreen(HWND window, const Settings& settings) {
-    ScreenCapture capture;
-    capture.captureScreen();
-    deliverCapture(window, nullptr, settings, capture);
+// Delivers what was captured. A capture that is lost, wholly or in part, is never silent: the user
+// would believe it was taken. An empty region holds nothing to capture and tells nothing.
+void deliverAndReport(HWND window, HWND target, bool captured, ScreenCapture& capture, const Settings& settings,
+                      TrayIcon& trayIcon) {
+    std::string notice;
+    if (!captured) {
+        notice = loadText(IDS_CAPTURE_FAILED);
+    } else if (capture.image()) {
+        const LostCaptureTexts texts{loadText(IDS_SAVE_FAILED), loadText(IDS_CAPTURE_IN_CLIPBOARD),
+                                     loadText(IDS_COPY_FAILED), loadText(IDS_SAVED_AS)};
+        notice = lostCaptureNotice(deliverCapture(window, target, settings, capture), texts);
+    }
+    if (!notice.empty()) trayIcon.showBalloon(loadText(IDS_APP_NAME), notice, NIIF_WARNING);
 }
 
-void captureWindowOf(HWND window, HWND target, const Settings& settings) {
+void captureWholeScreen(HWND window, const Settings& settings, TrayIcon& trayIcon) {
     ScreenCapture capture;
-    capture.captureWindow(target, settings.m_usePrintWindow);
-    deliverCapture(window, target, settings, capture);
+    const bool captured = capture.captureScreen();
+    deliverAndReport(window, nullptr, captured, capture, settings, trayIcon);
+}
+
+void captureWindowOf(HWND window, HWND target, const Settings& settings, TrayIcon& trayIcon) {
+    ScreenCapture capture;
+    const bool captured = capture.captureWindow(target, settings.m_usePrintWindow);
+    deliverAndReport(window, target, captured, capture, settings, trayIcon);
 }
 
 // The hotkeys that another program (or Windows itself) held at the last registration round, in id
@@ -142,22 +157,22 @@ struct PendingRegionCapture {
     DWORD since = 0;
 } pendingRegionCapture;
 
-void captureRegion(HWND window, const ScreenSelector& screenSelector, const Settings& settings) {
+void captureRegion(HWND window, const ScreenSelector& screenSelector, const Settings& settings, TrayIcon& trayIcon) {
     // Killed first: a slow save must not let a second tick capture the same region again.
     KillTimer(window, IDT_REGION_CAPTURE);
     pendingRegionCapture.pending = false;
     ScreenCapture capture;
-    capture.captureScreen(&screenSelector.selection());
-    deliverCapture(window, nullptr, settings, capture);
+    const bool captured = capture.captureScreen(&screenSelector.selection());
+    deliverAndReport(window, nullptr, captured, capture, settings, trayIcon);
 }
 
 // A region capture still waiting for its tick would take the new pass's frozen picture and band:
 // it runs first, once the screen has had the same time to show what lay under the selector.
-void startRegionPass(HWND window, ScreenSelector& screenSelector, const Settings& settings) {
+void startRegionPass(HWND window, ScreenSelector& screenSelector, const Settings& settings, TrayIcon& trayIcon) {
     if (pendingRegionCapture.pending) {
         const DWORD waited = GetTickCount() - pendingRegionCapture.since;
         if (waited < REGION_CAPTURE_DELAY_MS) Sleep(REGION_CAPTURE_DELAY_MS - waited);
-        captureRegion(window, screenSelector, settings);
+        captureRegion(window, screenSelector, settings, trayIcon);
     }
     screenSelector.start(window);
 }
@@ -166,9 +181,9 @@ LRESULT onCommand(HWND window, WORD command, TrayIcon& trayIcon, ScreenSelector&
                   Settings& settings, WindowSelector& windowSelector) {
     switch (command) {
         case ID_EXIT: DestroyWindow(window); break;
-        case ID_SELECT_REGION: startRegionPass(window, screenSelector, settings); break;
+        case ID_SELECT_REGION: startRegionPass(window, screenSelector, settings, trayIcon); break;
         case ID_SETTINGS: runSettingsDialog(window, trayIcon, settings); break;
-        case ID_WHOLE_SCREEN: captureWholeScreen(window, settings); break;
+        case ID_WHOLE_SCREEN: captureWholeScreen(window, settings, trayIcon); break;
         case ID_ABOUT: showAboutBox(window); break;
         case ID_TOGGLE_WINDOW_SELECTOR: toggleWindowSelector(windowSelector); break;
         default: break;
@@ -176,11 +191,12 @@ LRESULT onCommand(HWND window, WORD command, TrayIcon& trayIcon, ScreenSelector&
     return 0;
 }
 
-LRESULT onHotkey(HWND window, WPARAM id, ScreenSelector& screenSelector, const Settings& settings) {
+LRESULT onHotkey(HWND window, WPARAM id, ScreenSelector& screenSelector, const Settings& settings,
+                 TrayIcon& trayIcon) {
     switch (id) {
-        case HOTKEY_CAPTURE_SCREEN: captureWholeScreen(window, settings); break;
-        case HOTKEY_CAPTURE_WINDOW: captureWindowOf(window, GetForegroundWindow(), settings); break;
-        case HOTKEY_SELECT_AREA: startRegionPass(window, screenSelector, settings); break;
+        case HOTKEY_CAPTURE_SCREEN: captureWholeScreen(window, settings, trayIcon); break;
+        case HOTKEY_CAPTURE_WINDOW: captureWindowOf(window, GetForegroundWindow(), settings, trayIcon); break;
+        case HOTKEY_SELECT_AREA: startRegionPass(window, screenSelector, settings, trayIcon); break;
         case HOTKEY_PRINT: dispatchAction(window, settings.m_printAction); break;
         case HOTKEY_ALT_PRINT: dispatchAction(window, settings.m_altPrintAction); break;
         case HOTKEY_CTRL_PRINT: dispatchAction(window, settings.m_ctrlPrintAction); break;
@@ -201,8 +217,9 @@ LRESULT onTrayNotify(HWND window, WPARAM id, LPARAM event, TrayIcon& trayIcon, S
     return 0;
 }
 
-LRESULT onCaptureSelectedWindow(HWND window, const Settings& settings, const WindowSelector& windowSelector) {
-    captureWindowOf(window, windowSelector.selectedWindow(), settings);
+LRESULT onCaptureSelectedWindow(HWND window, const Settings& settings, const WindowSelector& windowSelector,
+                                TrayIcon& trayIcon) {
+    captureWindowOf(window, windowSelector.selectedWindow(), settings, trayIcon);
     return 0;
 }
 
@@ -222,7 +239,7 @@ LRESULT onRegionSelected(HWND window) {
 LRESULT onTimer(HWND window, WPARAM id, TrayIcon& trayIcon, const ScreenSelector& screenSelector,
                 const Settings& settings) {
     if (id == IDT_HOTKEY_RETRY) retryBusyHotkeys(window, trayIcon, settings);
-    if (id == IDT_REGION_CAPTURE) captureRegion(window, screenSelector, settings);
+    if (id == IDT_REGION_CAPTURE) captureRegion(window, screenSelector, settings, trayIcon);
     return 0;
 }
 
@@ -240,8 +257,8 @@ LRESULT CALLBACK messageHandlerProc(HWND window, UINT message, WPARAM wParam, LP
         case WM_DESTROY: return onDestroy(window, trayIcon, settings, windowSelector);
         case WM_QUERYENDSESSION: return onQueryEndSession(settings, windowSelector);
         case WM_COMMAND: return onCommand(window, LOWORD(wParam), trayIcon, screenSelector, settings, windowSelector);
-        case WM_HOTKEY: return onHotkey(window, wParam, screenSelector, settings);
-        case WM_CAPTURE_SELECTED_WINDOW: return onCaptureSelectedWindow(window, settings, windowSelector);
+        case WM_HOTKEY: return onHotkey(window, wParam, screenSelector, settings, trayIcon);
+        case WM_CAPTURE_SELECTED_WINDOW: return onCaptureSelectedWindow(window, settings, windowSelector, trayIcon);
         case WM_REGION_SELECTED: return onRegionSelected(window);
         case WM_TIMER: return onTimer(window, wParam, trayIcon, screenSelector, settings);
         case WM_TRAY_NOTIFY: return onTrayNotify(window, wParam, lParam, trayIcon, settings, windowSelector);

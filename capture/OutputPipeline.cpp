@@ -14,11 +14,18 @@ std::string windowTitle(HWND window) {
     return std::string(buffer.data());
 }
 
-void deliverCapture(HWND owner, HWND capturedWindow, const Settings& settings, ScreenCapture& capture) {
+Delivery deliverCapture(HWND owner, HWND capturedWindow, const Settings& settings, ScreenCapture& capture) {
+    Delivery delivery;
     if (settings.m_saveToFile) {
         std::string title;
         if (capturedWindow) title = windowTitle(capturedWindow);
-        capture.saveToFile(nextCapturePath(settings, capturedWindow ? &title : nullptr), settings.m_fileType);
+        delivery.saveAsked = true;
+        delivery.path = nextCapturePath(settings, capturedWindow ? &title : nullptr);
+        delivery.saved = capture.saveToFile(delivery.path, settings.m_fileType);
     }
-    if (settings.m_copyToClipboard) capture.copyToClipboard(owner);
+    if (settings.m_copyToClipboard) {
+        delivery.copyAsked = true;
+        delivery.copied = capture.copyToClipboard(owner);
+    }
+    return delivery;
 }

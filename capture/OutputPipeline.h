@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "LostCapture.h"
+
 class ScreenCapture;
 struct Settings;
 
@@ -11,4 +13,4 @@ std::string windowTitle(HWND window);
 
 // Saves and/or copies the capture as the settings say; capturedWindow is null for screen and
 // region captures. The owner window becomes the clipboard owner.
-void deliverCapture(HWND owner, HWND capturedWindow, const Settings& settings, ScreenCapture& capture);
+Delivery deliverCapture(HWND owner, HWND capturedWindow, const Settings& settings, ScreenCapture& capture);

@@ -65,9 +65,10 @@ bool ScreenCapture::captureScreen(const RECT* rect) {
     {
         Selection selected(memory.get(), bitmap.get());
         BitBlt(memory.get(), 0, 0, width, height, screen.get(), x, y, SRCCOPY | CAPTUREBLT);
-        loadFromBitmap(memory.get(), bitmap.get());
+        if (loadFromBitmap(memory.get(), bitmap.get())) return true;
     }
-    return true;
+    dropImage();  // no rows read (memory short for a huge screen, say): nothing was captured
+    return false;
 }
 
 // 255 where the window region covers a pixel, 0 elsewhere; null when the window has no region.
@@ -133,12 +134,11 @@ bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
                          grabFromScreen(window, memory.get(), rect);
 
     // An image that was never grabbed is black, not a capture.
-    if (!grabbed) {
+    if (!grabbed || !loadFromBitmap(memory.get(), bitmap.get())) {
         dropImage();
         m_hasAlpha = false;
         return false;
     }
-    loadFromBitmap(memory.get(), bitmap.get());
     // Without the compositor's invisible borders, and so without what lies behind them; the mask
     // was made over the window rectangle and is cut the same way.
     const MaskBounds seen{visible.left - rect.left, visible.top - rect.top, visible.right - rect.left,

@@ -18,7 +18,8 @@ public:
     ScreenCapture& operator=(const ScreenCapture&) = delete;
 
     void init();
-    // Without a rectangle: the whole virtual screen. Always true.
+    // Without a rectangle: the whole virtual screen. False when no image could be read; an empty
+    // rectangle holds nothing to capture: true, and no image.
     bool captureScreen(const RECT* rect = nullptr);
     // True when the pixel grab succeeded; a failed grab holds no image.
     bool captureWindow(HWND window, bool usePrintWindow);

@@ -38,6 +38,12 @@
 #define IDS_LOCKING_HOTKEY 241
 #define IDS_LOCKING_HOTKEY_HINT 242
 #define IDS_TAKEN_HOTKEYS 243
+/* A capture that was lost, wholly or in part. */
+#define IDS_SAVE_FAILED 250
+#define IDS_CAPTURE_IN_CLIPBOARD 251
+#define IDS_COPY_FAILED 252
+#define IDS_SAVED_AS 253
+#define IDS_CAPTURE_FAILED 254
 /* The entries of the Print-key action lists: IDS_ACTION_FIRST + the action's value. */
 #define IDS_ACTION_FIRST 220
 

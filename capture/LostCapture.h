@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+// What became of one capture's outputs.
+struct Delivery {
+    bool saveAsked = false;
+    bool saved = false;
+    std::string path;  // the file written, or the one that could not be
+    bool copyAsked = false;
+    bool copied = false;
+};
+
+// The program's words for a lost capture (from its string table), each a line of its own.
+struct LostCaptureTexts {
+    std::string saveFailed;   // followed by the path
+    std::string inClipboard;  // the capture survived on the clipboard
+    std::string copyFailed;
+    std::string savedAs;      // followed by the path
+};
+
+// The warning that tells the user a capture was lost, wholly or in part, and where what survived
+// lies; empty when every output that was asked for worked. Cut to what the shell's balloon holds.
+std::string lostCaptureNotice(const Delivery& delivery, const LostCaptureTexts& texts);

@@ -1,0 +1,95 @@
+// A capture that is lost, wholly or in part, shows one warning balloon at the tray icon, counted at
+// the shell's door; a capture that works shows none.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "E2eFixture.h"
+#include "tests/support/WinTestMain.h"
+
+namespace {
+
+class LostCapture : public E2e {
+protected:
+    void SetUp() override {
+        E2e::SetUp();
+        m_relay = std::make_unique<TrayRelay>();
+        ASSERT_TRUE(m_relay->inFront());
+    }
+    void TearDown() override {
+        m_relay.reset();
+        E2e::TearDown();
+    }
+    void start(const std::string& config) {
+        writeUserConfig(config);
+        m_kelvora = std::make_unique<KelvoraProcess>(m_scratch);
+        ASSERT_TRUE(m_kelvora->waitReady());
+    }
+    // The balloons asked for once a second has passed without a new one.
+    std::vector<std::string> settledBalloons(size_t atLeast) const {
+        waitFor([&] { return m_relay->balloons().size() >= atLeast; }, 5000);
+        size_t count = m_relay->balloons().size();
+        waitFor([&] { return m_relay->balloons().size() != count; }, 1000);
+        return m_relay->balloons();
+    }
+    static bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+    std::unique_ptr<TrayRelay> m_relay;
+    std::unique_ptr<KelvoraProcess> m_kelvora;
+};
+
+TEST_F(LostCapture, AFailedSaveNamesThePathAndTheClipboardThatHoldsTheCapture) {
+    const std::string folder = m_scratch + "\\gone\\";  // removed, as a stick pulled out
+    const struct Case {
+        const char* what;
+        bool copy;
+        std::string notice;
+    } cases[] = {
+        {"copy on", true, "Speichern fehlgeschlagen: " + folder + "001.png\nDie Aufnahme liegt in der Zwischenablage."},
+        {"copy off", false, "Speichern fehlgeschlagen: " + folder + "001.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_kelvora.reset();
+        ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=" + folder + "\r\nCopyToClipboard=" +
+                                      (c.copy ? "1" : "0") + "\r\n"));
+        const size_t before = m_relay->balloons().size();
+        ClipboardWatch clip;
+        const DWORD sequence = clip.sequence();
+        pressKeys({VK_SNAPSHOT});
+        std::vector<std::string> balloons = settledBalloons(before + 1);
+        balloons.erase(balloons.begin(), balloons.begin() + before);
+        EXPECT_EQ(balloons, std::vector<std::string>{c.notice});
+        EXPECT_EQ(clip.sequence() != sequence, c.copy);
+        EXPECT_FALSE(exists(folder));
+    }
+}
+
+TEST_F(LostCapture, AFailedCopyNamesTheSavedFile) {
+    const std::string folder = m_scratch + "\\";
+    ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=" + folder + "\r\nCopyToClipboard=1\r\nFileType=3\r\n"));
+    ClipboardHolder holder;  // for longer than the program waits for it
+    ASSERT_TRUE(holder.holding());
+    pressKeys({VK_SNAPSHOT});
+    const std::vector<std::string> balloons = settledBalloons(1);
+    holder.release();
+    EXPECT_EQ(balloons,
+              std::vector<std::string>{"Kopieren in die Zwischenablage fehlgeschlagen.\nGespeichert: " + folder + "001.bmp"});
+    EXPECT_TRUE(exists(folder + "001.bmp"));
+}
+
+TEST_F(LostCapture, ACaptureThatWorksShowsNothing) {
+    ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=" + m_scratch + "\\\r\nCopyToClipboard=1\r\n"));
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    const DWORD before = clip.sequence();
+    pressKeys({VK_SNAPSHOT});
+    EXPECT_EQ(clip.settledDelta(before), oneCopy);
+    EXPECT_TRUE(waitFor([&] { return exists(m_scratch + "\\001.png"); }));
+    EXPECT_FALSE(waitFor([&] { return !m_relay->balloons().empty(); }, 1500)) << m_relay->balloons()[0];
+    EXPECT_EQ(m_kelvora->close(), 0);
+}
+
+}  // namespace
