@@ -12,6 +12,17 @@ bool fileExists(const std::string& path);
 // True when any file or folder of that name exists, readable or not: a save never takes it.
 bool nameTaken(const std::string& path);
 
+// A new, empty file of a unique name ending in ".tmp" in the folder of the path (the current
+// directory when it names none), which the numbering never mistakes for a capture; "" when none
+// can be made there.
+std::string temporaryFileBeside(const std::string& path);
+
+// Renames the file to `to` in the same folder. Without `replace` a file of that name is never
+// replaced: false when `to` is taken; also false when the rename fails.
+bool moveFile(const std::string& from, const std::string& to, bool replace);
+
+bool removeFile(const std::string& path);
+
 // Paths of the files and folders whose path begins with the prefix (folder part + name start).
 std::vector<std::string> pathsStartingWith(const std::string& pathPrefix);
 

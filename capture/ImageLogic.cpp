@@ -1,6 +1,7 @@
 #include "ImageLogic.h"
 
 #include <cassert>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -10,7 +11,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "../handles/Owned.h"
 #include "../settings/Settings.h"
+#include "FileNaming.h"
 
 namespace {
 
@@ -115,8 +118,33 @@ std::string finalSavePath(const std::string& path, std::int32_t fileType) {
 
 namespace {
 
+unsigned DLL_CALLCONV readFromFile(void* buffer, unsigned size, unsigned count, fi_handle file) {
+    return unsigned(std::fread(buffer, size, count, static_cast<std::FILE*>(file)));
+}
+unsigned DLL_CALLCONV writeToFile(void* buffer, unsigned size, unsigned count, fi_handle file) {
+    return unsigned(std::fwrite(buffer, size, count, static_cast<std::FILE*>(file)));
+}
+int DLL_CALLCONV seekInFile(fi_handle file, long offset, int origin) {
+    return std::fseek(static_cast<std::FILE*>(file), offset, origin);
+}
+long DLL_CALLCONV tellInFile(fi_handle file) {
+    return std::ftell(static_cast<std::FILE*>(file));
+}
+
+// FreeImage_Save closes its file without looking: a write that fails only as the last buffer goes
+// out (a full disk) would count as written.
+bool writeImageFile(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap, const std::string& path) {
+    StdFile file(std::fopen(path.c_str(), "w+b"));
+    if (!file) return false;
+    std::setvbuf(file.get(), nullptr, _IOFBF, 1 << 16);  // fewer, larger writes than the default 4 KiB
+    FreeImageIO io{readFromFile, writeToFile, seekInFile, tellInFile};
+    const bool saved = FreeImage_SaveToHandle(format, bitmap, &io, static_cast<fi_handle>(file.get()), 0) != FALSE;
+    const bool flushed = std::fflush(file.get()) == 0 && !std::ferror(file.get());
+    return file.close() && saved && flushed;
+}
+
 // Writes the packed bits through a 24-bit header over them.
-bool savePacked(FIBITMAP* image, FREE_IMAGE_FORMAT format, const std::string& path) {
+bool writePacked(FIBITMAP* image, FREE_IMAGE_FORMAT format, const std::string& path) {
     const unsigned width = FreeImage_GetWidth(image), height = FreeImage_GetHeight(image);
     // A header over the image's own bits: unloading it leaves the bits to the image.
     FiBitmapPtr view(FreeImage_ConvertFromRawBitsEx(FALSE, FreeImage_GetBits(image), FIT_BITMAP, int(width),
@@ -124,7 +152,20 @@ bool savePacked(FIBITMAP* image, FREE_IMAGE_FORMAT format, const std::string& pa
                                                     FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE));
     if (!view) return false;
     FreeImage_CloneMetadata(view.get(), image);  // resolution and tags, as a converted copy gets them
-    return FreeImage_Save(format, view.get(), path.c_str(), 0) != FALSE;
+    return writeImageFile(format, view.get(), path);
+}
+
+// The finished file under its name; with nextName never over another file, but under the next free
+// name while names are taken. "" when it cannot be placed.
+std::string placeFile(const std::string& temporary, std::string target, const NextName& nextName) {
+    if (!nextName) return moveFile(temporary, target, true) ? target : std::string();
+    constexpr int kMaxTries = 100;  // each try follows another program taking the name just found
+    for (int tries = 0; tries < kMaxTries && !target.empty(); ++tries) {
+        if (moveFile(temporary, target, false)) return target;
+        if (!nameTaken(target)) break;
+        target = nextName();
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -174,18 +215,37 @@ bool saveImage(FIBITMAP* image, bool hasAlpha, const std::string& path, std::int
 }
 
 bool saveImage(FIBITMAP* image, bool hasAlpha, const std::string& path, std::int32_t fileType, PackedRows& packed) {
+    return !saveImageAs(image, hasAlpha, path, fileType, packed, {}).empty();
+}
+
+std::string saveImageAs(FIBITMAP* image, bool hasAlpha, const std::string& path, std::int32_t fileType,
+                        PackedRows& packed, const NextName& nextName) {
     packed.restore();
-    if (!image) return false;
+    if (!image) return std::string();
     const FileFormat* fileFormat = fileFormatOf(fileType);
-    if (!fileFormat) return false;
+    if (!fileFormat) return std::string();
     const FREE_IMAGE_FORMAT format = fileFormat->format;
+    const std::string target = finalSavePath(path, fileType);
+    const std::string temporary = temporaryFileBeside(target);
+    if (temporary.empty()) return std::string();
     const bool keepAlpha = hasAlpha && fileType != FileType::Jpeg;
+    bool written;
     // A 32-bit image keeping its mask is written as it is: a converted copy would hold the same bytes.
-    if (keepAlpha && FreeImage_GetBPP(image) == 32)
-        return FreeImage_Save(format, image, finalSavePath(path, fileType).c_str(), 0) != FALSE;
-    // Without a 24-bit copy, whose fresh memory costs more than the conversion itself.
-    if (!keepAlpha && packed.pack(image)) return savePacked(image, format, finalSavePath(path, fileType));
-    FiBitmapPtr copy(keepAlpha ? FreeImage_ConvertTo32Bits(image) : FreeImage_ConvertTo24Bits(image));
-    if (!copy) return false;
-    return FreeImage_Save(format, copy.get(), finalSavePath(path, fileType).c_str(), 0) != FALSE;
+    if (keepAlpha && FreeImage_GetBPP(image) == 32) {
+        written = writeImageFile(format, image, temporary);
+    } else if (!keepAlpha && packed.pack(image)) {
+        // Without a 24-bit copy, whose fresh memory costs more than the conversion itself.
+        written = writePacked(image, format, temporary);
+    } else {
+        FiBitmapPtr copy(keepAlpha ? FreeImage_ConvertTo32Bits(image) : FreeImage_ConvertTo24Bits(image));
+        written = copy && writeImageFile(format, copy.get(), temporary);
+    }
+    NextName next;
+    if (nextName) next = [&]() -> std::string {
+        const std::string name = nextName();
+        return name.empty() ? name : finalSavePath(name, fileType);
+    };
+    const std::string placed = written ? placeFile(temporary, target, next) : std::string();
+    if (placed.empty()) removeFile(temporary);
+    return placed;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "../handles/FreeImageHandle.h"
@@ -35,9 +36,19 @@ std::string fileExtension(std::int32_t fileType);
 std::string finalSavePath(const std::string& path, std::int32_t fileType);
 
 // Writes the 32-bit image with 32 bits and the mask when hasAlpha (not for JPEG), else with 24; the
-// image is left as it was.
+// image is left as it was. The file is written under a temporary name in the same folder and moved
+// to its name only once complete (replacing a file of that name): a full disk or a medium pulled out
+// leaves no half-written picture under the name, nor the temporary file.
 bool saveImage(FIBITMAP* image, bool hasAlpha, const std::string& path, std::int32_t fileType);
 
 // The same, except that a 24-bit file may leave the image packed in `packed` (restored first if it
 // holds one), for an owner that restores it before anything reads the image, or frees it unread.
 bool saveImage(FIBITMAP* image, bool hasAlpha, const std::string& path, std::int32_t fileType, PackedRows& packed);
+
+// Another name for a finished file whose name was taken meanwhile (the next free number); "" gives up.
+using NextName = std::function<std::string()>;
+
+// saveImage for numbered captures: the finished file never replaces another, and goes to the names
+// nextName gives while its name is taken. The path written, "" when nothing was.
+std::string saveImageAs(FIBITMAP* image, bool hasAlpha, const std::string& path, std::int32_t fileType,
+                        PackedRows& packed, const NextName& nextName);

@@ -17,6 +17,21 @@ bool nameTaken(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::string temporaryFileBeside(const std::string& path) {
+    const std::string folder = folderOf(path);
+    char name[MAX_PATH];
+    if (!GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "klv", 0, name)) return std::string();
+    return name;
+}
+
+bool moveFile(const std::string& from, const std::string& to, bool replace) {
+    return MoveFileExA(from.c_str(), to.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0) != FALSE;
+}
+
+bool removeFile(const std::string& path) {
+    return DeleteFileA(path.c_str()) != FALSE;
+}
+
 std::vector<std::string> pathsStartingWith(const std::string& pathPrefix) {
     std::vector<std::string> paths;
     const std::string folder = folderOf(pathPrefix);
@@ -30,6 +45,10 @@ std::vector<std::string> pathsStartingWith(const std::string& pathPrefix) {
 #else
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "../handles/Owned.h"
 
@@ -45,6 +64,26 @@ using Directory = Owned<DirectoryTraits>;
 bool nameTaken(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
+}
+
+std::string temporaryFileBeside(const std::string& path) {
+    std::string name = folderOf(path) + "klvXXXXXX.tmp";
+    const int fd = mkstemps(&name[0], 4);
+    if (fd < 0) return std::string();
+    close(fd);
+    return name;
+}
+
+bool moveFile(const std::string& from, const std::string& to, bool replace) {
+    if (replace) return std::rename(from.c_str(), to.c_str()) == 0;
+    // rename() would replace; a second link fails when the name is taken.
+    if (link(from.c_str(), to.c_str()) != 0) return false;
+    unlink(from.c_str());
+    return true;
+}
+
+bool removeFile(const std::string& path) {
+    return unlink(path.c_str()) == 0;
 }
 
 std::vector<std::string> pathsStartingWith(const std::string& pathPrefix) {

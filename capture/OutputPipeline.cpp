@@ -19,9 +19,12 @@ Delivery deliverCapture(HWND owner, HWND capturedWindow, const Settings& setting
     if (settings.m_saveToFile) {
         std::string title;
         if (capturedWindow) title = windowTitle(capturedWindow);
+        const std::string* stemTitle = capturedWindow ? &title : nullptr;
         delivery.saveAsked = true;
-        delivery.path = nextCapturePath(settings, capturedWindow ? &title : nullptr);
-        delivery.saved = capture.saveToFile(delivery.path, settings.m_fileType);
+        delivery.path = nextCapturePath(settings, stemTitle);
+        // Another program may take the name while the file is written: the next free number then.
+        delivery.saved = capture.saveToFile(delivery.path, settings.m_fileType,
+                                            [&] { return nextCapturePath(settings, stemTitle); }, &delivery.path);
     }
     if (settings.m_copyToClipboard) {
         delivery.copyAsked = true;

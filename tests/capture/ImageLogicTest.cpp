@@ -275,6 +275,51 @@ TEST_F(SaveImage, PackedImageIsRestoredBeforeItIsReadAgain) {
     EXPECT_TRUE(unchanged());
 }
 
+std::string contentOf(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The save's temporary files ("klv....tmp") left in the current directory.
+size_t temporaryFiles() {
+    size_t count = 0;
+    for (const std::string& p : pathsStartingWith("klv"))
+        count += p.size() > 4 && p.compare(p.size() - 4, 4, ".tmp") == 0;
+    return count;
+}
+
+// A numbered capture whose name another program took while it was written goes to the next name;
+// nothing is replaced, and no temporary file stays behind, also when no name can be had.
+TEST_F(SaveImage, NumberedSaveNeverReplacesAFile) {
+    FiBitmapPtr image = regionCapture();
+    const size_t before = temporaryFiles();
+    for (const char* name : {"kv_taken001.png", "kv_taken002.png"}) {
+        std::ofstream(file(name)) << "keep";
+    }
+    file("kv_taken003.png");
+    std::vector<std::string> offered{"kv_taken002.png", "kv_taken003.png"};
+    PackedRows packed;
+    const std::string written = saveImageAs(image.get(), false, "kv_taken001.png", 1, packed, [&] {
+        const std::string next = offered.front();
+        offered.erase(offered.begin());
+        return next;
+    });
+    EXPECT_EQ(written, "kv_taken003.png");
+    EXPECT_EQ(contentOf("kv_taken001.png"), "keep");
+    EXPECT_EQ(contentOf("kv_taken002.png"), "keep");
+    FiBitmapPtr back(FreeImage_Load(FIF_PNG, "kv_taken003.png", 0));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(FreeImage_GetWidth(back.get()), 16u);
+    EXPECT_EQ(saveImageAs(image.get(), false, "kv_taken001.png", 1, packed, [] { return "kv_taken002.png"; }), "");
+    EXPECT_EQ(saveImageAs(image.get(), false, "kv_taken001.png", 1, packed, [] { return std::string(); }), "");
+    EXPECT_EQ(contentOf("kv_taken002.png"), "keep");
+    EXPECT_EQ(temporaryFiles(), before);
+    // Named by the caller itself, the file replaces one of its name.
+    ASSERT_TRUE(saveImage(image.get(), false, "kv_taken001.png", 1));
+    EXPECT_NE(contentOf("kv_taken001.png"), "keep");
+    EXPECT_EQ(temporaryFiles(), before);
+}
+
 TEST_F(SaveImage, NoImageOrUnknownTypeWritesNothing) {
     FiBitmapPtr image = regionCapture();
     EXPECT_FALSE(saveImage(nullptr, false, file("kv_none.png"), 1));

@@ -46,6 +46,16 @@ std::vector<std::string> filesIn(const std::string& folder) {
     return names;
 }
 
+// The first bytes of a file; "" when it cannot be read.
+std::string contentOf(const std::string& path) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return "";
+    char content[64];
+    const size_t length = std::fread(content, 1, sizeof content, in);
+    std::fclose(in);
+    return std::string(content, length);
+}
+
 class Output : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -228,12 +238,29 @@ TEST_F(Output, LockedFileIsNeverOverwritten) {
     deliverCapture(m_owner, nullptr, m_settings, capture);
     CloseHandle(file);
     EXPECT_TRUE(fileExists(m_folder + "shot002.png"));
-    std::FILE* in = std::fopen(locked.c_str(), "rb");
-    ASSERT_TRUE(in);
-    char content[8] = {};
-    EXPECT_EQ(std::fread(content, 1, sizeof content, in), 4u);
-    std::fclose(in);
-    EXPECT_STREQ(content, "keep");
+    EXPECT_EQ(contentOf(locked), "keep");
+}
+
+// Another program took the name while the capture was written: the capture goes to the next free
+// number and the other file stays as it is; no temporary file is left.
+TEST_F(Output, ANameTakenMeanwhileGoesToTheNextNumber) {
+    ScreenCapture capture;
+    captureArea(capture);
+    const std::string taken = m_folder + "shot001.png";
+    std::FILE* out = std::fopen(taken.c_str(), "wb");
+    ASSERT_TRUE(out);
+    std::fputs("keep", out);
+    std::fclose(out);
+    std::string written;
+    ASSERT_TRUE(capture.saveToFile(taken, 1, [&] { return m_folder + "shot002.png"; }, &written));
+    EXPECT_EQ(written, m_folder + "shot002.png");
+    std::vector<std::string> files = filesIn(m_folder);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"shot001.png", "shot002.png"}));
+    FiBitmapPtr back(FreeImage_Load(FIF_PNG, written.c_str(), 0));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(FreeImage_GetWidth(back.get()), 100u);
+    EXPECT_EQ(contentOf(taken), "keep");
 }
 
 TEST_F(Output, FailedSaveStillCopiesToClipboard) {

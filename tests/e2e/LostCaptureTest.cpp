@@ -80,6 +80,60 @@ TEST_F(LostCapture, AFailedCopyNamesTheSavedFile) {
     EXPECT_TRUE(exists(folder + "001.bmp"));
 }
 
+// The 1 MiB disk that CTest mounts (tools/small-disk), as drive Z: shows it; "" without one.
+std::string smallDisk() {
+    char unixPath[MAX_PATH] = {};
+    if (!GetEnvironmentVariableA("KELVORA_SMALL_DISK", unixPath, sizeof unixPath)) return "";
+    std::string path = std::string("Z:") + unixPath;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    ULARGE_INTEGER total{};
+    if (!GetDiskFreeSpaceExA(path.c_str(), nullptr, &total, nullptr) || total.QuadPart > 2u * 1024 * 1024) return "";
+    return path + "\\";
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do
+        if (data.cFileName[0] != '.') names.push_back(data.cFileName);
+    while (FindNextFileA(find, &data));
+    FindClose(find);
+    return names;
+}
+
+// A whole-screen BMP (1280 x 1024, 3.9 MB) on a disk of 1 MiB: the save fails part-way, and nothing
+// is left under a capture's name or a temporary one; the balloon says so. The next capture, into a
+// roomy folder, is saved whole.
+TEST_F(LostCapture, AFullDiskLeavesNoFileAndTheNextCaptureIsSaved) {
+    const std::string full = smallDisk();
+    if (full.empty()) GTEST_SKIP() << "no small disk: run through CTest, which mounts one (tools/small-disk)";
+    ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=" + full + "\r\nCopyToClipboard=1\r\nFileType=3\r\n"));
+    pressKeys({VK_SNAPSHOT});
+    EXPECT_EQ(settledBalloons(1),
+              std::vector<std::string>{"Speichern fehlgeschlagen: " + full + "001.bmp\nDie Aufnahme liegt in der Zwischenablage."});
+    EXPECT_EQ(namesIn(full), std::vector<std::string>{});
+    ULARGE_INTEGER available{}, total{};
+    ASSERT_TRUE(GetDiskFreeSpaceExA(full.c_str(), &available, &total, nullptr));
+    EXPECT_GT(available.QuadPart, total.QuadPart * 9 / 10) << "the disk is left as full as it was";
+
+    m_kelvora.reset();
+    const std::string roomy = m_scratch + "\\";
+    ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=" + roomy + "\r\nCopyToClipboard=1\r\nFileType=3\r\n"));
+    pressKeys({VK_SNAPSHOT});
+    ASSERT_TRUE(waitFor([&] { return namesIn(roomy) == std::vector<std::string>{"001.bmp"}; })) << namesIn(roomy).size();
+    EXPECT_EQ(settledBalloons(2).size(), 1u) << "the roomy save shows no balloon";
+    const std::string bmp = readFile(roomy + "001.bmp");
+    const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    ASSERT_GT(bmp.size(), 54u);
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    EXPECT_EQ(bmp.size(), 54u + size_t((w * 3 + 3) / 4 * 4) * h);
+    EXPECT_EQ(*reinterpret_cast<const LONG*>(bmp.data() + 18), w);
+    EXPECT_EQ(*reinterpret_cast<const LONG*>(bmp.data() + 22), h);
+}
+
 TEST_F(LostCapture, ACaptureThatWorksShowsNothing) {
     ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=" + m_scratch + "\\\r\nCopyToClipboard=1\r\n"));
     ClipboardWatch clip;
