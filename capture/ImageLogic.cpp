@@ -102,6 +102,16 @@ void applyRegionMask(FiBitmapPtr& image, FIBITMAP* mask) {
     if (findMaskBounds(mask, b)) cropTo(image, b);
 }
 
+std::int32_t pixelsPerMetre(unsigned dpi) {
+    return std::int32_t(dpi / 0.0254 + 0.5);
+}
+
+void setResolution(FIBITMAP* image, unsigned dpi) {
+    if (!image) return;
+    FreeImage_SetDotsPerMeterX(image, unsigned(pixelsPerMetre(dpi)));
+    FreeImage_SetDotsPerMeterY(image, unsigned(pixelsPerMetre(dpi)));
+}
+
 std::string fileExtension(std::int32_t fileType) {
     const FileFormat* f = fileFormatOf(fileType);
     return f ? f->extension : "";

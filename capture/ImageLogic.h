@@ -28,6 +28,12 @@ void copyOpaque(BYTE* destination, const BYTE* source, size_t pixels);
 // replaced by the cropped copy, and stays as it was when the copy fails.
 void cropTo(FiBitmapPtr& image, const MaskBounds& box);
 
+// Pixels per metre of a resolution in dots per inch, rounded: 3780 at 96, 5669 at 144.
+std::int32_t pixelsPerMetre(unsigned dpi);
+
+// The resolution that the clipboard block's header and every file carry, in both directions.
+void setResolution(FIBITMAP* image, unsigned dpi);
+
 // Extension for a FileType value, empty for values that name no format.
 std::string fileExtension(std::int32_t fileType);
 

@@ -4,6 +4,7 @@
 
 #include "../handles/GdiGuards.h"
 #include "ImageLogic.h"
+#include "Resolution.h"
 #include "VisibleBounds.h"
 
 void ScreenCapture::init() {
@@ -65,7 +66,10 @@ bool ScreenCapture::captureScreen(const RECT* rect) {
     {
         Selection selected(memory.get(), bitmap.get());
         BitBlt(memory.get(), 0, 0, width, height, screen.get(), x, y, SRCCOPY | CAPTUREBLT);
-        if (loadFromBitmap(memory.get(), bitmap.get())) return true;
+        if (loadFromBitmap(memory.get(), bitmap.get())) {
+            setResolution(m_image.get(), captureDpi(nullptr, RECT{x, y, x + width, y + height}));
+            return true;
+        }
     }
     dropImage();  // no rows read (memory short for a huge screen, say): nothing was captured
     return false;
@@ -149,6 +153,7 @@ bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
     }
     m_hasAlpha = mask != nullptr;
     if (mask) applyRegionMask(m_image, mask.get());
+    setResolution(m_image.get(), captureDpi(window, visible));
     return grabbed;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "capture/FileNaming.h"
+#include "tests/support/FileResolution.h"
 #include "tests/support/Images.h"
 
 namespace {
@@ -273,6 +274,39 @@ TEST_F(SaveImage, PackedImageIsRestoredBeforeItIsReadAgain) {
     ASSERT_TRUE(saveImage(image.get(), true, file("kv_masked.png"), 1, packed));  // 32 bits: nothing packed
     EXPECT_TRUE(packed.empty());
     EXPECT_TRUE(unchanged());
+}
+
+TEST(Resolution, PixelsPerMetreOfTheDisplaysDpi) {
+    const struct { unsigned dpi; std::int32_t ppm; } cases[] = {
+        {72, 2835}, {96, 3780}, {120, 4724}, {144, 5669}, {192, 7559}};
+    for (const auto& c : cases) EXPECT_EQ(pixelsPerMetre(c.dpi), c.ppm) << c.dpi;
+}
+
+// The resolution set on the capture reaches every format's file, 24-bit and masked alike.
+TEST_F(SaveImage, EveryFileCarriesTheCapturesResolution) {
+    const auto bytes = [](const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const unsigned dpi : {96u, 144u, 192u}) {
+        FiBitmapPtr image = regionCapture();
+        setResolution(image.get(), dpi);
+        EXPECT_EQ(FreeImage_GetInfoHeader(image.get())->biXPelsPerMeter, pixelsPerMetre(dpi));
+        EXPECT_EQ(FreeImage_GetInfoHeader(image.get())->biYPelsPerMeter, pixelsPerMetre(dpi));
+        for (const bool masked : {false, true}) {
+            const struct { int type; const char* name; long x; int unit; } files[] = {
+                {1, "kv_dpi.png", pixelsPerMetre(dpi), 1}, {2, "kv_dpi.jpg", long(dpi), 1},
+                {3, "kv_dpi.bmp", pixelsPerMetre(dpi), 1}};
+            for (const auto& f : files) {
+                SCOPED_TRACE(std::string(f.name) + " " + std::to_string(dpi) + (masked ? " masked" : ""));
+                ASSERT_TRUE(saveImage(image.get(), masked, file(f.name), f.type));
+                const FileResolution r = fileResolution(bytes(f.name));
+                EXPECT_EQ(r.x, f.x);
+                EXPECT_EQ(r.y, f.x);
+                EXPECT_EQ(r.unit, f.unit);
+            }
+        }
+    }
 }
 
 std::string contentOf(const std::string& name) {

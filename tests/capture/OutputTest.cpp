@@ -96,8 +96,13 @@ TEST_F(Output, ClipboardGetsDibOfTheCapture) {
     EXPECT_EQ(field<WORD>(dib, 14), 32);
     EXPECT_EQ(field<DWORD>(dib, 16), DWORD(BI_RGB));
     EXPECT_TRUE(field<DWORD>(dib, 20) == 0 || field<DWORD>(dib, 20) == 20000u);
-    EXPECT_EQ(field<LONG>(dib, 24), 2835);
-    EXPECT_EQ(field<LONG>(dib, 28), 2835);
+    // The screen's resolution, 96 DPI here: pasted at the size it had on the screen.
+    HDC screen = GetDC(nullptr);
+    const LONG ppm = pixelsPerMetre(GetDeviceCaps(screen, LOGPIXELSX));
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(ppm, 3780);
+    EXPECT_EQ(field<LONG>(dib, 24), ppm);
+    EXPECT_EQ(field<LONG>(dib, 28), ppm);
     EXPECT_EQ(field<DWORD>(dib, 32), 0u);
     EXPECT_EQ(field<DWORD>(dib, 36), 0u);
     // The colours as captured, every pixel opaque: without a mask the alpha bytes mean nothing, and

@@ -1,15 +1,18 @@
-// The real program on a scaled display: the prefix's LogPixels (KELVORA_DPI, 144 or 192) is the
+// The real program on a scaled display: the prefix's LogPixels (KELVORA_DPI, 96, 144 or 192) is the
 // system DPI, while captures still come in the screen's real pixels.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "Dib.h"
 #include "E2eFixture.h"
 #include "RegionSelectorDriver.h"
 #include "WindowSelectorDriver.h"
+#include "tests/support/FileResolution.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -46,7 +49,7 @@ protected:
     void SetUp() override {
         RunningKelvora::SetUp();
         m_dpi = dpiOfThisRun();
-        ASSERT_GT(m_dpi, 96) << "run with KELVORA_DPI set, in a prefix made with it";
+        ASSERT_GE(m_dpi, 96) << "run with KELVORA_DPI set, in a prefix made with it";
         ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
     }
     // The keys' capture, once it has settled on the clipboard.
@@ -105,6 +108,52 @@ TEST_F(Scaled, WindowCaptureMatchesTheWindowsRealRectangle) {
     EXPECT_EQ(dibWidth(dib), 180);
     EXPECT_EQ(dibHeight(dib), 110);
     EXPECT_EQ(mismatches(dib, 0, 0), 0);
+}
+
+LONG dibField(const std::vector<unsigned char>& dib, size_t offset) {
+    LONG value = 0;
+    if (dib.size() >= offset + sizeof value) std::memcpy(&value, dib.data() + offset, sizeof value);
+    return value;
+}
+
+// Inserted by other programs at the size it had on the screen: the clipboard block and every file
+// carry the display's resolution, for screen and window captures alike.
+TEST_F(Scaled, CapturesCarryTheDisplaysResolution) {
+    const struct { int dpi; LONG ppm; } table[] = {{96, 3780}, {144, 5669}, {192, 7559}};
+    LONG ppm = 0;
+    for (const auto& t : table)
+        if (t.dpi == m_dpi) ppm = t.ppm;
+    ASSERT_NE(ppm, 0) << m_dpi;
+    TestWindow window(200, 150, 180, 110, gradient, nullptr, "Scaled window", 0);
+    ASSERT_TRUE(window.waitShown(179, 109));
+    const std::vector<unsigned char> screen = captureWith({VK_SNAPSHOT});
+    EXPECT_EQ(dibField(screen, 24), ppm);
+    EXPECT_EQ(dibField(screen, 28), ppm);
+    SetForegroundWindow(window.hwnd());
+    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == window.hwnd(); }));
+    const std::vector<unsigned char> captured = captureWith({VK_MENU, VK_SNAPSHOT});
+    EXPECT_EQ(dibWidth(captured), 180);
+    EXPECT_EQ(dibField(captured, 24), ppm);
+    EXPECT_EQ(dibField(captured, 28), ppm);
+
+    const struct { int type; const char* name; LONG x; } files[] = {
+        {1, "001.png", ppm}, {2, "001.jpg", LONG(m_dpi)}, {3, "001.bmp", ppm}};  // JPEG: dots per inch
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        m_kelvora.reset();
+        writeUserConfig("SaveToFile=1\r\nCopyToClipboard=0\r\nSavePath=" + m_scratch + "\\\r\nFileType=" +
+                        std::to_string(f.type) + "\r\n");
+        ASSERT_NO_FATAL_FAILURE(startKelvora());
+        pressKeys({VK_SNAPSHOT});
+        const std::string path = m_scratch + "\\" + f.name;
+        std::string bytes;
+        // Complete once it is under its name: it is moved there only when written.
+        ASSERT_TRUE(waitFor([&] { return !(bytes = readFile(path)).empty(); })) << path;
+        const FileResolution r = fileResolution(bytes);
+        EXPECT_EQ(r.x, f.x);
+        EXPECT_EQ(r.y, f.x);
+        EXPECT_EQ(r.unit, 1);
+    }
 }
 
 TEST_F(Scaled, RegionDragGivesRealPixels) {
