@@ -7,6 +7,7 @@
 #include "../capture/FileNaming.h"
 #include "../capture/OutputPipeline.h"
 #include "../capture/ScreenCapture.h"
+#include "../capture/VisibleBounds.h"
 #include "../resources/Texts.h"
 #include "../selectors/ScreenSelector.h"
 #include "../selectors/WindowSelector.h"
@@ -243,6 +244,13 @@ LRESULT onTimer(HWND window, WPARAM id, TrayIcon& trayIcon, const ScreenSelector
     return 0;
 }
 
+// What a window capture takes, from the compositor where it answers.
+RECT frameBoundsOf(HWND window) {
+    RECT bounds{};
+    visibleWindowBounds(window, bounds);
+    return bounds;
+}
+
 }  // namespace
 
 LRESULT CALLBACK messageHandlerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -251,7 +259,8 @@ LRESULT CALLBACK messageHandlerProc(HWND window, UINT message, WPARAM wParam, LP
     static TrayIcon trayIcon(window, kTrayIconId, IDI_KELVORA, loadText(IDS_APP_NAME).c_str());
     static ScreenSelector screenSelector;
     static Settings settings;
-    static WindowSelector windowSelector;
+    // The frame shows what a window capture takes: the compositor's visible bounds.
+    static WindowSelector windowSelector(GetAsyncKeyState, frameBoundsOf);
     switch (message) {
         case WM_CREATE: return onCreate(window, trayIcon, settings, windowSelector);
         case WM_DESTROY: return onDestroy(window, trayIcon, settings, windowSelector);
