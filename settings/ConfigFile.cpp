@@ -14,21 +14,45 @@ namespace {
 // The classic-locale white space of formatted input, independent of the current locale.
 bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-enum class Kind { Bool, Int, Text, Key };
+enum class Kind { Bool, Int, Text, Key, Region };
+
+using OptionalRect = std::optional<ScreenRect>;
 
 struct Entry {
     const char* key;
     Kind kind;
-    bool Settings::*flag;
-    std::int32_t Settings::*number;
-    std::string Settings::*text;
-    Hotkey Settings::*hotkey;
+    bool Settings::*flag = nullptr;
+    std::int32_t Settings::*number = nullptr;
+    std::string Settings::*text = nullptr;
+    Hotkey Settings::*hotkey = nullptr;
+    OptionalRect Settings::*region = nullptr;
 };
 
-constexpr Entry flag(const char* key, bool Settings::*m) { return {key, Kind::Bool, m, nullptr, nullptr, nullptr}; }
-constexpr Entry number(const char* key, std::int32_t Settings::*m) { return {key, Kind::Int, nullptr, m, nullptr, nullptr}; }
-constexpr Entry text(const char* key, std::string Settings::*m) { return {key, Kind::Text, nullptr, nullptr, m, nullptr}; }
-constexpr Entry hotkey(const char* key, Hotkey Settings::*m) { return {key, Kind::Key, nullptr, nullptr, nullptr, m}; }
+constexpr Entry flag(const char* key, bool Settings::*m) {
+    Entry e{key, Kind::Bool};
+    e.flag = m;
+    return e;
+}
+constexpr Entry number(const char* key, std::int32_t Settings::*m) {
+    Entry e{key, Kind::Int};
+    e.number = m;
+    return e;
+}
+constexpr Entry text(const char* key, std::string Settings::*m) {
+    Entry e{key, Kind::Text};
+    e.text = m;
+    return e;
+}
+constexpr Entry hotkey(const char* key, Hotkey Settings::*m) {
+    Entry e{key, Kind::Key};
+    e.hotkey = m;
+    return e;
+}
+constexpr Entry region(const char* key, OptionalRect Settings::*m) {
+    Entry e{key, Kind::Region};
+    e.region = m;
+    return e;
+}
 
 // In the order the file is written.
 const Entry kEntries[] = {
@@ -48,7 +72,26 @@ const Entry kEntries[] = {
     hotkey("CaptureScreenHotkey", &Settings::m_captureScreenHotkey),
     hotkey("CaptureWindowHotkey", &Settings::m_captureWindowHotkey),
     hotkey("SelectAreaHotkey", &Settings::m_selectAreaHotkey),
+    // Only written once there is a rectangle: the file of a user who never chose one stays as it was.
+    region("LastRegion", &Settings::m_lastRegion),
 };
+
+// One number of a rectangle: blanks around it allowed, nothing else.
+std::optional<std::int32_t> wholeNumber(const std::string& field) {
+    size_t end = field.size();
+    while (end > 0 && isBlank(field[end - 1])) --end;
+    size_t i = 0;
+    while (i < end && isBlank(field[i])) ++i;
+    if (i < end && (field[i] == '+' || field[i] == '-')) ++i;
+    for (size_t digit = i; digit < end; ++digit)
+        if (field[digit] < '0' || field[digit] > '9') return std::nullopt;
+    if (i == end) return std::nullopt;
+    try {
+        return stringToInt(field.substr(0, end));
+    } catch (const std::runtime_error&) {
+        return std::nullopt;  // out of range
+    }
+}
 
 void apply(const Entry& e, const std::string& value, Settings& s) {
     switch (e.kind) {
@@ -56,6 +99,7 @@ void apply(const Entry& e, const std::string& value, Settings& s) {
         case Kind::Int: s.*e.number = stringToInt(value); break;
         case Kind::Text: s.*e.text = value; break;
         case Kind::Key: (s.*e.hotkey).fromText(value); break;
+        case Kind::Region: s.*e.region = regionFromText(value); break;
     }
 }
 
@@ -65,9 +109,12 @@ std::string encoded(const Entry& e, const Settings& s) {
         case Kind::Int: return std::to_string(s.*e.number);
         case Kind::Text: return s.*e.text;
         case Kind::Key: return (s.*e.hotkey).toText();
+        case Kind::Region: return regionToText(*(s.*e.region));
     }
     return {};
 }
+
+bool present(const Entry& e, const Settings& s) { return e.kind != Kind::Region || (s.*e.region).has_value(); }
 
 }  // namespace
 
@@ -116,5 +163,30 @@ void readConfig(std::istream& in, Settings& settings) {
 }
 
 void writeConfig(std::ostream& out, const Settings& settings) {
-    for (const Entry& e : kEntries) out << e.key << '=' << encoded(e, settings) << "\r\n";
+    for (const Entry& e : kEntries)
+        if (present(e, settings)) out << e.key << '=' << encoded(e, settings) << "\r\n";
+}
+
+std::optional<ScreenRect> regionFromText(const std::string& text) {
+    std::int32_t corners[4];
+    size_t begin = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = text.find(',', begin);
+        if ((comma == std::string::npos) != (i == 3)) return std::nullopt;  // too few or too many numbers
+        const std::optional<std::int32_t> n = wholeNumber(text.substr(begin, comma - begin));
+        if (!n) return std::nullopt;
+        corners[i] = *n;
+        begin = comma + 1;
+    }
+    const ScreenRect rect{corners[0], corners[1], corners[2], corners[3]};
+    // Width and height must be pixels that can be had: positive, and within 32 bits.
+    const std::int64_t width = std::int64_t{rect.right} - rect.left, height = std::int64_t{rect.bottom} - rect.top;
+    const std::int64_t most = std::numeric_limits<std::int32_t>::max();
+    if (rect.isEmpty() || width > most || height > most) return std::nullopt;
+    return rect;
+}
+
+std::string regionToText(const ScreenRect& rect) {
+    return std::to_string(rect.left) + ',' + std::to_string(rect.top) + ',' + std::to_string(rect.right) + ',' +
+           std::to_string(rect.bottom);
 }

@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
+
+#include "ScreenRect.h"
 
 struct Settings;
 
@@ -15,5 +18,11 @@ std::int32_t stringToInt(const std::string& text);  // optional sign, 32 signed 
 // are ignored; a line whose value does not convert is skipped. Never throws on bad input.
 void readConfig(std::istream& in, Settings& settings);
 
-// The sixteen lines of the configuration file, each ended by CR LF.
+// The lines of the configuration file, each ended by CR LF: the sixteen options, then
+// "LastRegion" when there is a last region.
 void writeConfig(std::ostream& out, const Settings& settings);
+
+// The text form of a region, "left,top,right,bottom" in signed decimals. Anything else (a number
+// missing or too many, a word, a number beyond 32 bits, no width or height) gives none.
+std::optional<ScreenRect> regionFromText(const std::string& text);
+std::string regionToText(const ScreenRect& rect);

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "CaptureAction.h"
 #include "Hotkey.h"
+#include "ScreenRect.h"
 
 // Output image format as stored in the settings; other values are kept as read.
 namespace FileType {
@@ -31,6 +33,9 @@ struct Settings {
     std::int32_t m_windowSelectorXPos = 10;
     std::int32_t m_windowSelectorYPos = 10;
     bool m_portable = false;  // never stored
+    // The latest rectangle chosen with the region selector, for capturing it again; none until
+    // one has been chosen (and then it is stored after the other keys).
+    std::optional<ScreenRect> m_lastRegion;
 
     std::string savePath() const { return m_savePath; }
     std::string baseName() const { return m_baseName; }

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -68,6 +69,7 @@ void expectSameRecord(const Settings& actual, const Settings& expected) {
     EXPECT_EQ(actual.m_captureScreenHotkey, expected.m_captureScreenHotkey);
     EXPECT_EQ(actual.m_captureWindowHotkey, expected.m_captureWindowHotkey);
     EXPECT_EQ(actual.m_selectAreaHotkey, expected.m_selectAreaHotkey);
+    EXPECT_EQ(actual.m_lastRegion, expected.m_lastRegion);
 }
 
 // A record in which every stored member differs from its default.
@@ -89,6 +91,7 @@ Settings everythingChanged() {
     s.m_captureScreenHotkey = key(false, true, true, false, 83);
     s.m_captureWindowHotkey = key(true, false, false, true, 0);
     s.m_selectAreaHotkey = key(false, false, false, false, 44);
+    s.m_lastRegion = ScreenRect{-800, -20, 1024, 768};
     return s;
 }
 
@@ -174,7 +177,8 @@ TEST(ConfigWriter, ChangedRecordByteForByte) {
               "FileType=2\r\n"
               "CaptureScreenHotkey=011083\r\n"
               "CaptureWindowHotkey=10010\r\n"
-              "SelectAreaHotkey=000044\r\n");
+              "SelectAreaHotkey=000044\r\n"
+              "LastRegion=-800,-20,1024,768\r\n");
 }
 
 TEST(ConfigFile, RecordsRoundTrip) {
@@ -186,12 +190,15 @@ TEST(ConfigFile, RecordsRoundTrip) {
     extremes.m_baseName = std::string(5000, 'n') + "\0tail"s;
     extremes.m_captureScreenHotkey = key(true, true, true, true, 4294967295u);
     extremes.m_selectAreaHotkey = key(true, false, true, false, 0);
+    extremes.m_lastRegion = ScreenRect{INT_MIN, INT_MIN, -1, -1};  // as wide and high as 32 bits hold
     const Settings records[] = {Settings(), everythingChanged(), extremes};
     for (const Settings& original : records) {
         const std::string text = written(original);
         SCOPED_TRACE(text.substr(0, 300));
         // Read over a record that differs everywhere, so that nothing passes by staying put.
-        const Settings base = original.m_saveToFile ? Settings() : everythingChanged();
+        Settings base = original.m_saveToFile ? Settings() : everythingChanged();
+        // Without a last region the file has no line for it, and a key not in the file leaves its member.
+        if (!original.m_lastRegion) base.m_lastRegion.reset();
         const Settings back = read(text, base);
         expectSameRecord(back, original);
         EXPECT_EQ(written(back), text);
@@ -290,6 +297,63 @@ TEST(ConfigReader, MalformedValuesSkipTheirLine) {
         expected.m_baseName = "after";
         c.expect(expected);
         expectSameRecord(s, expected);
+    }
+}
+
+// The last region comes after the sixteen keys, only when there is one; a file without it, as
+// every older file is, reads as no last region.
+TEST(ConfigLastRegion, WrittenLastAndOnlyWhenThere) {
+    Settings s;
+    EXPECT_EQ(written(s), kDefaultFile);
+    s.m_lastRegion = ScreenRect{100, 100, 300, 250};
+    EXPECT_EQ(written(s), kDefaultFile + "LastRegion=100,100,300,250\r\n");
+    // Read from anywhere in the file, written back at the end.
+    const Settings back = read("LastRegion=100,100,300,250\r\n" + kDefaultFile, everythingChanged());
+    EXPECT_EQ(back.m_lastRegion, s.m_lastRegion);
+    EXPECT_FALSE(read(kDefaultFile).m_lastRegion.has_value());
+}
+
+TEST(ConfigLastRegion, MalformedValuesGiveNoRegionAndCostNothingElse) {
+    struct Case { std::string value; std::optional<ScreenRect> expected; };
+    const Case cases[] = {
+        {"100,100,300,250", ScreenRect{100, 100, 300, 250}},
+        {"-800,0,-600,200", ScreenRect{-800, 0, -600, 200}},
+        {" 100, +100 ,300 ,250 ", ScreenRect{100, 100, 300, 250}},
+        {"-2147483648,0,-1,1", ScreenRect{INT_MIN, 0, -1, 1}},
+        {"", std::nullopt},
+        {"100,100,300", std::nullopt},
+        {"100,100,300,", std::nullopt},
+        {"100,,300,250", std::nullopt},
+        {"100,100,300,250,7", std::nullopt},
+        {",,,", std::nullopt},
+        {"links,oben,rechts,unten", std::nullopt},
+        {"100,100,300,250px", std::nullopt},
+        {"0x10,0,20,20", std::nullopt},
+        {"100;100;300;250", std::nullopt},
+        {"100 100 300 250", std::nullopt},
+        {"1 00,100,300,250", std::nullopt},
+        {"+,100,300,250", std::nullopt},
+        {"100,100,300,2147483648", std::nullopt},
+        {"100,-2147483649,300,250", std::nullopt},
+        {"100,100,99999999999999999999,250", std::nullopt},
+        {"-2147483648,0,2147483647,10", std::nullopt},  // wider than 32 bits hold
+        {"300,100,100,250", std::nullopt},              // right of its left edge
+        {"100,250,300,100", std::nullopt},
+        {"100,100,100,250", std::nullopt},              // no width
+        {"100,100,300,100", std::nullopt},              // no height
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("LastRegion=" + c.value);
+        // Over a record that has a last region: a malformed value leaves none.
+        Settings base;
+        base.m_lastRegion = ScreenRect{1, 2, 3, 4};
+        const Settings s = read("CopyToClipboard=0\r\nLastRegion=" + c.value + "\r\nBaseName=after\r\n", base);
+        Settings expected;
+        expected.m_copyToClipboard = false;
+        expected.m_baseName = "after";
+        expected.m_lastRegion = c.expected;
+        expectSameRecord(s, expected);
+        EXPECT_EQ(regionFromText(c.value), c.expected);
     }
 }
 
