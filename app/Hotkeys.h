@@ -21,5 +21,6 @@ bool registerHotkey(HWND window, int id, const Settings& settings,
 // Releases hotkey ids 1 to 6, registered or not.
 void unregisterHotkeys(HWND window);
 
-// Carries out a Print-key action by sending the matching user hotkey's message.
+// Carries out a Print-key action by sending the matching user hotkey's message, or the handler's
+// own message for an action that no user hotkey has.
 void dispatchAction(HWND window, std::int32_t action);

@@ -42,6 +42,12 @@ void deliverAndReport(HWND window, HWND target, bool captured, ScreenCapture& ca
     if (!notice.empty()) trayIcon.showBalloon(loadText(IDS_APP_NAME), notice, NIIF_WARNING);
 }
 
+void captureArea(HWND window, const RECT& area, const Settings& settings, TrayIcon& trayIcon) {
+    ScreenCapture capture;
+    const bool captured = capture.captureScreen(&area);
+    deliverAndReport(window, nullptr, captured, capture, settings, trayIcon);
+}
+
 void captureWholeScreen(HWND window, const Settings& settings, TrayIcon& trayIcon) {
     ScreenCapture capture;
     const bool captured = capture.captureScreen();
@@ -230,9 +236,37 @@ LRESULT onTaskbarCreated(TrayIcon& trayIcon) {
     return 0;
 }
 
-LRESULT onRegionSelected(HWND window) {
+// A region with pixels in it is kept for capturing it again, across restarts too.
+void rememberRegion(const RECT& selection, Settings& settings) {
+    const ScreenRect region{selection.left, selection.top, selection.right, selection.bottom};
+    if (!region.isEmpty()) settings.m_lastRegion = region;
+}
+
+LRESULT onRegionSelected(HWND window, const ScreenSelector& screenSelector, Settings& settings) {
+    rememberRegion(screenSelector.selection(), settings);
     SetTimer(window, IDT_REGION_CAPTURE, REGION_CAPTURE_DELAY_MS, nullptr);
     pendingRegionCapture = {true, GetTickCount()};
+    return 0;
+}
+
+// The part of the region that the screen still shows: a monitor may have gone since it was chosen.
+RECT onScreenPart(const ScreenRect& region) {
+    const RECT wanted{region.left, region.top, region.right, region.bottom};
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const RECT screen{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                      top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    RECT part{0, 0, 0, 0};
+    IntersectRect(&part, &wanted, &screen);
+    return part;
+}
+
+// Straight from the live screen; without a region to take (none chosen yet, or none of it left on
+// the screen) the user drags one out, which is then kept for the next time.
+LRESULT onCaptureLastRegion(HWND window, ScreenSelector& screenSelector, const Settings& settings,
+                            TrayIcon& trayIcon) {
+    const RECT part = settings.m_lastRegion ? onScreenPart(*settings.m_lastRegion) : RECT{0, 0, 0, 0};
+    if (IsRectEmpty(&part)) startRegionPass(window, screenSelector, settings, trayIcon);
+    else captureArea(window, part, settings, trayIcon);
     return 0;
 }
 
@@ -268,7 +302,8 @@ LRESULT CALLBACK messageHandlerProc(HWND window, UINT message, WPARAM wParam, LP
         case WM_COMMAND: return onCommand(window, LOWORD(wParam), trayIcon, screenSelector, settings, windowSelector);
         case WM_HOTKEY: return onHotkey(window, wParam, screenSelector, settings, trayIcon);
         case WM_CAPTURE_SELECTED_WINDOW: return onCaptureSelectedWindow(window, settings, windowSelector, trayIcon);
-        case WM_REGION_SELECTED: return onRegionSelected(window);
+        case WM_REGION_SELECTED: return onRegionSelected(window, screenSelector, settings);
+        case WM_CAPTURE_LAST_REGION: return onCaptureLastRegion(window, screenSelector, settings, trayIcon);
         case WM_TIMER: return onTimer(window, wParam, trayIcon, screenSelector, settings);
         case WM_TRAY_NOTIFY: return onTrayNotify(window, wParam, lParam, trayIcon, settings, windowSelector);
         case WM_KEYBOARD_SETTINGS_CHANGED: return onKeyboardSettingsChanged(window, trayIcon, settings);

@@ -20,6 +20,9 @@ constexpr UINT_PTR IDT_HOTKEY_RETRY = 2;
 constexpr UINT HOTKEY_RETRY_DELAY_MS = 500;
 constexpr int HOTKEY_RETRY_COUNT = 4;
 
+// The Print-key actions that no user hotkey carries out, sent by dispatchAction (wParam 0, lParam 0).
+constexpr UINT WM_CAPTURE_LAST_REGION = WM_USER + 24;  // 1048
+
 // Commands of the context menu (menu resource 101); the numbers live in the resource header,
 // which the resource compiler reads too.
 constexpr WORD ID_EXIT = IDM_EXIT;

@@ -7,6 +7,7 @@ constexpr std::int32_t None = 0;
 constexpr std::int32_t ActiveWindow = 1;
 constexpr std::int32_t WholeScreen = 2;
 constexpr std::int32_t SelectRegion = 3;
+constexpr std::int32_t LastRegion = 4;          // the region chosen last, again; the selector when there is none
 
 // Whether the value names an action that does something when its key is pressed: only then is the
 // key taken from other programs. "Nichts tun" and unknown values (a hand-edited 9, or -1) are not.
@@ -14,7 +15,8 @@ constexpr bool doesSomething(std::int32_t action) {
     switch (action) {
         case ActiveWindow:
         case WholeScreen:
-        case SelectRegion: return true;
+        case SelectRegion:
+        case LastRegion: return true;
         default: return false;
     }
 }

@@ -14,3 +14,13 @@ inline COLORREF dibPixel(const std::vector<unsigned char>& dib, int x, int y) {
     const unsigned char* p = dib.data() + 40 + (size_t(dibHeight(dib) - 1 - y) * dibWidth(dib) + x) * 4;
     return RGB(p[2], p[1], p[0]);
 }
+
+// Pixels of the DIB that differ from a pattern (colour of column x, row y), the DIB's top-left
+// pixel being the pattern's (dx, dy).
+template <typename Pattern>
+int mismatches(const std::vector<unsigned char>& dib, const Pattern& pattern, int dx, int dy) {
+    int bad = 0;
+    for (int y = 0; y < dibHeight(dib); ++y)
+        for (int x = 0; x < dibWidth(dib); ++x) bad += dibPixel(dib, x, y) != pattern(x + dx, y + dy);
+    return bad;
+}

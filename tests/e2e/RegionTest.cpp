@@ -45,14 +45,6 @@ std::vector<DWORD> stillScreen(const KelvoraProcess& kelvora) {
     return still ? last : std::vector<DWORD>{};
 }
 
-// Pixels of a DIB that differ from the pattern, seen from (dx, dy) of the pattern on.
-int mismatches(const std::vector<unsigned char>& dib, const Pattern& pattern, int dx, int dy) {
-    int bad = 0;
-    for (int y = 0; y < dibHeight(dib); ++y)
-        for (int x = 0; x < dibWidth(dib); ++x) bad += dibPixel(dib, x, y) != pattern(x + dx, y + dy);
-    return bad;
-}
-
 // Passes that select nothing: no move, or a move along one line.
 const struct EmptyPass {
     const char* what;
