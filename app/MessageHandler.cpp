@@ -270,6 +270,17 @@ LRESULT onCaptureLastRegion(HWND window, ScreenSelector& screenSelector, const S
     return 0;
 }
 
+// The whole monitor that holds the cursor, or the one nearest to it.
+LRESULT onCaptureMonitorUnderCursor(HWND window, const Settings& settings, TrayIcon& trayIcon) {
+    POINT cursor{0, 0};
+    GetCursorPos(&cursor);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoA(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &monitor))
+        captureArea(window, monitor.rcMonitor, settings, trayIcon);
+    return 0;
+}
+
 // The selector has been gone from the screen for a moment: the region comes from the live screen.
 LRESULT onTimer(HWND window, WPARAM id, TrayIcon& trayIcon, const ScreenSelector& screenSelector,
                 const Settings& settings) {
@@ -304,6 +315,7 @@ LRESULT CALLBACK messageHandlerProc(HWND window, UINT message, WPARAM wParam, LP
         case WM_CAPTURE_SELECTED_WINDOW: return onCaptureSelectedWindow(window, settings, windowSelector, trayIcon);
         case WM_REGION_SELECTED: return onRegionSelected(window, screenSelector, settings);
         case WM_CAPTURE_LAST_REGION: return onCaptureLastRegion(window, screenSelector, settings, trayIcon);
+        case WM_CAPTURE_MONITOR_UNDER_CURSOR: return onCaptureMonitorUnderCursor(window, settings, trayIcon);
         case WM_TIMER: return onTimer(window, wParam, trayIcon, screenSelector, settings);
         case WM_TRAY_NOTIFY: return onTrayNotify(window, wParam, lParam, trayIcon, settings, windowSelector);
         case WM_KEYBOARD_SETTINGS_CHANGED: return onKeyboardSettingsChanged(window, trayIcon, settings);

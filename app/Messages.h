@@ -21,7 +21,8 @@ constexpr UINT HOTKEY_RETRY_DELAY_MS = 500;
 constexpr int HOTKEY_RETRY_COUNT = 4;
 
 // The Print-key actions that no user hotkey carries out, sent by dispatchAction (wParam 0, lParam 0).
-constexpr UINT WM_CAPTURE_LAST_REGION = WM_USER + 24;  // 1048
+constexpr UINT WM_CAPTURE_LAST_REGION = WM_USER + 24;           // 1048
+constexpr UINT WM_CAPTURE_MONITOR_UNDER_CURSOR = WM_USER + 25;  // 1049
 
 // Commands of the context menu (menu resource 101); the numbers live in the resource header,
 // which the resource compiler reads too.

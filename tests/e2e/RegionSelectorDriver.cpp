@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Dib.h"
 #include "WindowFinder.h"
 #include "tests/support/TestWindow.h"
 
@@ -137,6 +138,19 @@ std::vector<DWORD> screenPixels(const RECT& area) {
 std::vector<DWORD> virtualScreenPixels() {
     const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
     return screenPixels(RECT{x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)});
+}
+
+int mismatchesWithScreen(const std::vector<unsigned char>& dib, const RECT& area) {
+    const LONG w = area.right - area.left, h = area.bottom - area.top;
+    if (dib.size() != 40u + size_t(w) * h * 4 || dibWidth(dib) != w || dibHeight(dib) != h) return -1;
+    const std::vector<DWORD> live = screenPixels(area);
+    int bad = 0;
+    for (LONG y = 0; y < h; ++y)
+        for (LONG x = 0; x < w; ++x) {
+            const DWORD p = live[size_t(y) * w + x];
+            bad += dibPixel(dib, x, y) != RGB(p >> 16, (p >> 8) & 0xFF, p & 0xFF);
+        }
+    return bad;
 }
 
 GuiObjects guiObjects(const KelvoraProcess& kelvora) {

@@ -99,4 +99,36 @@ TEST_F(TwoMonitors, RegionSelectorCoversBothMonitorsAndCapturesOnEither) {
     EXPECT_EQ(m_kelvora->close(), 0);
 }
 
+TEST_F(TwoMonitors, PrintBoundToTheMonitorUnderTheMouseCapturesThatMonitorWhole) {
+    TestWindow left(-700, 100, 160, 120, leftPattern);
+    TestWindow right(300, 200, 90, 70, rightPattern);
+    ASSERT_TRUE(left.waitShown(150, 110));
+    ASSERT_TRUE(right.waitShown(80, 60));
+    writeUserConfig("PrintAction=5\r\n");
+    ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
+    // Where the monitor's test window lies, and its size.
+    const struct { const char* what; POINT cursor; RECT monitor; RECT window; Pattern pattern; } cases[] = {
+        {"the left monitor", {-400, 500}, {-800, 0, 0, 600}, {-700, 100, 160, 120}, leftPattern},
+        {"the right monitor", {600, 700}, {0, 0, 1024, 768}, {300, 200, 90, 70}, rightPattern},
+        {"the right one's edge by the left", {0, 10}, {0, 0, 1024, 768}, {300, 200, 90, 70}, rightPattern},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(xdotool("mousemove " + xPoint(c.cursor.x, c.cursor.y)));
+        ASSERT_TRUE(waitFor([&] { POINT p; return GetCursorPos(&p) && p.x == c.cursor.x && p.y == c.cursor.y; }));
+        const DWORD before = m_clip.sequence();
+        pressKeys({VK_SNAPSHOT});
+        EXPECT_EQ(m_clip.settledDelta(before), m_oneCopy);
+        const std::vector<unsigned char> dib = m_clip.dib();
+        const RECT& m = c.monitor;
+        ASSERT_EQ(dibWidth(dib), m.right - m.left);
+        ASSERT_EQ(dibHeight(dib), m.bottom - m.top);
+        // Every pixel as the live screen shows that monitor, the window's own pattern where it lies.
+        EXPECT_EQ(mismatchesWithScreen(dib, m), 0);
+        const RECT& w = c.window;
+        EXPECT_EQ(mismatches(dib, w.left - m.left, w.top - m.top, w.right, w.bottom, c.pattern), 0);
+    }
+    EXPECT_EQ(m_kelvora->close(), 0);
+}
+
 }  // namespace

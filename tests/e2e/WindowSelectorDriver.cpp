@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "Dib.h"
 #include "RegionSelectorDriver.h"
 #include "resources/SelectorArt.h"
 
@@ -63,15 +62,5 @@ bool dragReticle(const KelvoraProcess& kelvora, std::initializer_list<POINT> pat
 }
 
 int mismatchesWithScreen(const std::vector<unsigned char>& dib, HWND window) {
-    const RECT r = windowRect(window);
-    const LONG w = r.right - r.left, h = r.bottom - r.top;
-    if (dib.size() != 40u + size_t(w) * h * 4 || dibWidth(dib) != w || dibHeight(dib) != h) return -1;
-    const std::vector<DWORD> screen = screenPixels(r);
-    int wrong = 0;
-    for (LONG y = 0; y < h; ++y)
-        for (LONG x = 0; x < w; ++x) {
-            const COLORREF c = dibPixel(dib, x, y);
-            wrong += (DWORD(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c)) != screen[size_t(y) * w + x];
-        }
-    return wrong;
+    return mismatchesWithScreen(dib, windowRect(window));
 }
