@@ -58,6 +58,7 @@ void dispatchAction(HWND window, std::int32_t action) {
         case CaptureAction::SelectRegion: SendMessageA(window, WM_HOTKEY, HOTKEY_SELECT_AREA, 0); break;
         case CaptureAction::LastRegion: SendMessageA(window, WM_CAPTURE_LAST_REGION, 0, 0); break;
         case CaptureAction::MonitorUnderCursor: SendMessageA(window, WM_CAPTURE_MONITOR_UNDER_CURSOR, 0, 0); break;
+        case CaptureAction::WholeScreenLater: SendMessageA(window, WM_CAPTURE_SCREEN_LATER, 0, 0); break;
         default: break;
     }
 }

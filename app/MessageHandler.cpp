@@ -281,11 +281,30 @@ LRESULT onCaptureMonitorUnderCursor(HWND window, const Settings& settings, TrayI
     return 0;
 }
 
+// From the press of the delayed whole-screen capture to its tick: a second press meanwhile
+// changes nothing.
+bool screenLaterPending = false;
+
+// The loop stays free while it waits: hotkeys, menus and selectors go on working. The timer dies
+// with the window, so an exit meanwhile captures nothing.
+LRESULT onCaptureScreenLater(HWND window) {
+    if (!screenLaterPending)
+        screenLaterPending = SetTimer(window, IDT_SCREEN_LATER, SCREEN_LATER_DELAY_MS, nullptr) != 0;
+    return 0;
+}
+
+void captureScreenLaterNow(HWND window, const Settings& settings, TrayIcon& trayIcon) {
+    KillTimer(window, IDT_SCREEN_LATER);
+    screenLaterPending = false;
+    captureWholeScreen(window, settings, trayIcon);
+}
+
 // The selector has been gone from the screen for a moment: the region comes from the live screen.
 LRESULT onTimer(HWND window, WPARAM id, TrayIcon& trayIcon, const ScreenSelector& screenSelector,
                 const Settings& settings) {
     if (id == IDT_HOTKEY_RETRY) retryBusyHotkeys(window, trayIcon, settings);
     if (id == IDT_REGION_CAPTURE) captureRegion(window, screenSelector, settings, trayIcon);
+    if (id == IDT_SCREEN_LATER) captureScreenLaterNow(window, settings, trayIcon);
     return 0;
 }
 
@@ -316,6 +335,7 @@ LRESULT CALLBACK messageHandlerProc(HWND window, UINT message, WPARAM wParam, LP
         case WM_REGION_SELECTED: return onRegionSelected(window, screenSelector, settings);
         case WM_CAPTURE_LAST_REGION: return onCaptureLastRegion(window, screenSelector, settings, trayIcon);
         case WM_CAPTURE_MONITOR_UNDER_CURSOR: return onCaptureMonitorUnderCursor(window, settings, trayIcon);
+        case WM_CAPTURE_SCREEN_LATER: return onCaptureScreenLater(window);
         case WM_TIMER: return onTimer(window, wParam, trayIcon, screenSelector, settings);
         case WM_TRAY_NOTIFY: return onTrayNotify(window, wParam, lParam, trayIcon, settings, windowSelector);
         case WM_KEYBOARD_SETTINGS_CHANGED: return onKeyboardSettingsChanged(window, trayIcon, settings);

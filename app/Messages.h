@@ -23,6 +23,12 @@ constexpr int HOTKEY_RETRY_COUNT = 4;
 // The Print-key actions that no user hotkey carries out, sent by dispatchAction (wParam 0, lParam 0).
 constexpr UINT WM_CAPTURE_LAST_REGION = WM_USER + 24;           // 1048
 constexpr UINT WM_CAPTURE_MONITOR_UNDER_CURSOR = WM_USER + 25;  // 1049
+constexpr UINT WM_CAPTURE_SCREEN_LATER = WM_USER + 26;          // 1050
+
+// Fires once, 3 s after the press of the delayed whole-screen capture: time to open a menu or a
+// tooltip that the key press itself would close.
+constexpr UINT_PTR IDT_SCREEN_LATER = 3;
+constexpr UINT SCREEN_LATER_DELAY_MS = 3000;
 
 // Commands of the context menu (menu resource 101); the numbers live in the resource header,
 // which the resource compiler reads too.

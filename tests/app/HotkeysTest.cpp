@@ -137,7 +137,8 @@ TEST_F(Registration, OnlyActionsThatDoSomethingTakeTheirPrintKey) {
     struct Case { std::int32_t action; bool registered; };
     const Case cases[] = {{CaptureAction::None, false}, {-1, false}, {9, false}, {CaptureAction::ActiveWindow, true},
                           {CaptureAction::WholeScreen, true}, {CaptureAction::SelectRegion, true},
-                          {CaptureAction::LastRegion, true}, {CaptureAction::MonitorUnderCursor, true}};
+                          {CaptureAction::LastRegion, true}, {CaptureAction::MonitorUnderCursor, true},
+                          {CaptureAction::WholeScreenLater, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         calls.clear();

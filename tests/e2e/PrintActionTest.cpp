@@ -1,8 +1,9 @@
 // The Print-key actions that no user hotkey carries out, through real key presses and real drags:
-// the last region again. Captures are read back from the
+// the last region again and the whole screen three seconds later. Captures are read back from the
 // clipboard and compared with test windows painted at known moments.
 #include <windows.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "Dib.h"
@@ -48,6 +49,10 @@ protected:
     bool pressCtrlPrint() {
         const auto up = [](int vk) { return (GetAsyncKeyState(vk) & 0x8000) == 0; };
         return pressHotkey({VK_CONTROL, VK_SNAPSHOT}) && waitFor([&] { return up(VK_CONTROL) && up(VK_SNAPSHOT); });
+    }
+    // The handler has handled everything sent before: it answers a message of its own in time.
+    bool handlerIdle(DWORD timeoutMs = 1000) const {
+        return SendMessageTimeoutA(m_kelvora->handler(), WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, nullptr) != 0;
     }
 
     std::unique_ptr<TestWindow> m_window;
@@ -137,6 +142,60 @@ TEST_F(PrintActions, ARegionDraggedOutReplacesTheLastOneAndAClickInPlaceKeepsIt)
     }
     EXPECT_EQ(m_kelvora->close(), 0);
     EXPECT_EQ(configValue("LastRegion"), "120,130,170,160");
+}
+
+TEST_F(PrintActions, PrintCapturesTheWholeScreenThreeSecondsLaterOnceWhateverIsPressedMeanwhile) {
+    ASSERT_NO_FATAL_FAILURE(start("PrintAction=6\r\n"));
+    const struct { const char* what; bool pressAgain; } rounds[] = {
+        {"one press", false},
+        {"pressed again while it waits", true},
+    };
+    for (const auto& r : rounds) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(paint(first));
+        const DWORD since = m_clip.sequence();
+        pressKeys({VK_SNAPSHOT});
+        const DWORD pressed = GetTickCount();
+        const auto after = [&](DWORD ms) { return waitFor([&] { return GetTickCount() - pressed >= ms; }, ms + 1000); };
+        // The loop is free meanwhile: the handler answers at once.
+        ASSERT_TRUE(after(700));
+        EXPECT_TRUE(handlerIdle(500));
+        // Painted 1.5 s after the press: the capture shows it.
+        ASSERT_TRUE(after(1500));
+        ASSERT_TRUE(paint(second));
+        if (r.pressAgain) pressKeys({VK_SNAPSHOT});
+        EXPECT_EQ(m_clip.sequence(), since) << "captured before its time";
+        ASSERT_TRUE(waitFor([&] { return m_clip.sequence() != since; }, 6000));
+        const DWORD delay = GetTickCount() - pressed;
+        std::printf("press to clipboard (%s): %lu ms\n", r.what, delay);
+        EXPECT_GE(delay, 2950u);
+        // A second press that started the wait anew would have put it 1.5 s later.
+        EXPECT_LT(delay, 4300u);
+        EXPECT_EQ(m_clip.settledDelta(since), m_oneCopy);
+        const std::vector<unsigned char> dib = m_clip.dib();
+        ASSERT_EQ(dibWidth(dib), GetSystemMetrics(SM_CXVIRTUALSCREEN));
+        ASSERT_EQ(dibHeight(dib), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+        int bad = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) bad += dibPixel(dib, kWindowX + x, kWindowY + y) != second(x, y);
+        EXPECT_EQ(bad, 0);
+        // And no second capture follows, none 3 s after the second press either.
+        const DWORD once = m_clip.sequence(), quietUntil = pressed + 5200, now = GetTickCount();
+        const DWORD quiet = static_cast<LONG>(quietUntil - now) > 0 ? quietUntil - now : 0;
+        EXPECT_FALSE(waitFor([&] { return m_clip.sequence() != once; }, quiet));
+    }
+}
+
+TEST_F(PrintActions, AnExitWhileTheDelayedCaptureWaitsCapturesNothing) {
+    ASSERT_NO_FATAL_FAILURE(start("PrintAction=6\r\n"));
+    const DWORD since = m_clip.sequence();
+    pressKeys({VK_SNAPSHOT});
+    const DWORD pressed = GetTickCount();
+    ASSERT_TRUE(waitFor([&] { return GetTickCount() - pressed >= 500; }));
+    ASSERT_TRUE(handlerIdle());  // the press is handled: the wait has begun
+    EXPECT_EQ(m_kelvora->close(), 0);
+    EXPECT_LT(GetTickCount() - pressed, 2900u) << "the exit waited for the capture";
+    EXPECT_FALSE(waitFor([&] { return m_clip.sequence() != since; }, 4000));
 }
 
 }  // namespace
