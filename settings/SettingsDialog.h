@@ -16,7 +16,7 @@ INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
 // Greys the output controls while "In Datei:" is off, and the base name while the window title names the file.
 void updateOutputControls(HWND dialog);
 
-// Fills one Print-key list with the four actions and selects the given one (none when out of range).
+// Fills one Print-key list with the seven actions and selects the given one (none when out of range).
 void fillActionCombo(HWND dialog, int controlId, std::int32_t action);
 
 // The shell's folder browser; the chosen folder with a trailing backslash, or empty.

@@ -269,11 +269,16 @@ TEST_F(Dialog, ShowsTheRecordAndGreysTheOutputControls) {
     EXPECT_EQ(selection(PrintList), 1);
     EXPECT_EQ(selection(AltPrintList), 0);
     EXPECT_EQ(selection(CtrlPrintList), 3);
-    const char* const entries[] = {"Nichts tun", "Aktuelles Fenster kopieren", "Gesamten Bildschirm kopieren",
-                                   "Bildschirmbereich ausw\xE4hlen"};
+    const char* const entries[] = {"Nichts tun",
+                                   "Aktuelles Fenster kopieren",
+                                   "Gesamten Bildschirm kopieren",
+                                   "Bildschirmbereich ausw\xE4hlen",
+                                   "Letzten Bereich erneut kopieren",
+                                   "Bildschirm unter dem Mauszeiger kopieren",
+                                   "Gesamten Bildschirm nach 3 Sekunden kopieren"};
     for (int list : {PrintList, AltPrintList, CtrlPrintList}) {
-        ASSERT_EQ(SendMessageA(item(list), CB_GETCOUNT, 0, 0), 4);
-        for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(SendMessageA(item(list), CB_GETCOUNT, 0, 0), 7);
+        for (int i = 0; i < 7; ++i) {
             // Wine hands list texts to other processes correctly only as UTF-16.
             wchar_t wide[64] = {};
             SendMessageW(item(list), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(wide));
@@ -352,6 +357,37 @@ TEST_F(Dialog, OkStoresEveryMemberAndRegistersTheHotkeysAtOnce) {
     const DWORD before = clip.sequence();
     pressKeys({VK_CONTROL, VK_SHIFT, VK_F9});
     EXPECT_EQ(clip.settledDelta(before), oneCopy);
+}
+
+TEST_F(Dialog, TheNewActionsAreChosenFromTheListsAndOkStoresTheirIndex) {
+    ASSERT_NO_FATAL_FAILURE(start("PrintAction=0\r\n"));
+    ASSERT_FALSE(hotkeyHeldElsewhere(0, VK_SNAPSHOT));
+    ASSERT_NO_FATAL_FAILURE(open());
+    // Each list opened with a click, then its entry chosen with keys from the top.
+    const struct { int list; int index; const char* key; UINT modifiers; } choices[] = {
+        {PrintList, 4, "PrintAction", 0},
+        {AltPrintList, 5, "AltPrintAction", MOD_ALT},
+        {CtrlPrintList, 6, "CtrlPrintAction", MOD_CONTROL},
+    };
+    for (const auto& c : choices) {
+        SCOPED_TRACE(c.key);
+        ASSERT_NO_FATAL_FAILURE(focus(c.list));
+        // Open, and the click's release handled (see OkStoresEveryMemberAndRegistersTheHotkeysAtOnce).
+        ASSERT_TRUE(waitFor([&] { return dropped(c.list) && mouseCapture() && mouseCapture() != item(c.list); }));
+        pressKeys({VK_HOME});
+        for (int i = 0; i < c.index; ++i) pressKeys({VK_DOWN});
+        pressKeys({VK_RETURN});
+        ASSERT_TRUE(waitFor([&] { return selection(c.list) == c.index && !dropped(c.list); })) << selection(c.list);
+    }
+    ASSERT_NO_FATAL_FAILURE(press(IDOK));
+    for (const auto& c : choices) {
+        EXPECT_EQ(configValue(c.key), std::to_string(c.index)) << c.key;
+        EXPECT_TRUE(hotkeyHeldElsewhere(c.modifiers, VK_SNAPSHOT)) << c.key;
+    }
+    // Shown again as stored.
+    ASSERT_NO_FATAL_FAILURE(open());
+    for (const auto& c : choices) EXPECT_EQ(selection(c.list), c.index) << c.key;
+    ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
 }
 
 TEST_F(Dialog, TheControlsExtendedFlagNamesTheKeyAndNeverTheWindowsKey) {
