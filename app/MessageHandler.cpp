@@ -184,13 +184,30 @@ void startRegionPass(HWND window, ScreenSelector& screenSelector, const Settings
     screenSelector.start(window);
 }
 
-LRESULT onCommand(HWND window, WORD command, TrayIcon& trayIcon, ScreenSelector& screenSelector,
-                  Settings& settings, WindowSelector& windowSelector) {
+// A menu command that freezes or captures the screen would otherwise take the menu with it: the
+// command arrives as the menu closes, before what lay under it has been drawn again.
+WORD commandAfterMenu = 0;
+
+void afterMenuClosed(HWND window, WORD command) {
+    commandAfterMenu = command;
+    SetTimer(window, IDT_MENU_CLOSED, MENU_CLOSED_DELAY_MS, nullptr);
+}
+
+void runCommandAfterMenu(HWND window, ScreenSelector& screenSelector, const Settings& settings, TrayIcon& trayIcon) {
+    KillTimer(window, IDT_MENU_CLOSED);
+    const WORD command = commandAfterMenu;
+    commandAfterMenu = 0;
+    if (command == ID_SELECT_REGION) startRegionPass(window, screenSelector, settings, trayIcon);
+    if (command == ID_WHOLE_SCREEN) captureWholeScreen(window, settings, trayIcon);
+}
+
+LRESULT onCommand(HWND window, WORD command, TrayIcon& trayIcon, Settings& settings,
+                  WindowSelector& windowSelector) {
     switch (command) {
         case ID_EXIT: DestroyWindow(window); break;
-        case ID_SELECT_REGION: startRegionPass(window, screenSelector, settings, trayIcon); break;
+        case ID_SELECT_REGION: afterMenuClosed(window, command); break;
         case ID_SETTINGS: runSettingsDialog(window, trayIcon, settings); break;
-        case ID_WHOLE_SCREEN: captureWholeScreen(window, settings, trayIcon); break;
+        case ID_WHOLE_SCREEN: afterMenuClosed(window, command); break;
         case ID_ABOUT: showAboutBox(window); break;
         case ID_TOGGLE_WINDOW_SELECTOR: toggleWindowSelector(windowSelector); break;
         default: break;
@@ -300,11 +317,12 @@ void captureScreenLaterNow(HWND window, const Settings& settings, TrayIcon& tray
 }
 
 // The selector has been gone from the screen for a moment: the region comes from the live screen.
-LRESULT onTimer(HWND window, WPARAM id, TrayIcon& trayIcon, const ScreenSelector& screenSelector,
+LRESULT onTimer(HWND window, WPARAM id, TrayIcon& trayIcon, ScreenSelector& screenSelector,
                 const Settings& settings) {
     if (id == IDT_HOTKEY_RETRY) retryBusyHotkeys(window, trayIcon, settings);
     if (id == IDT_REGION_CAPTURE) captureRegion(window, screenSelector, settings, trayIcon);
     if (id == IDT_SCREEN_LATER) captureScreenLaterNow(window, settings, trayIcon);
+    if (id == IDT_MENU_CLOSED) runCommandAfterMenu(window, screenSelector, settings, trayIcon);
     return 0;
 }
 
@@ -329,7 +347,7 @@ LRESULT CALLBACK messageHandlerProc(HWND window, UINT message, WPARAM wParam, LP
         case WM_CREATE: return onCreate(window, trayIcon, settings, windowSelector);
         case WM_DESTROY: return onDestroy(window, trayIcon, settings, windowSelector);
         case WM_QUERYENDSESSION: return onQueryEndSession(settings, windowSelector);
-        case WM_COMMAND: return onCommand(window, LOWORD(wParam), trayIcon, screenSelector, settings, windowSelector);
+        case WM_COMMAND: return onCommand(window, LOWORD(wParam), trayIcon, settings, windowSelector);
         case WM_HOTKEY: return onHotkey(window, wParam, screenSelector, settings, trayIcon);
         case WM_CAPTURE_SELECTED_WINDOW: return onCaptureSelectedWindow(window, settings, windowSelector, trayIcon);
         case WM_REGION_SELECTED: return onRegionSelected(window, screenSelector, settings);

@@ -20,6 +20,11 @@ constexpr UINT_PTR IDT_HOTKEY_RETRY = 2;
 constexpr UINT HOTKEY_RETRY_DELAY_MS = 500;
 constexpr int HOTKEY_RETRY_COUNT = 4;
 
+// Fires once, 500 ms after a command of the tray menu that looks at the screen: the windows under
+// the closed menu have repainted by then, and the item Windows fades out after the click is gone.
+constexpr UINT_PTR IDT_MENU_CLOSED = 4;
+constexpr UINT MENU_CLOSED_DELAY_MS = 500;
+
 // The Print-key actions that no user hotkey carries out, sent by dispatchAction (wParam 0, lParam 0).
 constexpr UINT WM_CAPTURE_LAST_REGION = WM_USER + 24;           // 1048
 constexpr UINT WM_CAPTURE_MONITOR_UNDER_CURSOR = WM_USER + 25;  // 1049
