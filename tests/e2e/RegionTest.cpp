@@ -405,15 +405,8 @@ TEST_F(Region, FiftyPassesLeaveNoGuiObjectsBehind) {
 class RegionOwner : public ::testing::Test {
 protected:
     void SetUp() override {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = ownerProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = kOwnerClass;
-        RegisterClassA(&wc);
-        m_owner = CreateWindowExA(0, kOwnerClass, "Region owner", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                  wc.hInstance, nullptr);
+        m_owner = createOwnerWindow(kOwnerClass, "Region owner", ownerProc, this);
         ASSERT_TRUE(m_owner);
-        SetWindowLongPtrA(m_owner, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
     void TearDown() override {
         DestroyWindow(m_owner);

@@ -25,15 +25,8 @@ bool keyUp(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) == 0
 class SelectorOwner : public ::testing::Test {
 protected:
     void SetUp() override {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = ownerProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = kOwnerClass;
-        RegisterClassA(&wc);
-        m_owner = CreateWindowExA(0, kOwnerClass, "Selector owner", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                  wc.hInstance, nullptr);
+        m_owner = createOwnerWindow(kOwnerClass, "Selector owner", ownerProc, this);
         ASSERT_TRUE(m_owner);
-        SetWindowLongPtrA(m_owner, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         ASSERT_TRUE(m_selector.create(m_owner, 100, 100));
         m_selector.show();
         ASSERT_TRUE(IsWindowVisible(m_selector.window()));

@@ -160,3 +160,14 @@ bool TestWindow::waitShown(int x, int y, int timeoutMs) const {
     } while (static_cast<LONG>(end - GetTickCount()) > 0);
     return false;
 }
+
+HWND createOwnerWindow(const char* className, const char* title, WNDPROC procedure, void* self) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = className;
+    RegisterClassA(&wc);  // fails harmlessly when an earlier test registered it
+    HWND owner = CreateWindowExA(0, className, title, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+    if (owner) SetWindowLongPtrA(owner, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    return owner;
+}

@@ -41,4 +41,8 @@ private:
 // Handles pending messages of this thread for a moment.
 void pumpMessages(int milliseconds = 0);
 
+// A hidden 1x1 popup of the test's own, of a class registered here with that procedure, which finds
+// `self` in GWLP_USERDATA: the owner a selector of the test's own notifies. Null when it fails.
+HWND createOwnerWindow(const char* className, const char* title, WNDPROC procedure, void* self);
+
 COLORREF screenPixel(int x, int y);
