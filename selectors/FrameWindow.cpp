@@ -13,48 +13,47 @@ constexpr int kFrameWidth = 3;
 constexpr DWORD kUncoverWaitMs = 300;
 
 // A 32-bit top-down DIB section of the given size, its pixels at bits.
-HBITMAP pixelBitmap(int width, int height, std::uint32_t** bits) {
+GdiObject<HBITMAP> pixelBitmap(int width, int height, std::uint32_t** bits) {
     BITMAPINFO info{};
     info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* pixels = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    GdiObject<HBITMAP> bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
     *bits = static_cast<std::uint32_t*>(pixels);
     return bitmap;
 }
 
-HRGN copyOf(HRGN region) {
-    HRGN copy = CreateRectRgn(0, 0, 0, 0);
-    CombineRgn(copy, region, nullptr, RGN_COPY);
+GdiObject<HRGN> copyOf(HRGN region) {
+    GdiObject<HRGN> copy(CreateRectRgn(0, 0, 0, 0));
+    CombineRgn(copy.get(), region, nullptr, RGN_COPY);
     return copy;
 }
 
 // The target's outline in frame coordinates: its window region where it has one, else its bounds.
-HRGN outlineOf(HWND target, const RECT& bounds) {
+GdiObject<HRGN> outlineOf(HWND target, const RECT& bounds) {
     const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
-    HRGN outline = CreateRectRgn(0, 0, width, height);
+    GdiObject<HRGN> outline(CreateRectRgn(0, 0, width, height));
     GdiObject<HRGN> shape(CreateRectRgn(0, 0, 0, 0));
     RECT window{};
     if (GetWindowRgn(target, shape.get()) != ERROR && GetWindowRect(target, &window)) {
         // The region lies in window coordinates; the visible bounds may start inside the window.
         OffsetRgn(shape.get(), window.left - bounds.left, window.top - bounds.top);
-        CombineRgn(outline, outline, shape.get(), RGN_AND);
+        CombineRgn(outline.get(), outline.get(), shape.get(), RGN_AND);
     }
     return outline;
 }
 
 // The pixels of the outline that lie within the frame's width of its edge, across or along: the
 // outline without what remains of it when shifted that far left, right, up and down.
-HRGN bandOf(HRGN outline) {
-    HRGN inner = copyOf(outline);
+GdiObject<HRGN> bandOf(HRGN outline) {
+    GdiObject<HRGN> inner = copyOf(outline);
     const POINT shifts[] = {{-kFrameWidth, 0}, {kFrameWidth, 0}, {0, -kFrameWidth}, {0, kFrameWidth}};
     for (const POINT shift : shifts) {
-        GdiObject<HRGN> shifted(copyOf(outline));
+        GdiObject<HRGN> shifted = copyOf(outline);
         OffsetRgn(shifted.get(), shift.x, shift.y);
-        CombineRgn(inner, inner, shifted.get(), RGN_AND);
+        CombineRgn(inner.get(), inner.get(), shifted.get(), RGN_AND);
     }
-    HRGN band = copyOf(outline);
-    CombineRgn(band, band, inner, RGN_DIFF);
-    DeleteObject(inner);
+    GdiObject<HRGN> band = copyOf(outline);
+    CombineRgn(band.get(), band.get(), inner.get(), RGN_DIFF);
     return band;
 }
 
@@ -80,7 +79,7 @@ struct FrameWindow::Covered {
           height(bounds.bottom - bounds.top),
           bitmap(pixelBitmap(width, height, &bits)),
           dc(nullptr),
-          band(bandOf(GdiObject<HRGN>(outlineOf(target, bounds)).get())),
+          band(bandOf(outlineOf(target, bounds).get())),
           bandRects(rectsOf(band.get())) {
         selected.select(dc.get(), bitmap.get());
     }
@@ -90,7 +89,7 @@ struct FrameWindow::Covered {
         BitBlt(dc.get(), 0, 0, width, height, screen.get(), bounds.left, bounds.top, SRCCOPY);
         if (!earlier) return;
         const int dx = earlier->bounds.left - bounds.left, dy = earlier->bounds.top - bounds.top;
-        GdiObject<HRGN> overlap(copyOf(earlier->band.get()));
+        GdiObject<HRGN> overlap = copyOf(earlier->band.get());
         OffsetRgn(overlap.get(), dx, dy);
         SelectClipRgn(dc.get(), overlap.get());
         BitBlt(dc.get(), dx, dy, earlier->width, earlier->height, earlier->dc.get(), 0, 0, SRCCOPY);
@@ -134,7 +133,7 @@ void FrameWindow::show(HWND target, const RECT& bounds) {
         SetLayeredWindowAttributes(m_window, 0, 255, LWA_ALPHA);
     }
     if (!m_window) return;
-    SetWindowRgn(m_window, copyOf(m_covered->band.get()), FALSE);  // the system owns the copy
+    SetWindowRgn(m_window, copyOf(m_covered->band.get()).release(), FALSE);  // the system owns the copy
     SetWindowPos(m_window, HWND_TOPMOST, bounds.left, bounds.top, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     InvalidateRect(m_window, nullptr, FALSE);
     UpdateWindow(m_window);
@@ -164,7 +163,7 @@ bool FrameWindow::uncovered() const {
     for (const RECT& r : c.bandRects) {
         const int w = r.right - r.left, h = r.bottom - r.top;
         std::uint32_t* bits = nullptr;
-        GdiObject<HBITMAP> now(pixelBitmap(w, h, &bits));
+        GdiObject<HBITMAP> now = pixelBitmap(w, h, &bits);
         MemoryDc dc(screen.get());
         Selection selected(dc.get(), now.get());
         if (!bits || !BitBlt(dc.get(), 0, 0, w, h, screen.get(), c.bounds.left + r.left, c.bounds.top + r.top, SRCCOPY))

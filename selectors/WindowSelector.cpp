@@ -102,11 +102,11 @@ WindowSnapshot& dragSnapshot() {
 }
 
 // A face of the button drawn for its size from the art description, pixel by pixel.
-HBITMAP drawFace(int size, bool idle) {
+GdiObject<HBITMAP> drawFace(int size, bool idle) {
     BITMAPINFO info{};
     info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* pixels = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    GdiObject<HBITMAP> bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
     if (!pixels) return bitmap;
     auto* bits = static_cast<DWORD*>(pixels);
     for (int y = 0; y < size; ++y)
@@ -119,7 +119,7 @@ HBITMAP drawFace(int size, bool idle) {
 }
 
 // The reticle alone as a monochrome cursor: AND bits above XOR bits, black where both are clear.
-HCURSOR drawCursor(int size) {
+CursorHandle drawCursor(int size) {
     const int row = (size + 15) / 16 * 2;  // monochrome rows are whole 16-bit words
     std::vector<BYTE> bits(std::size_t(row) * size * 2, 0);
     for (int y = 0; y < size; ++y)
@@ -128,16 +128,16 @@ HCURSOR drawCursor(int size) {
     GdiObject<HBITMAP> mask(CreateBitmap(size, 2 * size, 1, 1, bits.data()));
     const DWORD spot = DWORD(selector_art::hotSpot(size));
     ICONINFO info{FALSE, spot, spot, mask.get(), nullptr};
-    return CreateIconIndirect(&info);
+    return CursorHandle(CreateIconIndirect(&info));
 }
 
 // The button is as large at the monitor's DPI as at 96 DPI on a monitor of 96, and its pictures
 // are drawn for that size. Where the system suggests a place (a new monitor), it goes there.
 void fitToDpi(HWND button, UINT dpi, const RECT* suggested) {
     drag.size = scaledToDpi(kButtonSize, dpi);
-    drag.idleImage.reset(drawFace(drag.size, true));
-    drag.dragImage.reset(drawFace(drag.size, false));
-    drag.dragCursor.reset(drawCursor(drag.size));
+    drag.idleImage = drawFace(drag.size, true);
+    drag.dragImage = drawFace(drag.size, false);
+    drag.dragCursor = drawCursor(drag.size);
     SetWindowPos(button, nullptr, suggested ? suggested->left : 0, suggested ? suggested->top : 0, drag.size,
                  drag.size, (suggested ? 0 : SWP_NOMOVE) | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(button, nullptr, FALSE);
