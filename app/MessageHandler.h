@@ -1,11 +1,87 @@
 #pragma once
 #include <windows.h>
 
+#include <optional>
+#include <vector>
+
+#include "../selectors/ScreenSelector.h"
+#include "../selectors/WindowSelector.h"
+#include "../settings/Settings.h"
+#include "TrayIcon.h"
+
+class ScreenCapture;
+
 // The shell's "TaskbarCreated" broadcast, registered during static initialisation.
 extern const UINT taskbarCreatedMessage;
 
-// Registers the class and creates the hidden window that receives every hotkey, command,
-// timer and selector message; null when it cannot be created.
-HWND createMessageHandlerWindow(HINSTANCE instance);
+// The hidden window that receives every hotkey, command, timer and selector message, and the
+// long-lived objects it works with. Its window finds it through GWLP_USERDATA.
+class MessageHandler {
+public:
+    MessageHandler();
+    // The window goes first: its messages reach this object until it is destroyed.
+    ~MessageHandler();
+    MessageHandler(const MessageHandler&) = delete;
+    MessageHandler& operator=(const MessageHandler&) = delete;
 
-LRESULT CALLBACK messageHandlerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Registers the class and creates the window; false when it cannot be created.
+    bool create(HINSTANCE instance);
+    HWND window() const { return m_window; }
+
+private:
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    LRESULT onCreate();
+    LRESULT onDestroy();
+    LRESULT onQueryEndSession();
+    LRESULT onCommand(WORD command);
+    LRESULT onHotkey(WPARAM id);
+    LRESULT onTrayNotify(WPARAM id, LPARAM event);
+    LRESULT onCaptureSelectedWindow();
+    LRESULT onRegionSelected();
+    LRESULT onCaptureLastRegion();
+    LRESULT onCaptureMonitorUnderCursor();
+    LRESULT onCaptureScreenLater();
+    LRESULT onTimer(WPARAM id);
+    LRESULT onKeyboardSettingsChanged();
+    LRESULT onSessionChange(WPARAM event);
+    LRESULT onPowerBroadcast(WPARAM event);
+    LRESULT onTaskbarCreated();
+
+    void deliverAndReport(HWND target, bool captured, ScreenCapture& capture);
+    void captureArea(const RECT& area);
+    void captureWholeScreen();
+    void captureWindowOf(HWND target);
+    void registerAndReport();
+    void takeBusyHotkeys();
+    void retryBusyHotkeys();
+    bool windowSelectorShown() const;
+    void keepSettings();
+    void toggleWindowSelector();
+    void runSettingsDialog();
+    void captureRegion();
+    void startRegionPass();
+    void afterMenuClosed(WORD command);
+    void runCommandAfterMenu();
+    void captureScreenLaterNow();
+
+    HWND m_window = nullptr;
+    // Made with the window, which it needs; the others in the order of their construction.
+    std::optional<TrayIcon> m_trayIcon;
+    ScreenSelector m_screenSelector;
+    Settings m_settings;
+    WindowSelector m_windowSelector;
+
+    // The hotkeys that another program (or Windows itself) held at the last registration round, in
+    // id order; each is taken as soon as it can be had.
+    std::vector<int> m_busyHotkeys;
+    int m_hotkeyRetriesLeft = 0;
+    // The region timer's start while it is pending.
+    bool m_regionCapturePending = false;
+    DWORD m_regionCaptureSince = 0;
+    // A menu command that freezes or captures the screen, run once the menu is gone.
+    WORD m_commandAfterMenu = 0;
+    // From the press of the delayed whole-screen capture to its tick.
+    bool m_screenLaterPending = false;
+};

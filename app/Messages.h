@@ -5,10 +5,13 @@
 #include "../selectors/ScreenSelector.h"  // WM_REGION_SELECTED, 1041, from the region selector
 #include "../selectors/WindowSelector.h"  // WM_CAPTURE_SELECTED_WINDOW, 1040, from the window selector
 
-// Private messages of the message-handler window.
-constexpr UINT WM_TRAY_NOTIFY = WM_USER + 256;             // 1280, the tray icon's callback
+#include "../resources/WindowNames.h"
+
+// Private messages of the message-handler window, the program's own and those it hands its
+// selectors; the tests that talk to the running program include this header too.
+constexpr UINT WM_TRAY_NOTIFY = WM_APP + 1;  // the tray icon's callback
 // From the message loop: a value under HKCU\Control Panel\Keyboard was set or removed.
-constexpr UINT WM_KEYBOARD_SETTINGS_CHANGED = WM_USER + 260;  // 1284
+constexpr UINT WM_KEYBOARD_SETTINGS_CHANGED = WM_APP + 2;
 
 // Fires once, 500 ms after a region was chosen, so the selector is gone from the screen.
 constexpr UINT_PTR IDT_REGION_CAPTURE = 1;
@@ -26,9 +29,9 @@ constexpr UINT_PTR IDT_MENU_CLOSED = 4;
 constexpr UINT MENU_CLOSED_DELAY_MS = 500;
 
 // The Print-key actions that no user hotkey carries out, sent by dispatchAction (wParam 0, lParam 0).
-constexpr UINT WM_CAPTURE_LAST_REGION = WM_USER + 24;           // 1048
-constexpr UINT WM_CAPTURE_MONITOR_UNDER_CURSOR = WM_USER + 25;  // 1049
-constexpr UINT WM_CAPTURE_SCREEN_LATER = WM_USER + 26;          // 1050
+constexpr UINT WM_CAPTURE_LAST_REGION = WM_APP + 3;
+constexpr UINT WM_CAPTURE_MONITOR_UNDER_CURSOR = WM_APP + 4;
+constexpr UINT WM_CAPTURE_SCREEN_LATER = WM_APP + 5;
 
 // Fires once, 3 s after the press of the delayed whole-screen capture: time to open a menu or a
 // tooltip that the key press itself would close.

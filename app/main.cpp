@@ -1,7 +1,6 @@
 #include <windows.h>
-#include <objbase.h>
 
-#include "../handles/FreeImageHandle.h"
+#include "../handles/Initialisation.h"
 #include "../handles/Win32Handles.h"
 #include "../resources/Texts.h"
 #include "MessageHandler.h"
@@ -42,18 +41,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                     MB_ICONINFORMATION | MB_OK);
         return 0;
     }
-    FreeImage_Initialise(FALSE);
-    CoInitialize(nullptr);  // single-threaded apartment: the folder browser runs on this thread
+    // Every return path shuts both down, after the handler and its objects have gone.
+    const FreeImageLibrary freeImage;
+    const ComApartment com;  // single-threaded: the folder browser runs on this thread
     // Watched before the hotkeys are first registered, so that no change slips in between.
     RegistryWatch keyboardSettings(HKEY_CURRENT_USER, "Control Panel\\Keyboard");
-    const HWND handler = createMessageHandlerWindow(instance);
-    if (!handler) {
+    MessageHandler handler;
+    if (!handler.create(instance)) {
         MessageBoxA(nullptr, loadText(IDS_NO_HANDLER_WINDOW).c_str(), loadText(IDS_FATAL_CAPTION).c_str(),
                     MB_ICONERROR | MB_OK);
         return -1;
     }
-    runMessageLoop(handler, keyboardSettings);
-    CoUninitialize();
-    FreeImage_DeInitialise();
+    runMessageLoop(handler.window(), keyboardSettings);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "WindowFinder.h"
+#include "resources/WindowNames.h"
 
 namespace {
 std::string moduleFolder() {
@@ -106,7 +107,7 @@ KelvoraProcess::KelvoraProcess(ThroughWineLoader, const std::string& exe) {
     HeapFree(GetProcessHeap(), 0, unixFolder);
     if (!startUnixProgram(command)) return;
     HWND window = nullptr;
-    if (!waitFor([&] { return (window = FindWindowA("KLVMessageHandlerWndClass", nullptr)) != nullptr; }, 15000)) return;
+    if (!waitFor([&] { return (window = FindWindowA(HANDLER_WINDOW_CLASS, nullptr)) != nullptr; }, 15000)) return;
     GetWindowThreadProcessId(window, &m_process.dwProcessId);
     m_process.hProcess = OpenProcess(PROCESS_ALL_ACCESS, FALSE, m_process.dwProcessId);
 }
@@ -122,7 +123,7 @@ KelvoraProcess::~KelvoraProcess() {
 }
 
 HWND KelvoraProcess::handler() const {
-    HWND window = FindWindowA("KLVMessageHandlerWndClass", "Kelvora MSG Handler Window");
+    HWND window = FindWindowA(HANDLER_WINDOW_CLASS, HANDLER_WINDOW_TITLE);
     DWORD pid = 0;
     if (window) GetWindowThreadProcessId(window, &pid);
     return pid == m_process.dwProcessId ? window : nullptr;

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "E2eFixture.h"
+#include "app/Messages.h"
 #include "RegionSelectorDriver.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
 
 constexpr UINT kIconId = 1;
-const UINT kTrayNotify = WM_USER + 256;
 
 // Key presses from a freshly opened menu to each entry: the first Down selects position 0, and
 // Down skips the separators at positions 2, 5 and 7.
@@ -133,8 +133,8 @@ TEST_F(Tray, OtherNotificationsOpenNothing) {
     const Case cases[] = {
         {"left click",
          [](HWND, POINT p) { xdotool("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1"); }},
-        {"right button up from icon 2", [](HWND h, POINT) { PostMessageA(h, kTrayNotify, 2, WM_RBUTTONUP); }},
-        {"right button down", [](HWND h, POINT) { PostMessageA(h, kTrayNotify, kIconId, WM_RBUTTONDOWN); }},
+        {"right button up from icon 2", [](HWND h, POINT) { PostMessageA(h, WM_TRAY_NOTIFY, 2, WM_RBUTTONUP); }},
+        {"right button down", [](HWND h, POINT) { PostMessageA(h, WM_TRAY_NOTIFY, kIconId, WM_RBUTTONDOWN); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

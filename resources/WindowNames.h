@@ -1,0 +1,9 @@
+#pragma once
+// The classes and titles of the program's own windows, by which the system and other programs (the
+// tests among them) find them.
+constexpr const char* HANDLER_WINDOW_CLASS = "KLVMessageHandlerWndClass";
+constexpr const char* HANDLER_WINDOW_TITLE = "Kelvora MSG Handler Window";
+constexpr const char* REGION_SELECTOR_CLASS = "ScreenSelectorClass";
+constexpr const char* REGION_SELECTOR_TITLE = "Select region from screen";
+constexpr const char* WINDOW_SELECTOR_CLASS = "WndSelectorClass";
+constexpr const char* WINDOW_SELECTOR_FRAME_CLASS = "WndSelectorFrameClass";
