@@ -54,31 +54,39 @@ const HotkeyField kHotkeyFields[] = {
 };
 constexpr size_t kHotkeyFieldCount = sizeof kHotkeyFields / sizeof kHotkeyFields[0];
 
-// What each field showed when the dialog opened, as the control gives it back.
-std::uint32_t openedHotkeys[kHotkeyFieldCount] = {};
+// What one open dialog works on, kept with its window (DWLP_USER) from WM_INITDIALOG on.
+struct DialogState {
+    explicit DialogState(Settings& edited) : settings(edited) {}
+    Settings& settings;
+    AutostartEntry autostart{"Kelvora"};
+    // What each hotkey field showed when the dialog opened, as the control gives it back.
+    std::uint32_t openedHotkeys[kHotkeyFieldCount] = {};
+};
+
+DialogState* stateOf(HWND dialog) { return reinterpret_cast<DialogState*>(GetWindowLongPtrA(dialog, DWLP_USER)); }
 
 std::uint32_t controlValue(HWND dialog, int id) {
     return static_cast<std::uint32_t>(SendDlgItemMessageA(dialog, id, HKM_GETHOTKEY, 0, 0));
 }
 
-void showHotkeys(HWND dialog, const Settings& settings) {
+void showHotkeys(HWND dialog, DialogState& state) {
     for (size_t i = 0; i < kHotkeyFieldCount; ++i) {
         const HotkeyField& field = kHotkeyFields[i];
-        SendDlgItemMessageA(dialog, field.id, HKM_SETHOTKEY, (settings.*field.member).toControlValue(), 0);
-        openedHotkeys[i] = controlValue(dialog, field.id);
+        SendDlgItemMessageA(dialog, field.id, HKM_SETHOTKEY, (state.settings.*field.member).toControlValue(), 0);
+        state.openedHotkeys[i] = controlValue(dialog, field.id);
     }
 }
 
-bool hotkeyChanged(HWND dialog, size_t field) {
-    return controlValue(dialog, kHotkeyFields[field].id) != openedHotkeys[field];
+bool hotkeyChanged(HWND dialog, const DialogState& state, size_t field) {
+    return controlValue(dialog, kHotkeyFields[field].id) != state.openedHotkeys[field];
 }
 
 // A key typed alone by mistake would stop working in every other program while Kelvora runs: such
 // a field is refused with a warning and focused, and nothing is stored. What came from the file
 // and was left as it was stays allowed.
-bool refuseLockingHotkey(HWND dialog) {
+bool refuseLockingHotkey(HWND dialog, const DialogState& state) {
     for (size_t i = 0; i < kHotkeyFieldCount; ++i) {
-        if (!hotkeyChanged(dialog, i)) continue;
+        if (!hotkeyChanged(dialog, state, i)) continue;
         Hotkey typed;
         typed.fromControlValue(controlValue(dialog, kHotkeyFields[i].id));
         if (!locksTypingKey(typed)) continue;
@@ -94,10 +102,11 @@ bool refuseLockingHotkey(HWND dialog) {
 
 // A field left as it opened keeps the stored record whole: the control can show neither a
 // Windows key nor a key code above 255.
-void readHotkeys(HWND dialog, Settings& settings) {
+void readHotkeys(HWND dialog, DialogState& state) {
     for (size_t i = 0; i < kHotkeyFieldCount; ++i) {
         const HotkeyField& field = kHotkeyFields[i];
-        if (hotkeyChanged(dialog, i)) (settings.*field.member).fromControlValue(controlValue(dialog, field.id));
+        if (hotkeyChanged(dialog, state, i))
+            (state.settings.*field.member).fromControlValue(controlValue(dialog, field.id));
     }
 }
 
@@ -127,20 +136,22 @@ void setIcons(HWND dialog) {
     }
 }
 
-INT_PTR onInitDialog(HWND dialog, const Settings& settings, const AutostartEntry& autostart) {
+INT_PTR onInitDialog(HWND dialog, DialogState& state) {
+    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&state));
     openDialog = dialog;
+    const Settings& settings = state.settings;
     setIcons(dialog);
     setChecked(dialog, IDC_SAVE_TO_FILE, settings.m_saveToFile);
     setChecked(dialog, IDC_USE_WND_TITLE, settings.m_useWndTitle);
     setChecked(dialog, IDC_COPY_TO_CLIPBOARD, settings.m_copyToClipboard);
     setChecked(dialog, IDC_USE_PRINT_WINDOW, settings.m_usePrintWindow);
-    setChecked(dialog, IDC_AUTOSTART, autostart.exists());
+    setChecked(dialog, IDC_AUTOSTART, state.autostart.exists());
     // Typing or pasting stops where OK would cut.
     SendDlgItemMessageA(dialog, IDC_SAVE_PATH, EM_LIMITTEXT, kTextBuffer - 1, 0);
     SendDlgItemMessageA(dialog, IDC_BASE_NAME, EM_LIMITTEXT, kTextBuffer - 1, 0);
     SetDlgItemTextA(dialog, IDC_SAVE_PATH, settings.m_savePath.c_str());
     SetDlgItemTextA(dialog, IDC_BASE_NAME, settings.m_baseName.c_str());
-    showHotkeys(dialog, settings);
+    showHotkeys(dialog, state);
     fillActionCombo(dialog, IDC_PRINT_ACTION, settings.m_printAction);
     fillActionCombo(dialog, IDC_ALT_PRINT_ACTION, settings.m_altPrintAction);
     fillActionCombo(dialog, IDC_CTRL_PRINT_ACTION, settings.m_ctrlPrintAction);
@@ -166,8 +177,9 @@ void storeAutostart(HWND dialog, AutostartEntry& autostart) {
 }
 
 // Every member is written, also those whose controls are greyed.
-void onOk(HWND dialog, Settings& settings, AutostartEntry& autostart) {
-    if (refuseLockingHotkey(dialog)) return;
+void onOk(HWND dialog, DialogState& state) {
+    if (refuseLockingHotkey(dialog, state)) return;
+    Settings& settings = state.settings;
     settings.m_saveToFile = isChecked(dialog, IDC_SAVE_TO_FILE);
     settings.m_useWndTitle = isChecked(dialog, IDC_USE_WND_TITLE);
     settings.m_copyToClipboard = isChecked(dialog, IDC_COPY_TO_CLIPBOARD);
@@ -179,12 +191,12 @@ void onOk(HWND dialog, Settings& settings, AutostartEntry& autostart) {
     readEditInto(dialog, IDC_SAVE_PATH, settings.m_savePath);
     settings.m_savePath = withBackslash(settings.m_savePath);
     readEditInto(dialog, IDC_BASE_NAME, settings.m_baseName);
-    readHotkeys(dialog, settings);
+    readHotkeys(dialog, state);
     // With no button checked (an unknown type from the file) the type stays as it was.
     if (isChecked(dialog, IDC_TYPE_PNG)) settings.m_fileType = FileType::Png;
     else if (isChecked(dialog, IDC_TYPE_JPEG)) settings.m_fileType = FileType::Jpeg;
     else if (isChecked(dialog, IDC_TYPE_BMP)) settings.m_fileType = FileType::Bmp;
-    storeAutostart(dialog, autostart);
+    storeAutostart(dialog, state.autostart);
     EndDialog(dialog, IDOK);
 }
 
@@ -195,14 +207,12 @@ void onBrowse(HWND dialog) {
         SetDlgItemTextA(dialog, IDC_SAVE_PATH, folder.c_str());
 }
 
-INT_PTR onCommand(HWND dialog, WORD id, Settings* settings, AutostartEntry& autostart) {
+INT_PTR onCommand(HWND dialog, WORD id, DialogState& state) {
     switch (id) {
         case IDC_SAVE_TO_FILE:
         case IDC_USE_WND_TITLE: updateOutputControls(dialog); break;
         case IDC_BROWSE: onBrowse(dialog); break;
-        case IDOK:
-            if (settings) onOk(dialog, *settings, autostart);
-            break;
+        case IDOK: onOk(dialog, state); break;
         case IDCANCEL: EndDialog(dialog, IDCANCEL); break;
         default: break;
     }
@@ -224,21 +234,19 @@ bool showSettingsDialog(Settings& settings) {
     // The hotkey fields need their window class from the common controls.
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_HOTKEY_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+    DialogState state(settings);
     const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SETTINGS), nullptr,
-                                           settingsDialogProc, reinterpret_cast<LPARAM>(&settings));
+                                           settingsDialogProc, reinterpret_cast<LPARAM>(&state));
     openDialog = nullptr;
     return result == IDOK;
 }
 
 INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    // The Run key stays open from the first dialog until the program ends.
-    static AutostartEntry autostart("Kelvora");
-    static Settings* settings = nullptr;
+    if (message == WM_INITDIALOG) return onInitDialog(dialog, *reinterpret_cast<DialogState*>(lParam));
+    DialogState* state = stateOf(dialog);
+    if (!state) return FALSE;  // what comes before WM_INITDIALOG
     switch (message) {
-        case WM_INITDIALOG:
-            settings = reinterpret_cast<Settings*>(lParam);
-            return onInitDialog(dialog, *settings, autostart);
-        case WM_COMMAND: return onCommand(dialog, LOWORD(wParam), settings, autostart);
+        case WM_COMMAND: return onCommand(dialog, LOWORD(wParam), *state);
         case WM_CLOSE:
             EndDialog(dialog, IDCANCEL);
             return TRUE;
