@@ -128,6 +128,12 @@ std::string programPath() {
     return std::string(path, length);
 }
 
+// Whether this program file starts at logon: the Run value names it, and the system's own switch
+// has not turned it off.
+bool startsThisCopy(const AutostartEntry& autostart) {
+    return autostart.names(programPath()) && autostart.systemSwitch() != AutostartEntry::Switch::Off;
+}
+
 void setIcons(HWND dialog) {
     const HINSTANCE module = GetModuleHandleA(nullptr);
     for (int size : {32, 16}) {
@@ -145,7 +151,7 @@ INT_PTR onInitDialog(HWND dialog, DialogState& state) {
     setChecked(dialog, IDC_USE_WND_TITLE, settings.m_useWndTitle);
     setChecked(dialog, IDC_COPY_TO_CLIPBOARD, settings.m_copyToClipboard);
     setChecked(dialog, IDC_USE_PRINT_WINDOW, settings.m_usePrintWindow);
-    setChecked(dialog, IDC_AUTOSTART, state.autostart.exists());
+    setChecked(dialog, IDC_AUTOSTART, startsThisCopy(state.autostart));
     // Typing or pasting stops where OK would cut.
     SendDlgItemMessageA(dialog, IDC_SAVE_PATH, EM_LIMITTEXT, kTextBuffer - 1, 0);
     SendDlgItemMessageA(dialog, IDC_BASE_NAME, EM_LIMITTEXT, kTextBuffer - 1, 0);
@@ -164,14 +170,24 @@ INT_PTR onInitDialog(HWND dialog, DialogState& state) {
 
 void storeAutostart(HWND dialog, AutostartEntry& autostart) {
     const bool wanted = isChecked(dialog, IDC_AUTOSTART);
-    const bool there = autostart.exists();
     // An entry left by a copy that was moved or upgraded would start that copy at logon, and this
     // one would then find itself running already: it is made to name this program file.
     const std::string program = programPath();
-    if (wanted && !autostart.names(program) && !autostart.set(program))
-        MessageBoxA(dialog, loadText(IDS_AUTOSTART_SET_FAILED).c_str(), loadText(IDS_AUTOSTART_CAPTION).c_str(),
-                    MB_ICONWARNING);
-    if (!wanted && there && !autostart.remove())
+    const bool ours = autostart.names(program);
+    if (wanted) {
+        bool written = ours || autostart.set(program);
+        // Switched off in Task Manager, the value would start nothing; a switch the system did not
+        // write is made one that surely says on.
+        const AutostartEntry::Switch system = autostart.systemSwitch();
+        if (written && (system == AutostartEntry::Switch::Off || system == AutostartEntry::Switch::Unknown))
+            written = autostart.switchOn();
+        if (!written)
+            MessageBoxA(dialog, loadText(IDS_AUTOSTART_SET_FAILED).c_str(), loadText(IDS_AUTOSTART_CAPTION).c_str(),
+                        MB_ICONWARNING);
+    }
+    // The box shows another copy's entry unchecked: that one is not this dialog's to take away. The
+    // system's switch stays as the user set it there.
+    if (!wanted && ours && !autostart.remove())
         MessageBoxA(dialog, loadText(IDS_AUTOSTART_REMOVE_FAILED).c_str(), loadText(IDS_AUTOSTART_CAPTION).c_str(),
                     MB_ICONWARNING);
 }
