@@ -6,6 +6,7 @@
 #include "../handles/Win32Handles.h"
 #include "../resources/Texts.h"
 #include "AutostartEntry.h"
+#include "BaseNameRule.h"
 #include "LayoutHotkeyName.h"
 #include "Settings.h"
 
@@ -98,6 +99,37 @@ bool refuseLockingHotkey(HWND dialog, const DialogState& state) {
         return true;
     }
     return false;
+}
+
+std::string baseNameWarning(const BaseNameFault& fault) {
+    switch (fault.kind) {
+        case BaseNameFault::Character: {
+            const unsigned char code = static_cast<unsigned char>(fault.character);
+            if (code < 32)
+                return loadText(IDS_BASE_NAME_CONTROL) + std::to_string(code) + loadText(IDS_BASE_NAME_CONTROL_END);
+            return loadText(IDS_BASE_NAME_CHARACTER) + fault.character + loadText(IDS_BASE_NAME_CHARACTER_END);
+        }
+        case BaseNameFault::DeviceName:
+            return loadText(IDS_BASE_NAME_DEVICE) + fault.deviceName + loadText(IDS_BASE_NAME_DEVICE_END);
+        case BaseNameFault::TrailingDotOrSpace: return loadText(IDS_BASE_NAME_TRAILING);
+        case BaseNameFault::None: break;
+    }
+    return {};
+}
+
+// A base name that Windows refuses in file names would make every save fail: it is refused with a
+// warning and focused, and nothing is stored. Greyed, the name names no file, and it is checked
+// once it does.
+bool refuseBaseName(HWND dialog) {
+    const HWND field = GetDlgItem(dialog, IDC_BASE_NAME);
+    if (!IsWindowEnabled(field)) return false;
+    std::string name;
+    readEditInto(dialog, IDC_BASE_NAME, name);
+    const std::string text = baseNameWarning(baseNameFault(name));
+    if (text.empty()) return false;
+    MessageBoxA(dialog, text.c_str(), loadText(IDS_SETTINGS_CAPTION).c_str(), MB_ICONWARNING);
+    SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
+    return true;
 }
 
 // A field left as it opened keeps the stored record whole: the control can show neither a
@@ -194,7 +226,7 @@ void storeAutostart(HWND dialog, AutostartEntry& autostart) {
 
 // Every member is written, also those whose controls are greyed.
 void onOk(HWND dialog, DialogState& state) {
-    if (refuseLockingHotkey(dialog, state)) return;
+    if (refuseLockingHotkey(dialog, state) || refuseBaseName(dialog)) return;
     Settings& settings = state.settings;
     settings.m_saveToFile = isChecked(dialog, IDC_SAVE_TO_FILE);
     settings.m_useWndTitle = isChecked(dialog, IDC_USE_WND_TITLE);

@@ -242,6 +242,26 @@ public:
         EXPECT_TRUE(closed());
     }
 
+    // OK, answered by a warning of the dialog's own, which Enter closes; its text.
+    std::string okRefused() {
+        EXPECT_TRUE(clickOn(item(IDOK)));
+        WindowQuery ownedBox;
+        ownedBox.processId = GetProcessId(m_kelvora->handle());
+        ownedBox.title = kCaption;
+        ownedBox.owner = m_dialog;
+        HWND box = nullptr;
+        if (!waitFor([&] { return (box = findWindow(ownedBox)) != nullptr; })) {
+            ADD_FAILURE() << "no warning";
+            return "";
+        }
+        char message[512] = {};
+        GetDlgItemTextA(box, 0xFFFF, message, sizeof message);
+        EXPECT_TRUE(waitFor([&] { return GetForegroundWindow() == box; }));
+        pressKeys({VK_RETURN});
+        EXPECT_TRUE(waitFor([&] { return !IsWindow(box); }));
+        return message;
+    }
+
     HWND browser() const { return m_kelvora->visibleWindow("#32770", "Browse for Folder"); }
     HWND openBrowser() {
         HWND found = nullptr;
@@ -478,21 +498,9 @@ TEST_F(Dialog, AKeyThatTypingNeedsTypedAloneIsRefusedAndNothingStored) {
         SCOPED_TRACE(c.value);
         ASSERT_NO_FATAL_FAILURE(typeHotkey(c.field, c.keys, c.value));
         if (!c.refused) continue;
-        ASSERT_TRUE(clickOn(item(IDOK)));
-        WindowQuery ownedBox;
-        ownedBox.processId = GetProcessId(m_kelvora->handle());
-        ownedBox.title = kCaption;
-        ownedBox.owner = m_dialog;
-        HWND box = nullptr;
-        ASSERT_TRUE(waitFor([&] { return (box = findWindow(ownedBox)) != nullptr; }));
-        char message[256] = {};
-        GetDlgItemTextA(box, 0xFFFF, message, sizeof message);
-        EXPECT_EQ(std::string(message), std::string("Dieses Tastenk\xFCrzel w\xFCrde die Taste in allen anderen "
-                                                     "Programmen sperren: ") + c.refused +
-                                            ". Bitte mit Strg oder Alt kombinieren.");
-        ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == box; }));
-        pressKeys({VK_RETURN});
-        ASSERT_TRUE(waitFor([&] { return !IsWindow(box); }));
+        EXPECT_EQ(okRefused(), std::string("Dieses Tastenk\xFCrzel w\xFCrde die Taste in allen anderen "
+                                           "Programmen sperren: ") + c.refused +
+                                   ". Bitte mit Strg oder Alt kombinieren.");
         // The dialog stays, with the refused field focused, and nothing is stored.
         EXPECT_TRUE(waitFor([&] { return focusOf(m_dialog) == item(c.field); }));
         EXPECT_TRUE(IsWindowVisible(m_dialog));
@@ -505,6 +513,58 @@ TEST_F(Dialog, AKeyThatTypingNeedsTypedAloneIsRefusedAndNothingStored) {
     EXPECT_EQ(configValue("CaptureWindowHotkey"), "000066");
     EXPECT_TRUE(hotkeyHeldElsewhere(0, VK_F5));
     EXPECT_TRUE(hotkeyHeldElsewhere(0, 'B'));
+}
+
+TEST_F(Dialog, ABaseNameThatWindowsRefusesIsNamedFocusedAndNotStored) {
+    // A name from the file is checked too, while it names files.
+    const std::string config = "SaveToFile=1\r\nBaseName=a|b\r\n";
+    ASSERT_NO_FATAL_FAILURE(start(config));
+    ASSERT_NO_FATAL_FAILURE(open());
+    const std::string character = "Die Namensbasis enth\xE4lt ein Zeichen, das Windows in Dateinamen nicht zul\xE4sst: \x84";
+    const std::string characterEnd = "\x93.\nNicht erlaubt sind \\ / : * ? \" < > | und Steuerzeichen.";
+    const std::string device =
+        "Die Namensbasis beginnt mit einem Ger\xE4tenamen, den Windows f\xFCr Dateien sperrt: \x84";
+    const std::string deviceEnd =
+        "\x93.\nCON, PRN, AUX, NUL, COM1 bis COM9 und LPT1 bis LPT9 sind weder allein noch vor einem Punkt erlaubt.";
+    const std::string trailing = "Die Namensbasis darf nicht auf einen Punkt oder ein Leerzeichen enden.";
+    struct Case {
+        const char* typed;  // null: as the field shows it
+        std::string warning;
+    };
+    const Case cases[] = {
+        {nullptr, character + "|" + characterEnd},
+        {"Bild:1/2", character + ":" + characterEnd},
+        {"con.Bild", device + "con" + deviceEnd},
+        {"LPT1", device + "LPT1" + deviceEnd},
+        {"Bild.", trailing},
+        {"Bild ", trailing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "from the file");
+        if (c.typed) {
+            ASSERT_NO_FATAL_FAILURE(replaceText(BaseName, c.typed));
+        }
+        EXPECT_EQ(okRefused(), c.warning);
+        // The dialog stays, with the name focused, and nothing is stored.
+        EXPECT_TRUE(waitFor([&] { return focusOf(m_dialog) == item(BaseName); }));
+        EXPECT_TRUE(IsWindowVisible(m_dialog));
+        EXPECT_EQ(readFile(userConfigFile()), config);
+    }
+    ASSERT_NO_FATAL_FAILURE(replaceText(BaseName, "Bild 1.Teil"));
+    ASSERT_NO_FATAL_FAILURE(press(IDOK));
+    EXPECT_EQ(configValue("BaseName"), "Bild 1.Teil");
+
+    // Greyed, the name names no file and is kept as typed; it is checked once it names files again.
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(replaceText(BaseName, "Bild."));
+    ASSERT_NO_FATAL_FAILURE(toggle(SaveToFile));
+    ASSERT_NO_FATAL_FAILURE(press(IDOK));
+    EXPECT_EQ(configValue("BaseName"), "Bild.");
+    EXPECT_EQ(configValue("SaveToFile"), "0");
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(toggle(SaveToFile));
+    EXPECT_EQ(okRefused(), trailing);
+    ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
 }
 
 TEST_F(Dialog, OkNamesAHotkeyThatAnotherProgramTookMeanwhile) {
