@@ -44,6 +44,14 @@
 #define IDS_COPY_FAILED 252
 #define IDS_SAVED_AS 253
 #define IDS_CAPTURE_FAILED 254
+/* A base name refused at OK: the character, the device name or the rule, between two texts. */
+#define IDS_BASE_NAME_CHARACTER 260
+#define IDS_BASE_NAME_CHARACTER_END 261
+#define IDS_BASE_NAME_CONTROL 262
+#define IDS_BASE_NAME_CONTROL_END 263
+#define IDS_BASE_NAME_DEVICE 264
+#define IDS_BASE_NAME_DEVICE_END 265
+#define IDS_BASE_NAME_TRAILING 266
 /* The entries of the Print-key action lists: IDS_ACTION_FIRST + the action's value. */
 #define IDS_ACTION_FIRST 220
 

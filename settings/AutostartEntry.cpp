@@ -6,12 +6,17 @@
 
 namespace {
 const char* const kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const char* const kSwitchKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+constexpr DWORD kSwitchSize = 12;
+constexpr BYTE kSwitchedOn = 2;
 
-RegistryKey openRunKey(REGSAM access) {
+RegistryKey openKey(const char* path, REGSAM access) {
     RegistryKey key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, access, key.receive()) != ERROR_SUCCESS) key.release();
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, access, key.receive()) != ERROR_SUCCESS) key.release();
     return key;
 }
+
+RegistryKey openRunKey(REGSAM access) { return openKey(kRunKey, access); }
 
 std::string withoutQuotes(std::string text) {
     const size_t first = text.find_first_not_of(" \t");
@@ -23,11 +28,6 @@ std::string withoutQuotes(std::string text) {
 }  // namespace
 
 AutostartEntry::AutostartEntry(const char* valueName) : m_valueName(valueName) {}
-
-bool AutostartEntry::exists() const {
-    const RegistryKey key = openRunKey(KEY_QUERY_VALUE);
-    return key && RegQueryValueExA(key.get(), m_valueName.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-}
 
 bool AutostartEntry::names(const std::string& path) const {
     const RegistryKey key = openRunKey(KEY_QUERY_VALUE);
@@ -58,4 +58,26 @@ bool AutostartEntry::set(const std::string& path) {
 bool AutostartEntry::remove() {
     const RegistryKey key = openRunKey(KEY_SET_VALUE);
     return key && RegDeleteValueA(key.get(), m_valueName.c_str()) == ERROR_SUCCESS;
+}
+
+AutostartEntry::Switch AutostartEntry::systemSwitch() const {
+    const RegistryKey key = openKey(kSwitchKey, KEY_QUERY_VALUE);
+    DWORD type = 0, size = 0;
+    if (!key || RegQueryValueExA(key.get(), m_valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+        return Switch::Absent;
+    BYTE data[kSwitchSize] = {};
+    if (type != REG_BINARY || size != kSwitchSize ||
+        RegQueryValueExA(key.get(), m_valueName.c_str(), nullptr, &type, data, &size) != ERROR_SUCCESS ||
+        size != kSwitchSize)
+        return Switch::Unknown;
+    return data[0] % 2 == 0 ? Switch::On : Switch::Off;
+}
+
+bool AutostartEntry::switchOn() {
+    RegistryKey key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kSwitchKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.receive(), nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    const BYTE on[kSwitchSize] = {kSwitchedOn};
+    return RegSetValueExA(key.get(), m_valueName.c_str(), 0, REG_BINARY, on, kSwitchSize) == ERROR_SUCCESS;
 }

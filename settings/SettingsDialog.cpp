@@ -6,6 +6,7 @@
 #include "../handles/Win32Handles.h"
 #include "../resources/Texts.h"
 #include "AutostartEntry.h"
+#include "BaseNameRule.h"
 #include "LayoutHotkeyName.h"
 #include "Settings.h"
 
@@ -54,31 +55,39 @@ const HotkeyField kHotkeyFields[] = {
 };
 constexpr size_t kHotkeyFieldCount = sizeof kHotkeyFields / sizeof kHotkeyFields[0];
 
-// What each field showed when the dialog opened, as the control gives it back.
-std::uint32_t openedHotkeys[kHotkeyFieldCount] = {};
+// What one open dialog works on, kept with its window (DWLP_USER) from WM_INITDIALOG on.
+struct DialogState {
+    explicit DialogState(Settings& edited) : settings(edited) {}
+    Settings& settings;
+    AutostartEntry autostart{"Kelvora"};
+    // What each hotkey field showed when the dialog opened, as the control gives it back.
+    std::uint32_t openedHotkeys[kHotkeyFieldCount] = {};
+};
+
+DialogState* stateOf(HWND dialog) { return reinterpret_cast<DialogState*>(GetWindowLongPtrA(dialog, DWLP_USER)); }
 
 std::uint32_t controlValue(HWND dialog, int id) {
     return static_cast<std::uint32_t>(SendDlgItemMessageA(dialog, id, HKM_GETHOTKEY, 0, 0));
 }
 
-void showHotkeys(HWND dialog, const Settings& settings) {
+void showHotkeys(HWND dialog, DialogState& state) {
     for (size_t i = 0; i < kHotkeyFieldCount; ++i) {
         const HotkeyField& field = kHotkeyFields[i];
-        SendDlgItemMessageA(dialog, field.id, HKM_SETHOTKEY, (settings.*field.member).toControlValue(), 0);
-        openedHotkeys[i] = controlValue(dialog, field.id);
+        SendDlgItemMessageA(dialog, field.id, HKM_SETHOTKEY, (state.settings.*field.member).toControlValue(), 0);
+        state.openedHotkeys[i] = controlValue(dialog, field.id);
     }
 }
 
-bool hotkeyChanged(HWND dialog, size_t field) {
-    return controlValue(dialog, kHotkeyFields[field].id) != openedHotkeys[field];
+bool hotkeyChanged(HWND dialog, const DialogState& state, size_t field) {
+    return controlValue(dialog, kHotkeyFields[field].id) != state.openedHotkeys[field];
 }
 
 // A key typed alone by mistake would stop working in every other program while Kelvora runs: such
 // a field is refused with a warning and focused, and nothing is stored. What came from the file
 // and was left as it was stays allowed.
-bool refuseLockingHotkey(HWND dialog) {
+bool refuseLockingHotkey(HWND dialog, const DialogState& state) {
     for (size_t i = 0; i < kHotkeyFieldCount; ++i) {
-        if (!hotkeyChanged(dialog, i)) continue;
+        if (!hotkeyChanged(dialog, state, i)) continue;
         Hotkey typed;
         typed.fromControlValue(controlValue(dialog, kHotkeyFields[i].id));
         if (!locksTypingKey(typed)) continue;
@@ -92,12 +101,44 @@ bool refuseLockingHotkey(HWND dialog) {
     return false;
 }
 
+std::string baseNameWarning(const BaseNameFault& fault) {
+    switch (fault.kind) {
+        case BaseNameFault::Character: {
+            const unsigned char code = static_cast<unsigned char>(fault.character);
+            if (code < 32)
+                return loadText(IDS_BASE_NAME_CONTROL) + std::to_string(code) + loadText(IDS_BASE_NAME_CONTROL_END);
+            return loadText(IDS_BASE_NAME_CHARACTER) + fault.character + loadText(IDS_BASE_NAME_CHARACTER_END);
+        }
+        case BaseNameFault::DeviceName:
+            return loadText(IDS_BASE_NAME_DEVICE) + fault.deviceName + loadText(IDS_BASE_NAME_DEVICE_END);
+        case BaseNameFault::TrailingDotOrSpace: return loadText(IDS_BASE_NAME_TRAILING);
+        case BaseNameFault::None: break;
+    }
+    return {};
+}
+
+// A base name that Windows refuses in file names would make every save fail: it is refused with a
+// warning and focused, and nothing is stored. Greyed, the name names no file, and it is checked
+// once it does.
+bool refuseBaseName(HWND dialog) {
+    const HWND field = GetDlgItem(dialog, IDC_BASE_NAME);
+    if (!IsWindowEnabled(field)) return false;
+    std::string name;
+    readEditInto(dialog, IDC_BASE_NAME, name);
+    const std::string text = baseNameWarning(baseNameFault(name));
+    if (text.empty()) return false;
+    MessageBoxA(dialog, text.c_str(), loadText(IDS_SETTINGS_CAPTION).c_str(), MB_ICONWARNING);
+    SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
+    return true;
+}
+
 // A field left as it opened keeps the stored record whole: the control can show neither a
 // Windows key nor a key code above 255.
-void readHotkeys(HWND dialog, Settings& settings) {
+void readHotkeys(HWND dialog, DialogState& state) {
     for (size_t i = 0; i < kHotkeyFieldCount; ++i) {
         const HotkeyField& field = kHotkeyFields[i];
-        if (hotkeyChanged(dialog, i)) (settings.*field.member).fromControlValue(controlValue(dialog, field.id));
+        if (hotkeyChanged(dialog, state, i))
+            (state.settings.*field.member).fromControlValue(controlValue(dialog, field.id));
     }
 }
 
@@ -119,6 +160,12 @@ std::string programPath() {
     return std::string(path, length);
 }
 
+// Whether this program file starts at logon: the Run value names it, and the system's own switch
+// has not turned it off.
+bool startsThisCopy(const AutostartEntry& autostart) {
+    return autostart.names(programPath()) && autostart.systemSwitch() != AutostartEntry::Switch::Off;
+}
+
 void setIcons(HWND dialog) {
     const HINSTANCE module = GetModuleHandleA(nullptr);
     for (int size : {32, 16}) {
@@ -127,20 +174,22 @@ void setIcons(HWND dialog) {
     }
 }
 
-INT_PTR onInitDialog(HWND dialog, const Settings& settings, const AutostartEntry& autostart) {
+INT_PTR onInitDialog(HWND dialog, DialogState& state) {
+    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&state));
     openDialog = dialog;
+    const Settings& settings = state.settings;
     setIcons(dialog);
     setChecked(dialog, IDC_SAVE_TO_FILE, settings.m_saveToFile);
     setChecked(dialog, IDC_USE_WND_TITLE, settings.m_useWndTitle);
     setChecked(dialog, IDC_COPY_TO_CLIPBOARD, settings.m_copyToClipboard);
     setChecked(dialog, IDC_USE_PRINT_WINDOW, settings.m_usePrintWindow);
-    setChecked(dialog, IDC_AUTOSTART, autostart.exists());
+    setChecked(dialog, IDC_AUTOSTART, startsThisCopy(state.autostart));
     // Typing or pasting stops where OK would cut.
     SendDlgItemMessageA(dialog, IDC_SAVE_PATH, EM_LIMITTEXT, kTextBuffer - 1, 0);
     SendDlgItemMessageA(dialog, IDC_BASE_NAME, EM_LIMITTEXT, kTextBuffer - 1, 0);
     SetDlgItemTextA(dialog, IDC_SAVE_PATH, settings.m_savePath.c_str());
     SetDlgItemTextA(dialog, IDC_BASE_NAME, settings.m_baseName.c_str());
-    showHotkeys(dialog, settings);
+    showHotkeys(dialog, state);
     fillActionCombo(dialog, IDC_PRINT_ACTION, settings.m_printAction);
     fillActionCombo(dialog, IDC_ALT_PRINT_ACTION, settings.m_altPrintAction);
     fillActionCombo(dialog, IDC_CTRL_PRINT_ACTION, settings.m_ctrlPrintAction);
@@ -153,21 +202,32 @@ INT_PTR onInitDialog(HWND dialog, const Settings& settings, const AutostartEntry
 
 void storeAutostart(HWND dialog, AutostartEntry& autostart) {
     const bool wanted = isChecked(dialog, IDC_AUTOSTART);
-    const bool there = autostart.exists();
     // An entry left by a copy that was moved or upgraded would start that copy at logon, and this
     // one would then find itself running already: it is made to name this program file.
     const std::string program = programPath();
-    if (wanted && !autostart.names(program) && !autostart.set(program))
-        MessageBoxA(dialog, loadText(IDS_AUTOSTART_SET_FAILED).c_str(), loadText(IDS_AUTOSTART_CAPTION).c_str(),
-                    MB_ICONWARNING);
-    if (!wanted && there && !autostart.remove())
+    const bool ours = autostart.names(program);
+    if (wanted) {
+        bool written = ours || autostart.set(program);
+        // Switched off in Task Manager, the value would start nothing; a switch the system did not
+        // write is made one that surely says on.
+        const AutostartEntry::Switch system = autostart.systemSwitch();
+        if (written && (system == AutostartEntry::Switch::Off || system == AutostartEntry::Switch::Unknown))
+            written = autostart.switchOn();
+        if (!written)
+            MessageBoxA(dialog, loadText(IDS_AUTOSTART_SET_FAILED).c_str(), loadText(IDS_AUTOSTART_CAPTION).c_str(),
+                        MB_ICONWARNING);
+    }
+    // The box shows another copy's entry unchecked: that one is not this dialog's to take away. The
+    // system's switch stays as the user set it there.
+    if (!wanted && ours && !autostart.remove())
         MessageBoxA(dialog, loadText(IDS_AUTOSTART_REMOVE_FAILED).c_str(), loadText(IDS_AUTOSTART_CAPTION).c_str(),
                     MB_ICONWARNING);
 }
 
 // Every member is written, also those whose controls are greyed.
-void onOk(HWND dialog, Settings& settings, AutostartEntry& autostart) {
-    if (refuseLockingHotkey(dialog)) return;
+void onOk(HWND dialog, DialogState& state) {
+    if (refuseLockingHotkey(dialog, state) || refuseBaseName(dialog)) return;
+    Settings& settings = state.settings;
     settings.m_saveToFile = isChecked(dialog, IDC_SAVE_TO_FILE);
     settings.m_useWndTitle = isChecked(dialog, IDC_USE_WND_TITLE);
     settings.m_copyToClipboard = isChecked(dialog, IDC_COPY_TO_CLIPBOARD);
@@ -179,12 +239,12 @@ void onOk(HWND dialog, Settings& settings, AutostartEntry& autostart) {
     readEditInto(dialog, IDC_SAVE_PATH, settings.m_savePath);
     settings.m_savePath = withBackslash(settings.m_savePath);
     readEditInto(dialog, IDC_BASE_NAME, settings.m_baseName);
-    readHotkeys(dialog, settings);
+    readHotkeys(dialog, state);
     // With no button checked (an unknown type from the file) the type stays as it was.
     if (isChecked(dialog, IDC_TYPE_PNG)) settings.m_fileType = FileType::Png;
     else if (isChecked(dialog, IDC_TYPE_JPEG)) settings.m_fileType = FileType::Jpeg;
     else if (isChecked(dialog, IDC_TYPE_BMP)) settings.m_fileType = FileType::Bmp;
-    storeAutostart(dialog, autostart);
+    storeAutostart(dialog, state.autostart);
     EndDialog(dialog, IDOK);
 }
 
@@ -195,14 +255,12 @@ void onBrowse(HWND dialog) {
         SetDlgItemTextA(dialog, IDC_SAVE_PATH, folder.c_str());
 }
 
-INT_PTR onCommand(HWND dialog, WORD id, Settings* settings, AutostartEntry& autostart) {
+INT_PTR onCommand(HWND dialog, WORD id, DialogState& state) {
     switch (id) {
         case IDC_SAVE_TO_FILE:
         case IDC_USE_WND_TITLE: updateOutputControls(dialog); break;
         case IDC_BROWSE: onBrowse(dialog); break;
-        case IDOK:
-            if (settings) onOk(dialog, *settings, autostart);
-            break;
+        case IDOK: onOk(dialog, state); break;
         case IDCANCEL: EndDialog(dialog, IDCANCEL); break;
         default: break;
     }
@@ -224,21 +282,19 @@ bool showSettingsDialog(Settings& settings) {
     // The hotkey fields need their window class from the common controls.
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_HOTKEY_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+    DialogState state(settings);
     const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SETTINGS), nullptr,
-                                           settingsDialogProc, reinterpret_cast<LPARAM>(&settings));
+                                           settingsDialogProc, reinterpret_cast<LPARAM>(&state));
     openDialog = nullptr;
     return result == IDOK;
 }
 
 INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    // The Run key stays open from the first dialog until the program ends.
-    static AutostartEntry autostart("Kelvora");
-    static Settings* settings = nullptr;
+    if (message == WM_INITDIALOG) return onInitDialog(dialog, *reinterpret_cast<DialogState*>(lParam));
+    DialogState* state = stateOf(dialog);
+    if (!state) return FALSE;  // what comes before WM_INITDIALOG
     switch (message) {
-        case WM_INITDIALOG:
-            settings = reinterpret_cast<Settings*>(lParam);
-            return onInitDialog(dialog, *settings, autostart);
-        case WM_COMMAND: return onCommand(dialog, LOWORD(wParam), settings, autostart);
+        case WM_COMMAND: return onCommand(dialog, LOWORD(wParam), *state);
         case WM_CLOSE:
             EndDialog(dialog, IDCANCEL);
             return TRUE;

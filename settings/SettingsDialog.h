@@ -11,6 +11,7 @@ struct Settings;
 // it to the front instead of opening a second one, and returns false.
 bool showSettingsDialog(Settings& settings);
 
+// The dialog's procedure; only showSettingsDialog starts it, with the dialog's state as creation parameter.
 INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Greys the output controls while "In Datei:" is off, and the base name while the window title names the file.

@@ -48,6 +48,38 @@ RunValue runValue() {
     return value;
 }
 
+// The system's own switch for the Run value (Task Manager's Startup tab).
+const char* const kSwitchKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+
+RunValue switchValue() {
+    RunValue value;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSwitchKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return value;
+    char data[64];
+    DWORD size = sizeof data;
+    value.exists = RegQueryValueExA(key, "Kelvora", nullptr, &value.type, reinterpret_cast<BYTE*>(data), &size) ==
+                   ERROR_SUCCESS;
+    if (value.exists) value.data.assign(data, size);
+    RegCloseKey(key);
+    return value;
+}
+
+void writeSwitchValue(DWORD type, const std::string& data) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSwitchKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(key, "Kelvora", 0, type, reinterpret_cast<const BYTE*>(data.data()), DWORD(data.size())),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+void resetSwitchValue() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSwitchKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+    RegDeleteValueA(key, "Kelvora");
+    RegCloseKey(key);
+}
+
 void writeRunValue(DWORD type, const void* data, DWORD size) {
     HKEY key;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
@@ -96,10 +128,12 @@ public:
     void SetUp() override {
         E2e::SetUp();
         resetRunKey();
+        resetSwitchValue();
     }
     void TearDown() override {
         m_kelvora.reset();
         resetRunKey();
+        resetSwitchValue();
         E2e::TearDown();
     }
 
@@ -206,6 +240,26 @@ public:
         ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == box; }));
         pressKeys({VK_RETURN});
         EXPECT_TRUE(closed());
+    }
+
+    // OK, answered by a warning of the dialog's own, which Enter closes; its text.
+    std::string okRefused() {
+        EXPECT_TRUE(clickOn(item(IDOK)));
+        WindowQuery ownedBox;
+        ownedBox.processId = GetProcessId(m_kelvora->handle());
+        ownedBox.title = kCaption;
+        ownedBox.owner = m_dialog;
+        HWND box = nullptr;
+        if (!waitFor([&] { return (box = findWindow(ownedBox)) != nullptr; })) {
+            ADD_FAILURE() << "no warning";
+            return "";
+        }
+        char message[512] = {};
+        GetDlgItemTextA(box, 0xFFFF, message, sizeof message);
+        EXPECT_TRUE(waitFor([&] { return GetForegroundWindow() == box; }));
+        pressKeys({VK_RETURN});
+        EXPECT_TRUE(waitFor([&] { return !IsWindow(box); }));
+        return message;
     }
 
     HWND browser() const { return m_kelvora->visibleWindow("#32770", "Browse for Folder"); }
@@ -444,21 +498,9 @@ TEST_F(Dialog, AKeyThatTypingNeedsTypedAloneIsRefusedAndNothingStored) {
         SCOPED_TRACE(c.value);
         ASSERT_NO_FATAL_FAILURE(typeHotkey(c.field, c.keys, c.value));
         if (!c.refused) continue;
-        ASSERT_TRUE(clickOn(item(IDOK)));
-        WindowQuery ownedBox;
-        ownedBox.processId = GetProcessId(m_kelvora->handle());
-        ownedBox.title = kCaption;
-        ownedBox.owner = m_dialog;
-        HWND box = nullptr;
-        ASSERT_TRUE(waitFor([&] { return (box = findWindow(ownedBox)) != nullptr; }));
-        char message[256] = {};
-        GetDlgItemTextA(box, 0xFFFF, message, sizeof message);
-        EXPECT_EQ(std::string(message), std::string("Dieses Tastenk\xFCrzel w\xFCrde die Taste in allen anderen "
-                                                     "Programmen sperren: ") + c.refused +
-                                            ". Bitte mit Strg oder Alt kombinieren.");
-        ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == box; }));
-        pressKeys({VK_RETURN});
-        ASSERT_TRUE(waitFor([&] { return !IsWindow(box); }));
+        EXPECT_EQ(okRefused(), std::string("Dieses Tastenk\xFCrzel w\xFCrde die Taste in allen anderen "
+                                           "Programmen sperren: ") + c.refused +
+                                   ". Bitte mit Strg oder Alt kombinieren.");
         // The dialog stays, with the refused field focused, and nothing is stored.
         EXPECT_TRUE(waitFor([&] { return focusOf(m_dialog) == item(c.field); }));
         EXPECT_TRUE(IsWindowVisible(m_dialog));
@@ -471,6 +513,58 @@ TEST_F(Dialog, AKeyThatTypingNeedsTypedAloneIsRefusedAndNothingStored) {
     EXPECT_EQ(configValue("CaptureWindowHotkey"), "000066");
     EXPECT_TRUE(hotkeyHeldElsewhere(0, VK_F5));
     EXPECT_TRUE(hotkeyHeldElsewhere(0, 'B'));
+}
+
+TEST_F(Dialog, ABaseNameThatWindowsRefusesIsNamedFocusedAndNotStored) {
+    // A name from the file is checked too, while it names files.
+    const std::string config = "SaveToFile=1\r\nBaseName=a|b\r\n";
+    ASSERT_NO_FATAL_FAILURE(start(config));
+    ASSERT_NO_FATAL_FAILURE(open());
+    const std::string character = "Die Namensbasis enth\xE4lt ein Zeichen, das Windows in Dateinamen nicht zul\xE4sst: \x84";
+    const std::string characterEnd = "\x93.\nNicht erlaubt sind \\ / : * ? \" < > | und Steuerzeichen.";
+    const std::string device =
+        "Die Namensbasis beginnt mit einem Ger\xE4tenamen, den Windows f\xFCr Dateien sperrt: \x84";
+    const std::string deviceEnd =
+        "\x93.\nCON, PRN, AUX, NUL, COM1 bis COM9 und LPT1 bis LPT9 sind weder allein noch vor einem Punkt erlaubt.";
+    const std::string trailing = "Die Namensbasis darf nicht auf einen Punkt oder ein Leerzeichen enden.";
+    struct Case {
+        const char* typed;  // null: as the field shows it
+        std::string warning;
+    };
+    const Case cases[] = {
+        {nullptr, character + "|" + characterEnd},
+        {"Bild:1/2", character + ":" + characterEnd},
+        {"con.Bild", device + "con" + deviceEnd},
+        {"LPT1", device + "LPT1" + deviceEnd},
+        {"Bild.", trailing},
+        {"Bild ", trailing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "from the file");
+        if (c.typed) {
+            ASSERT_NO_FATAL_FAILURE(replaceText(BaseName, c.typed));
+        }
+        EXPECT_EQ(okRefused(), c.warning);
+        // The dialog stays, with the name focused, and nothing is stored.
+        EXPECT_TRUE(waitFor([&] { return focusOf(m_dialog) == item(BaseName); }));
+        EXPECT_TRUE(IsWindowVisible(m_dialog));
+        EXPECT_EQ(readFile(userConfigFile()), config);
+    }
+    ASSERT_NO_FATAL_FAILURE(replaceText(BaseName, "Bild 1.Teil"));
+    ASSERT_NO_FATAL_FAILURE(press(IDOK));
+    EXPECT_EQ(configValue("BaseName"), "Bild 1.Teil");
+
+    // Greyed, the name names no file and is kept as typed; it is checked once it names files again.
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(replaceText(BaseName, "Bild."));
+    ASSERT_NO_FATAL_FAILURE(toggle(SaveToFile));
+    ASSERT_NO_FATAL_FAILURE(press(IDOK));
+    EXPECT_EQ(configValue("BaseName"), "Bild.");
+    EXPECT_EQ(configValue("SaveToFile"), "0");
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(toggle(SaveToFile));
+    EXPECT_EQ(okRefused(), trailing);
+    ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
 }
 
 TEST_F(Dialog, OkNamesAHotkeyThatAnotherProgramTookMeanwhile) {
@@ -791,8 +885,15 @@ TEST_F(Dialog, ACheckedBoxMakesTheEntryStartThisCopy) {
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(writeRunValue(c.type, c.data.data(), DWORD(c.data.size())));
         ASSERT_NO_FATAL_FAILURE(start("", exe));
+        // Shown checked only where it starts this copy; an OK that leaves the box keeps the value.
         ASSERT_NO_FATAL_FAILURE(open());
-        EXPECT_TRUE(checked(Autostart));  // whatever it names
+        EXPECT_EQ(checked(Autostart), !c.rewritten);
+        ASSERT_NO_FATAL_FAILURE(press(IDOK));
+        EXPECT_EQ(runValue().data, c.data);
+        ASSERT_NO_FATAL_FAILURE(open());
+        if (!checked(Autostart)) {
+            ASSERT_NO_FATAL_FAILURE(toggle(Autostart));
+        }
         ASSERT_NO_FATAL_FAILURE(press(IDOK));
         const RunValue value = runValue();
         ASSERT_TRUE(value.exists);
@@ -805,6 +906,67 @@ TEST_F(Dialog, ACheckedBoxMakesTheEntryStartThisCopy) {
         }
         m_kelvora.reset();
         resetRunKey();
+    }
+}
+
+TEST_F(Dialog, TheSystemsStartupSwitchDecidesTheBoxAndACheckedOkTurnsItOn) {
+    const std::string folder = m_scratch + "\\Kelvora";
+    ASSERT_TRUE(copyProgramTo(folder));
+    const std::string quoted = "\"" + folder + "\\kelvora.exe\"";
+    ASSERT_NO_FATAL_FAILURE(start("", folder + "\\kelvora.exe"));
+    const std::string on(1, '\x02');
+    const std::string zeros(11, '\0');
+    const std::string when = std::string("\x10\x32\x54\x76\x98\xBA\xDC\x01", 8) + std::string(3, '\0');
+    struct Switch {
+        const char* what;
+        bool exists;
+        DWORD type;
+        std::string data;
+        bool shownOn;
+        bool rewrittenWhenChecked;  // to on: 02 and eleven zeros
+    };
+    const Switch switches[] = {
+        {"none", false, 0, "", true, false},
+        {"on", true, REG_BINARY, on + when, true, false},
+        {"off", true, REG_BINARY, "\x03" + when, false, true},
+        {"off, wrong length", true, REG_BINARY, std::string("\x03\0\0\0", 4), true, true},
+        {"odd, wrong type", true, REG_DWORD, std::string("\x03\0\0\0", 4), true, true},
+    };
+    for (const Switch& sw : switches) {
+        for (bool wanted : {true, false}) {
+            SCOPED_TRACE(std::string(sw.what) + (wanted ? ", checked" : ", unchecked"));
+            ASSERT_NO_FATAL_FAILURE(writeRunValue(REG_SZ, quoted.c_str(), DWORD(quoted.size() + 1)));
+            if (sw.exists) {
+                ASSERT_NO_FATAL_FAILURE(writeSwitchValue(sw.type, sw.data));
+            }
+            ASSERT_NO_FATAL_FAILURE(open());
+            EXPECT_EQ(checked(Autostart), sw.shownOn);
+            if (checked(Autostart) != wanted) {
+                ASSERT_NO_FATAL_FAILURE(toggle(Autostart));
+            }
+            ASSERT_NO_FATAL_FAILURE(press(IDOK));
+            EXPECT_EQ(m_kelvora->visibleWindow("#32770", "Kelvora - Autostart"), nullptr);
+            const RunValue run = runValue();
+            EXPECT_EQ(run.exists, wanted);
+            if (wanted) {
+                EXPECT_EQ(run.data, quoted + '\0');
+            }
+            const RunValue system = switchValue();
+            EXPECT_EQ(system.exists, sw.exists);
+            if (wanted && sw.rewrittenWhenChecked) {
+                EXPECT_EQ(system.type, DWORD(REG_BINARY));
+                EXPECT_EQ(system.data, on + zeros);
+            } else {
+                EXPECT_EQ(system.type, sw.type);
+                EXPECT_EQ(system.data, sw.data);
+            }
+            // Opened again, the box shows what OK made of it.
+            ASSERT_NO_FATAL_FAILURE(open());
+            EXPECT_EQ(checked(Autostart), wanted);
+            ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
+            resetRunKey();
+            resetSwitchValue();
+        }
     }
 }
 
@@ -860,11 +1022,13 @@ private:
 };
 
 TEST_F(Dialog, AKeyLockedByPolicyStillShowsTheEntry) {
-    const std::string quoted = "\"" + std::string("C:\\Alt\\kelvora.exe") + "\"";
+    const std::string folder = m_scratch + "\\Kelvora";
+    ASSERT_TRUE(copyProgramTo(folder));
+    const std::string quoted = "\"" + folder + "\\kelvora.exe\"";
     ASSERT_NO_FATAL_FAILURE(writeRunValue(REG_SZ, quoted.c_str(), DWORD(quoted.size() + 1)));
     LockedRunKey lock;
     ASSERT_TRUE(lock.locked());
-    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(start("", folder + "\\kelvora.exe"));
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_TRUE(checked(Autostart));
     // Taking it away is refused, and said so; the entry stays.
