@@ -13,6 +13,7 @@
 #include "../selectors/WindowSelector.h"
 #include "../settings/Settings.h"
 #include "../settings/SettingsDialog.h"
+#include "../system/SystemCalls.h"
 #include "HotkeyNotice.h"
 #include "Hotkeys.h"
 #include "Messages.h"
@@ -112,7 +113,7 @@ LRESULT onCreate(HWND window, TrayIcon& trayIcon, Settings& settings, WindowSele
     settings.m_portable = fileExists("klv_portable");
     settings.load();
     registerAndReport(window, trayIcon, settings);
-    WTSRegisterSessionNotification(window, NOTIFY_FOR_THIS_SESSION);
+    if (const auto notify = systemCalls().wtsRegisterSessionNotification) notify(window, NOTIFY_FOR_THIS_SESSION);
     windowSelector.create(window, settings.m_windowSelectorXPos, settings.m_windowSelectorYPos);
     if (settings.m_windowSelectorVisible) windowSelector.show();
     return 0;
@@ -135,7 +136,7 @@ LRESULT onDestroy(HWND window, TrayIcon& trayIcon, Settings& settings, const Win
     trayIcon.remove();
     unregisterHotkeys(window);
     KillTimer(window, IDT_HOTKEY_RETRY);
-    WTSUnRegisterSessionNotification(window);
+    if (const auto stop = systemCalls().wtsUnRegisterSessionNotification) stop(window);
     keepSettings(settings, windowSelector);
     PostQuitMessage(0);
     return 0;

@@ -3,30 +3,14 @@
 #include <cstring>
 
 #include "../handles/GdiGuards.h"
+#include "../handles/Win32Handles.h"
 #include "ImageLogic.h"
 #include "Resolution.h"
 #include "VisibleBounds.h"
 
-void ScreenCapture::init() {
-    release();
-    m_user32.reset(LoadLibraryA("user32.dll"));
-    if (!m_user32) return;
-    m_printWindow = reinterpret_cast<PrintWindowFn>(
-        reinterpret_cast<void*>(GetProcAddress(m_user32.get(), "PrintWindow")));
-    m_printWindowAvailable = m_printWindow != nullptr;
-}
-
 void ScreenCapture::dropImage() {
     m_packed.forget();
     m_image.reset();
-}
-
-void ScreenCapture::release() {
-    dropImage();
-    m_hasAlpha = false;
-    m_user32.reset();
-    m_printWindow = nullptr;
-    m_printWindowAvailable = false;
 }
 
 bool ScreenCapture::loadFromBitmap(HDC dc, HBITMAP bitmap) {
@@ -134,7 +118,7 @@ bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
 
     FiBitmapPtr mask = regionMask(window, windowDc.get(), width, height);
     // A window that refuses to print (one of an elevated program, say) is still on the screen.
-    const bool grabbed = (usePrintWindow && m_printWindowAvailable && printWindow(window, memory.get())) ||
+    const bool grabbed = (usePrintWindow && m_printWindow && printWindow(window, memory.get())) ||
                          grabFromScreen(window, memory.get(), rect);
 
     // An image that was never grabbed is black, not a capture.
