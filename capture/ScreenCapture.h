@@ -44,7 +44,8 @@ private:
     bool printWindow(HWND window, HDC memoryDc) const;
 
     bool loadFromBitmap(HDC dc, HBITMAP bitmap);
-    FiBitmapPtr regionMask(HWND window, HDC windowDc, int width, int height);
+    bool regionMask(HWND window, HDC windowDc, int width, int height, FiBitmapPtr& mask);
+    bool cutToVisible(FiBitmapPtr& mask, const RECT& visible, const RECT& rect);
     bool grabFromScreen(HWND window, HDC memoryDc, const RECT& rect);
     void dropImage();
 
