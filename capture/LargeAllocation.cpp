@@ -16,6 +16,4 @@ void failLargeAllocation(int nth) {
     refused = false;
 }
 
-bool largeAllocationRefused() {
-    return refused;
-}
+bool largeAllocationRefused() { return refused; }

@@ -157,8 +157,9 @@ bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
 bool ScreenCapture::cutToVisible(FiBitmapPtr& mask, const RECT& visible, const RECT& rect) {
     const MaskBounds seen{visible.left - rect.left, visible.top - rect.top, visible.right - rect.left,
                           visible.bottom - rect.top};
-    if (seen.left == 0 && seen.top == 0 && seen.right == rect.right - rect.left && seen.bottom == rect.bottom - rect.top)
-        return true;
+    const bool whole = seen.left == 0 && seen.top == 0 && seen.right == rect.right - rect.left &&
+                       seen.bottom == rect.bottom - rect.top;
+    if (whole) return true;
     return cropTo(m_image, seen) && (!mask || cropTo(mask, seen));
 }
 

@@ -52,5 +52,6 @@ const SystemCalls& systemCalls() {
 }
 
 void searchDllsInSafeFoldersOnly() {
-    if (systemCalls().setDefaultDllDirectories) systemCalls().setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+    if (systemCalls().setDefaultDllDirectories)
+        systemCalls().setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
 }

@@ -81,7 +81,8 @@ protected:
         clearFolder();
         const DWORD sequence = GetClipboardSequenceNumber();
         ScreenCapture capture;
-        const bool captured = window ? capture.captureWindow(window, m_settings.m_usePrintWindow) : capture.captureScreen();
+        const bool captured =
+            window ? capture.captureWindow(window, m_settings.m_usePrintWindow) : capture.captureScreen();
         Outcome outcome;
         if (!captured) outcome.balloon = "capture failed";
         else if (FIBITMAP* image = capture.image()) {
@@ -164,8 +165,8 @@ TEST_F(LargeAllocation, EachOneRefusedLosesTheCaptureVisiblyAndTheNextIsWhole) {
             }
             // The capture's bitmap and image at the least.
             EXPECT_GE(lost, 2);
-            std::printf("%s%s: %d picture-sized blocks, %d of them needed\n", c.what, printed ? ", printed" : "", blocks,
-                        lost);
+            std::printf("%s%s: %d picture-sized blocks, %d of them needed\n", c.what, printed ? ", printed" : "",
+                        blocks, lost);
         }
     }
 }
