@@ -8,6 +8,7 @@
 #include "../capture/VisibleBounds.h"
 #include "../resources/Texts.h"
 #include "../settings/SettingsDialog.h"
+#include "../system/SystemCalls.h"
 #include "HotkeyNotice.h"
 #include "Hotkeys.h"
 #include "Messages.h"
@@ -183,7 +184,7 @@ LRESULT MessageHandler::onCreate() {
     m_settings.m_portable = fileExists("klv_portable");
     m_settings.load();
     registerAndReport();
-    WTSRegisterSessionNotification(m_window, NOTIFY_FOR_THIS_SESSION);
+    if (const auto notify = systemCalls().wtsRegisterSessionNotification) notify(m_window, NOTIFY_FOR_THIS_SESSION);
     m_windowSelector.create(m_window, m_settings.m_windowSelectorXPos, m_settings.m_windowSelectorYPos);
     if (m_settings.m_windowSelectorVisible) m_windowSelector.show();
     return 0;
@@ -206,7 +207,7 @@ LRESULT MessageHandler::onDestroy() {
     m_trayIcon->remove();
     unregisterHotkeys(m_window);
     KillTimer(m_window, IDT_HOTKEY_RETRY);
-    WTSUnRegisterSessionNotification(m_window);
+    if (const auto stop = systemCalls().wtsUnRegisterSessionNotification) stop(m_window);
     keepSettings();
     PostQuitMessage(0);
     return 0;

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "../selectors/WindowDpi.h"
+#include "../system/WindowDpi.h"
 #include "Messages.h"
 
 namespace {

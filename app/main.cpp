@@ -3,6 +3,7 @@
 #include "../handles/Initialisation.h"
 #include "../handles/Win32Handles.h"
 #include "../resources/Texts.h"
+#include "../system/SystemCalls.h"
 #include "MessageHandler.h"
 #include "Messages.h"
 #include "RegistryWatch.h"
@@ -34,6 +35,7 @@ void runMessageLoop(HWND handler, RegistryWatch& keyboardSettings) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    searchDllsInSafeFoldersOnly();  // before anything loads a DLL by name
     // Held until the entry point returns; without a mutex at all the program runs unprotected.
     KernelHandle mutex(CreateMutexA(nullptr, TRUE, kMutexName));
     if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {

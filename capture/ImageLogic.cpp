@@ -14,6 +14,7 @@
 #include "../handles/Owned.h"
 #include "../settings/Settings.h"
 #include "FileNaming.h"
+#include "LargeAllocation.h"
 
 namespace {
 
@@ -89,17 +90,20 @@ bool findMaskBounds(FIBITMAP* mask, MaskBounds& bounds) {
     return true;
 }
 
-void cropTo(FiBitmapPtr& image, const MaskBounds& box) {
-    if (!image) return;
-    FiBitmapPtr cropped(FreeImage_Copy(image.get(), box.left, box.top, box.right, box.bottom));
-    if (cropped) image = std::move(cropped);
+bool cropTo(FiBitmapPtr& image, const MaskBounds& box) {
+    if (!image) return false;
+    FiBitmapPtr cropped(largeAllocationGranted() ? FreeImage_Copy(image.get(), box.left, box.top, box.right, box.bottom)
+                                                 : nullptr);
+    if (!cropped) return false;
+    image = std::move(cropped);
+    return true;
 }
 
-void applyRegionMask(FiBitmapPtr& image, FIBITMAP* mask) {
-    if (!image || !mask) return;
-    FreeImage_SetChannel(image.get(), mask, FICC_ALPHA);
+bool applyRegionMask(FiBitmapPtr& image, FIBITMAP* mask) {
+    if (!image || !mask) return false;
+    if (!FreeImage_SetChannel(image.get(), mask, FICC_ALPHA)) return false;
     MaskBounds b;
-    if (findMaskBounds(mask, b)) cropTo(image, b);
+    return !findMaskBounds(mask, b) || cropTo(image, b);
 }
 
 std::int32_t pixelsPerMetre(unsigned dpi) {
@@ -247,7 +251,9 @@ std::string saveImageAs(FIBITMAP* image, bool hasAlpha, const std::string& path,
         // Without a 24-bit copy, whose fresh memory costs more than the conversion itself.
         written = writePacked(image, format, temporary);
     } else {
-        FiBitmapPtr copy(keepAlpha ? FreeImage_ConvertTo32Bits(image) : FreeImage_ConvertTo24Bits(image));
+        FiBitmapPtr copy(!largeAllocationGranted() ? nullptr
+                         : keepAlpha       ? FreeImage_ConvertTo32Bits(image)
+                                           : FreeImage_ConvertTo24Bits(image));
         written = copy && writeImageFile(format, copy.get(), temporary);
     }
     NextName next;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "LargeAllocation.h"
+
 namespace {
 
 std::uint32_t load32(const BYTE* p) {
@@ -79,7 +81,8 @@ bool PackedRows::pack(FIBITMAP* image) {
     // Everything is in hand before the first row changes.
     std::vector<BYTE> rowAlpha(height);
     std::vector<bool> rowMixed(height);
-    std::unique_ptr<BYTE[]> mixedAlpha(new (std::nothrow) BYTE[size_t(width) * height]);
+    std::unique_ptr<BYTE[]> mixedAlpha(largeAllocationGranted() ? new (std::nothrow) BYTE[size_t(width) * height]
+                                                                : nullptr);
     if (!mixedAlpha) return false;
     const auto keepRowAlpha = [&](const BYTE* row, size_t y) {
         rowMixed[y] = true;

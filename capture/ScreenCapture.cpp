@@ -3,37 +3,35 @@
 #include <cstring>
 
 #include "../handles/GdiGuards.h"
+#include "../handles/Win32Handles.h"
 #include "ImageLogic.h"
+#include "LargeAllocation.h"
 #include "Resolution.h"
 #include "VisibleBounds.h"
 
-void ScreenCapture::init() {
-    release();
-    m_user32.reset(LoadLibraryA("user32.dll"));
-    if (!m_user32) return;
-    m_printWindow = reinterpret_cast<PrintWindowFn>(
-        reinterpret_cast<void*>(GetProcAddress(m_user32.get(), "PrintWindow")));
-    m_printWindowAvailable = m_printWindow != nullptr;
+namespace {
+
+// The picture-sized blocks: null when memory is short (a 32-bit address space holds only so many).
+HBITMAP pictureBitmap(HDC dc, int width, int height) {
+    return largeAllocationGranted() ? CreateCompatibleBitmap(dc, width, height) : nullptr;
 }
+
+FIBITMAP* pictureImage(int width, int height) {
+    return largeAllocationGranted() ? FreeImage_Allocate(width, height, 32, 0, 0, 0) : nullptr;
+}
+
+}  // namespace
 
 void ScreenCapture::dropImage() {
     m_packed.forget();
     m_image.reset();
 }
 
-void ScreenCapture::release() {
-    dropImage();
-    m_hasAlpha = false;
-    m_user32.reset();
-    m_printWindow = nullptr;
-    m_printWindowAvailable = false;
-}
-
 bool ScreenCapture::loadFromBitmap(HDC dc, HBITMAP bitmap) {
     dropImage();
     BITMAP info{};
     if (!GetObjectA(bitmap, sizeof info, &info)) return false;
-    m_image.reset(FreeImage_Allocate(info.bmWidth, info.bmHeight, 32, 0, 0, 0));
+    m_image.reset(pictureImage(info.bmWidth, info.bmHeight));
     if (!m_image) return false;
     // The library's own header (positive height, 32 bits, BI_RGB) lets GDI write its bottom-up rows directly.
     const int rows = GetDIBits(dc, bitmap, 0, FreeImage_GetHeight(m_image.get()), FreeImage_GetBits(m_image.get()),
@@ -62,7 +60,8 @@ bool ScreenCapture::captureScreen(const RECT* rect) {
     if (width <= 0 || height <= 0) return true;
     ScreenDc screen;
     MemoryDc memory(screen.get());
-    GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(screen.get(), width, height));
+    GdiObject<HBITMAP> bitmap(pictureBitmap(screen.get(), width, height));
+    if (!bitmap) return false;
     {
         Selection selected(memory.get(), bitmap.get());
         BitBlt(memory.get(), 0, 0, width, height, screen.get(), x, y, SRCCOPY | CAPTUREBLT);
@@ -71,27 +70,31 @@ bool ScreenCapture::captureScreen(const RECT* rect) {
             return true;
         }
     }
-    dropImage();  // no rows read (memory short for a huge screen, say): nothing was captured
+    dropImage();  // no rows read: nothing was captured
     return false;
 }
 
 // 255 where the window region covers a pixel, 0 elsewhere; null when the window has no region.
-FiBitmapPtr ScreenCapture::regionMask(HWND window, HDC windowDc, int width, int height) {
+// False when it has one and memory is short for its mask.
+bool ScreenCapture::regionMask(HWND window, HDC windowDc, int width, int height, FiBitmapPtr& mask) {
+    mask.reset();
     GdiObject<HRGN> region(CreateRectRgn(0, 0, 0, 0));
-    if (GetWindowRgn(window, region.get()) == ERROR) return nullptr;
+    if (GetWindowRgn(window, region.get()) == ERROR) return true;
     MemoryDc maskDc(windowDc);
-    GdiObject<HBITMAP> maskBitmap(CreateCompatibleBitmap(windowDc, width, height));
+    GdiObject<HBITMAP> maskBitmap(pictureBitmap(windowDc, width, height));
+    if (!maskBitmap) return false;
     Selection selected(maskDc.get(), maskBitmap.get());
     {
         Selection brush(maskDc.get(), GetStockObject(BLACK_BRUSH));
         Rectangle(maskDc.get(), 0, 0, width, height);
     }
     FillRgn(maskDc.get(), region.get(), static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    FiBitmapPtr rendered(FreeImage_Allocate(width, height, 32, 0, 0, 0));
-    if (!rendered) return nullptr;
+    FiBitmapPtr rendered(pictureImage(width, height));
+    if (!rendered) return false;
     GetDIBits(maskDc.get(), maskBitmap.get(), 0, height, FreeImage_GetBits(rendered.get()),
               FreeImage_GetInfo(rendered.get()), DIB_RGB_COLORS);
-    return FiBitmapPtr(FreeImage_ConvertToGreyscale(rendered.get()));
+    if (largeAllocationGranted()) mask.reset(FreeImage_ConvertToGreyscale(rendered.get()));
+    return mask != nullptr;
 }
 
 // Copies the window off the screen, bringing its top-level window forward for the moment.
@@ -128,33 +131,36 @@ bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
     const int height = rect.bottom - rect.top;
     ScreenDc windowDc(window);
     if (!windowDc.get()) return false;
+    dropImage();
+    m_hasAlpha = false;
     MemoryDc memory(windowDc.get());
-    GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(windowDc.get(), width, height));
+    GdiObject<HBITMAP> bitmap(pictureBitmap(windowDc.get(), width, height));
+    FiBitmapPtr mask;
+    if (!bitmap || !regionMask(window, windowDc.get(), width, height, mask)) return false;
     Selection selected(memory.get(), bitmap.get());
-
-    FiBitmapPtr mask = regionMask(window, windowDc.get(), width, height);
     // A window that refuses to print (one of an elevated program, say) is still on the screen.
-    const bool grabbed = (usePrintWindow && m_printWindowAvailable && printWindow(window, memory.get())) ||
+    const bool grabbed = (usePrintWindow && m_printWindow && printWindow(window, memory.get())) ||
                          grabFromScreen(window, memory.get(), rect);
-
-    // An image that was never grabbed is black, not a capture.
-    if (!grabbed || !loadFromBitmap(memory.get(), bitmap.get())) {
+    // An image that was never grabbed is black, not a capture; nor is a part of one.
+    if (!grabbed || !loadFromBitmap(memory.get(), bitmap.get()) || !cutToVisible(mask, visible, rect) ||
+        (mask && !applyRegionMask(m_image, mask.get()))) {
         dropImage();
-        m_hasAlpha = false;
         return false;
     }
-    // Without the compositor's invisible borders, and so without what lies behind them; the mask
-    // was made over the window rectangle and is cut the same way.
+    m_hasAlpha = mask != nullptr;
+    setResolution(m_image.get(), captureDpi(window, visible));
+    return true;
+}
+
+// Without the compositor's invisible borders, and so without what lies behind them; the mask was
+// made over the window rectangle and is cut the same way.
+bool ScreenCapture::cutToVisible(FiBitmapPtr& mask, const RECT& visible, const RECT& rect) {
     const MaskBounds seen{visible.left - rect.left, visible.top - rect.top, visible.right - rect.left,
                           visible.bottom - rect.top};
-    if (seen.left != 0 || seen.top != 0 || seen.right != width || seen.bottom != height) {
-        cropTo(m_image, seen);
-        cropTo(mask, seen);
-    }
-    m_hasAlpha = mask != nullptr;
-    if (mask) applyRegionMask(m_image, mask.get());
-    setResolution(m_image.get(), captureDpi(window, visible));
-    return grabbed;
+    const bool whole = seen.left == 0 && seen.top == 0 && seen.right == rect.right - rect.left &&
+                       seen.bottom == rect.bottom - rect.top;
+    if (whole) return true;
+    return cropTo(m_image, seen) && (!mask || cropTo(mask, seen));
 }
 
 bool ScreenCapture::saveToFile(std::string path, std::int32_t fileType, const NextName& another, std::string* written) {
@@ -183,7 +189,7 @@ bool ScreenCapture::copyToClipboard(HWND owner) {
     m_packed.restore();
     if (!m_image) return false;
     const SIZE_T size = FreeImage_GetDIBSize(m_image.get());
-    GlobalMemory block(GlobalAlloc(GMEM_MOVEABLE, size));
+    GlobalMemory block(largeAllocationGranted() ? GlobalAlloc(GMEM_MOVEABLE, size) : nullptr);
     if (!block) return false;
     void* data = GlobalLock(block.get());
     if (!data) return false;

@@ -5,25 +5,23 @@
 #include <string>
 
 #include "../handles/FreeImageHandle.h"
-#include "../handles/Win32Handles.h"
+#include "../system/SystemCalls.h"
 #include "ImageLogic.h"
 
 // One captured image: a 32-bit bottom-up FreeImage bitmap (blue, green, red, alpha), and
 // whether its alpha bytes carry a window-region mask. Used once per capture request.
 class ScreenCapture {
 public:
-    ScreenCapture() { init(); }
-    ~ScreenCapture() { release(); }
+    ScreenCapture() = default;
+    ~ScreenCapture() { dropImage(); }  // packed rows are not put back into an image that goes
     ScreenCapture(const ScreenCapture&) = delete;
     ScreenCapture& operator=(const ScreenCapture&) = delete;
 
-    void init();
     // Without a rectangle: the whole virtual screen. False when no image could be read; an empty
     // rectangle holds nothing to capture: true, and no image.
     bool captureScreen(const RECT* rect = nullptr);
     // True when the pixel grab succeeded; a failed grab holds no image.
     bool captureWindow(HWND window, bool usePrintWindow);
-    void release();
 
     // With `another`, the file never replaces one: when its name is taken by the time the file is
     // complete, it goes to the next name `another` gives. `written` receives the path written.
@@ -40,16 +38,14 @@ public:
     using PrintWindowFn = BOOL(WINAPI*)(HWND, HDC, UINT);
     // Stands in for the system's PrintWindow (a test's answer for windows that Wine prints where
     // Windows refuses); null: as if the system had none.
-    void setPrintWindow(PrintWindowFn printWindow) {
-        m_printWindow = printWindow;
-        m_printWindowAvailable = printWindow != nullptr;
-    }
+    void setPrintWindow(PrintWindowFn printWindow) { m_printWindow = printWindow; }
 
 private:
     bool printWindow(HWND window, HDC memoryDc) const;
 
     bool loadFromBitmap(HDC dc, HBITMAP bitmap);
-    FiBitmapPtr regionMask(HWND window, HDC windowDc, int width, int height);
+    bool regionMask(HWND window, HDC windowDc, int width, int height, FiBitmapPtr& mask);
+    bool cutToVisible(FiBitmapPtr& mask, const RECT& visible, const RECT& rect);
     bool grabFromScreen(HWND window, HDC memoryDc, const RECT& rect);
     void dropImage();
 
@@ -58,7 +54,5 @@ private:
     // never when it is freed unread (a capture saved and let go).
     PackedRows m_packed;
     bool m_hasAlpha = false;
-    PrintWindowFn m_printWindow = nullptr;
-    ModuleHandle m_user32;
-    bool m_printWindowAvailable = false;
+    PrintWindowFn m_printWindow = systemCalls().printWindow;  // null where the system has none
 };

@@ -1,22 +1,12 @@
 #include "VisibleBounds.h"
 
-#include "../handles/Win32Handles.h"
+#include "../system/SystemCalls.h"
 
 namespace {
 
 constexpr DWORD kExtendedFrameBounds = 9;  // DWMWA_EXTENDED_FRAME_BOUNDS
 
 WindowAttributeQuery injectedQuery = nullptr;
-
-// Looked up at run time: the program also starts where dwmapi is missing.
-WindowAttributeQuery systemQuery() {
-    static const ModuleHandle dwmapi(LoadLibraryA("dwmapi.dll"));
-    static const WindowAttributeQuery query =
-        dwmapi ? reinterpret_cast<WindowAttributeQuery>(
-                     reinterpret_cast<void*>(GetProcAddress(dwmapi.get(), "DwmGetWindowAttribute")))
-               : nullptr;
-    return query;
-}
 
 bool liesInside(const RECT& inner, const RECT& outer) {
     return inner.left < inner.right && inner.top < inner.bottom && inner.left >= outer.left &&
@@ -35,7 +25,7 @@ bool visibleWindowBounds(HWND window, RECT& bounds) {
     bounds = rect;
     // Only top-level windows get the compositor's borders; a control is what its rectangle says.
     if (GetAncestor(window, GA_ROOT) != window) return true;
-    const WindowAttributeQuery query = injectedQuery ? injectedQuery : systemQuery();
+    const WindowAttributeQuery query = injectedQuery ? injectedQuery : systemCalls().dwmGetWindowAttribute;
     RECT frame{};
     if (query && SUCCEEDED(query(window, kExtendedFrameBounds, &frame, sizeof frame)) && liesInside(frame, rect))
         bounds = frame;

@@ -15,5 +15,5 @@ using WindowAttributeQuery = HRESULT(WINAPI*)(HWND window, DWORD attribute, void
 bool visibleWindowBounds(HWND window, RECT& bounds);
 
 // Stands in for the system's DwmGetWindowAttribute, for tests of what Windows answers and Wine does
-// not; null gives the system's own back (dwmapi.dll, loaded at the first question).
+// not; null gives the system's own back.
 void setWindowAttributeQuery(WindowAttributeQuery query);

@@ -5,6 +5,7 @@
 
 #include "../handles/GdiGuards.h"
 #include "../handles/Win32Handles.h"
+#include "../system/SystemCalls.h"
 
 namespace {
 
@@ -145,11 +146,7 @@ void FrameWindow::hide(bool waitUncovered) {
     if (waitUncovered && m_covered) {
         // The compositor shows the change with its next frame; without one, the windows below
         // repaint what the frame uncovered, each in its own time.
-        ModuleHandle dwm(LoadLibraryA("dwmapi.dll"));
-        using Flush = HRESULT(WINAPI*)();
-        const auto flush =
-            dwm ? reinterpret_cast<Flush>(reinterpret_cast<void*>(GetProcAddress(dwm.get(), "DwmFlush"))) : nullptr;
-        if (flush) flush();
+        if (const auto flush = systemCalls().dwmFlush) flush();
         const DWORD start = GetTickCount();
         while (!uncovered() && GetTickCount() - start < kUncoverWaitMs) Sleep(5);
     }

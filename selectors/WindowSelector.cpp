@@ -10,8 +10,8 @@
 #include "../handles/GdiGuards.h"
 #include "../handles/Win32Handles.h"
 #include "../resources/SelectorArt.h"
+#include "../system/WindowDpi.h"
 #include "FrameWindow.h"
-#include "WindowDpi.h"
 #include "WindowSnapshot.h"
 
 namespace {

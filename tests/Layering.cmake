@@ -1,14 +1,16 @@
 # The code folders depend one way: app/ on the others, capture/ and selectors/ on settings/,
 # settings/ on none of them. handles/ (the owners of handles) lies below all of them and includes
-# none; it and resources/resource.h, which holds only ids, may be included anywhere.
+# none; system/ (the calls looked up at run time, and the DPI) lies on it and includes nothing
+# else. Both, and resources/resource.h, which holds only ids, may be included anywhere.
 cmake_minimum_required(VERSION 3.20)
 # Run as: cmake -DSOURCE_DIR=<checkout> -P tests/Layering.cmake
-set(allowed_app capture selectors settings resources handles)
-set(allowed_capture settings resources handles)
-set(allowed_selectors settings resources handles)
-set(allowed_settings resources handles)
+set(allowed_app capture selectors settings resources system handles)
+set(allowed_capture settings resources system handles)
+set(allowed_selectors settings resources system handles)
+set(allowed_settings resources system handles)
+set(allowed_system handles)
 set(allowed_handles "")
-set(folders app capture selectors settings handles)
+set(folders app capture selectors settings system handles)
 set(broken "")
 foreach(folder IN LISTS folders)
   file(GLOB sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")

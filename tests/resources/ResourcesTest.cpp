@@ -512,3 +512,23 @@ TEST_F(Resources, SettingsDialogTemplateHoldsEveryControlInTabOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 32-bit program gets 2 GB of address space unless its header says it can use more (4 GB on
+// 64-bit Windows): room for the pictures of very large screens.
+TEST(BuiltExe, SaysItCanUseMoreThan2GbOfAddressSpace) {
+    std::string head(4096, '\0');
+    std::FILE* file = std::fopen(kelvoraExePath().c_str(), "rb");
+    ASSERT_NE(file, nullptr) << kelvoraExePath();
+    head.resize(std::fread(&head[0], 1, head.size(), file));
+    std::fclose(file);
+    ASSERT_EQ(head.substr(0, 2), "MZ");
+    const std::uint32_t pe = readAt<std::uint32_t>(head, 0x3C);
+    ASSERT_EQ(head.substr(pe, 4), std::string("PE\0\0", 4));
+    const IMAGE_FILE_HEADER header = readAt<IMAGE_FILE_HEADER>(head, pe + 4);
+    EXPECT_EQ(header.Machine, IMAGE_FILE_MACHINE_I386);
+    EXPECT_EQ(header.Characteristics & IMAGE_FILE_LARGE_ADDRESS_AWARE, IMAGE_FILE_LARGE_ADDRESS_AWARE);
+}
+
+}  // namespace

@@ -211,7 +211,6 @@ bool steadyCapture(ScreenCapture& capture, const RECT& area) {
     std::string previous;
     int same = 0;
     return waitFor([&] {
-        capture.init();
         capture.captureScreen(&area);
         FIBITMAP* image = capture.image();
         if (!image) return false;

@@ -4,6 +4,16 @@
 // The DPI of the monitor the window is on (GetDpiForWindow, Windows 10 and later), else the system's.
 UINT dpiOfWindow(HWND window);
 
+// The window's own DPI where it scales itself to its monitor (per-monitor aware), else 0: a window
+// that is not reports 96 or the system's DPI, while the system scales its picture to the monitor.
+UINT ownDpiOfWindow(HWND window);
+
+// The effective DPI of the monitor nearest the point (GetDpiForMonitor, Windows 8.1 and later), else 0.
+UINT monitorDpiAt(POINT point);
+
+// The screen's LOGPIXELSX, or 96 where it gives none.
+UINT systemDpi();
+
 // A length in pixels at 96 DPI, at that DPI: rounded, not truncated.
 inline int scaledToDpi(int length, UINT dpi) { return MulDiv(length, int(dpi), 96); }
 

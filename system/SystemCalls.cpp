@@ -1,0 +1,57 @@
+#include "SystemCalls.h"
+
+#include <string>
+
+#include "../handles/Win32Handles.h"
+
+namespace {
+
+// The system's own copy, never one found on the way there.
+HMODULE loadFromSystemFolder(const char* name) {
+    if (HMODULE module = LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return module;
+    // A loader that does not know the flag refuses it; the full path leaves it no search either.
+    if (GetLastError() != ERROR_INVALID_PARAMETER) return nullptr;
+    char folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return nullptr;
+    return LoadLibraryA((std::string(folder) + "\\" + name).c_str());
+}
+
+template <typename Function>
+void lookUp(Function& function, HMODULE module, const char* name) {
+    function = module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
+SystemCalls lookUpAll(HMODULE shcore, HMODULE dwmapi, HMODULE wtsapi32) {
+    SystemCalls c;
+    // Linked by the program itself, so loaded already: asking for them searches nothing.
+    const HMODULE user32 = GetModuleHandleA("user32.dll");
+    lookUp(c.printWindow, user32, "PrintWindow");
+    lookUp(c.getDpiForWindow, user32, "GetDpiForWindow");
+    lookUp(c.getSystemMetricsForDpi, user32, "GetSystemMetricsForDpi");
+    lookUp(c.getWindowDpiAwarenessContext, user32, "GetWindowDpiAwarenessContext");
+    lookUp(c.getAwarenessFromDpiAwarenessContext, user32, "GetAwarenessFromDpiAwarenessContext");
+    lookUp(c.setDefaultDllDirectories, GetModuleHandleA("kernel32.dll"), "SetDefaultDllDirectories");
+    lookUp(c.getDpiForMonitor, shcore, "GetDpiForMonitor");
+    lookUp(c.dwmGetWindowAttribute, dwmapi, "DwmGetWindowAttribute");
+    lookUp(c.dwmFlush, dwmapi, "DwmFlush");
+    lookUp(c.wtsRegisterSessionNotification, wtsapi32, "WTSRegisterSessionNotification");
+    lookUp(c.wtsUnRegisterSessionNotification, wtsapi32, "WTSUnRegisterSessionNotification");
+    return c;
+}
+
+}  // namespace
+
+const SystemCalls& systemCalls() {
+    // Held for the program's life: the table points into them.
+    static const ModuleHandle shcore(loadFromSystemFolder("shcore.dll"));
+    static const ModuleHandle dwmapi(loadFromSystemFolder("dwmapi.dll"));
+    static const ModuleHandle wtsapi32(loadFromSystemFolder("wtsapi32.dll"));
+    static const SystemCalls calls = lookUpAll(shcore.get(), dwmapi.get(), wtsapi32.get());
+    return calls;
+}
+
+void searchDllsInSafeFoldersOnly() {
+    if (systemCalls().setDefaultDllDirectories)
+        systemCalls().setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+}

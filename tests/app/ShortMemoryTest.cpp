@@ -1,0 +1,81 @@
+// The program's own message-handler window, made in this test's process (which carries the
+// program's resources), driven with real keys: where memory is short for a picture-sized block,
+// each capture shows the balloon of a lost capture, and the next one arrives whole.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/MessageHandler.h"
+#include "capture/LargeAllocation.h"
+#include "tests/e2e/E2eFixture.h"
+#include "tests/support/TestWindow.h"
+
+namespace {
+
+TEST_F(E2e, EachPictureSizedBlockRefusedShowsTheBalloonAndTheNextCaptureWorks) {
+    TrayRelay relay;
+    ASSERT_TRUE(relay.inFront());
+    const auto teal = [](int, int) { return RGB(0, 128, 128); };
+    TestWindow window(200, 150, 400, 300, teal, nullptr, "Foreground", 0);
+    ASSERT_TRUE(window.waitShown(200, 150));
+    MessageHandler handler;
+    ASSERT_TRUE(handler.create(GetModuleHandleA(nullptr)));
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    struct Case {
+        const char* what;
+        std::function<void()> press;
+        size_t bytes;
+    } const cases[] = {
+        {"Print", [] { pressKeys({VK_SNAPSHOT}); }, 40u + size_t(w) * h * 4},
+        {"Alt+Print",
+         [&] {
+             SetForegroundWindow(window.hwnd());
+             waitFor([&] { return GetForegroundWindow() == window.hwnd(); });
+             pressKeys({VK_MENU, VK_SNAPSHOT});
+         },
+         40u + 400 * 300 * 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int refused = 0;
+        for (int n = 1; n < 20; ++n) {
+            SCOPED_TRACE(n);
+            const size_t balloons = relay.balloons().size();
+            DWORD before = clip.sequence();
+            failLargeAllocation(n);
+            c.press();
+            // This thread runs the handler: waiting handles its messages.
+            waitFor([&] { return relay.balloons().size() > balloons || clip.sequence() != before; });
+            waitFor([] { return false; }, 300);
+            const bool wasRefused = largeAllocationRefused();
+            failLargeAllocation(0);
+            if (!wasRefused) {
+                EXPECT_EQ(relay.balloons().size(), balloons);
+                break;
+            }
+            ++refused;
+            ASSERT_EQ(relay.balloons().size(), balloons + 1) << "a capture lost without a word";
+            std::printf("%s, block %d refused: \"%s\"\n", c.what, n, relay.balloons().back().c_str());
+            EXPECT_EQ(clip.sequence(), before);
+
+            before = clip.sequence();
+            c.press();
+            EXPECT_TRUE(waitFor([&] { return clip.sequence() - before >= oneCopy; }));
+            waitFor([] { return false; }, 300);
+            EXPECT_EQ(clip.sequence() - before, oneCopy);
+            EXPECT_EQ(clip.dib().size(), c.bytes);
+            EXPECT_EQ(relay.balloons().size(), balloons + 1);
+        }
+        // The capture's bitmap, its image and the clipboard block.
+        EXPECT_GE(refused, 3);
+    }
+}
+
+}  // namespace
