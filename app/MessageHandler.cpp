@@ -13,6 +13,7 @@
 #include "../selectors/WindowSelector.h"
 #include "../settings/Settings.h"
 #include "../settings/SettingsDialog.h"
+#include "CaptureOptions.h"
 #include "HotkeyNotice.h"
 #include "Hotkeys.h"
 #include "Messages.h"
@@ -37,7 +38,7 @@ void deliverAndReport(HWND window, HWND target, bool captured, ScreenCapture& ca
     } else if (capture.image()) {
         const LostCaptureTexts texts{loadText(IDS_SAVE_FAILED), loadText(IDS_CAPTURE_IN_CLIPBOARD),
                                      loadText(IDS_COPY_FAILED), loadText(IDS_SAVED_AS)};
-        notice = lostCaptureNotice(deliverCapture(window, target, settings, capture), texts);
+        notice = lostCaptureNotice(deliverCapture(window, target, outputOptionsOf(settings), capture), texts);
     }
     if (!notice.empty()) trayIcon.showBalloon(loadText(IDS_APP_NAME), notice, NIIF_WARNING);
 }

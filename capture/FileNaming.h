@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-struct Settings;
+struct OutputOptions;
 
 // True when the file can be opened for reading (closed again at once).
 bool fileExists(const std::string& path);
@@ -39,5 +39,5 @@ using NameProbe = std::function<bool(const std::string&)>;
 // First free numbered path for a capture. windowTitle is null for screen and region captures.
 // Without a probe, one listing of the folder answers for the names it shows, and nameTaken
 // only for the others: the same lowest free number, without a probe per taken number.
-std::string nextCapturePath(const Settings& settings, const std::string* windowTitle,
+std::string nextCapturePath(const OutputOptions& options, const std::string* windowTitle,
                             const NameProbe& taken = {});

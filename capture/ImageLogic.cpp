@@ -12,7 +12,6 @@
 #endif
 
 #include "../handles/Owned.h"
-#include "../settings/Settings.h"
 #include "FileNaming.h"
 
 namespace {
@@ -50,22 +49,22 @@ private:
     int m_height;
 };
 
-// The one place that ties a stored file type to its library format and its extension.
+// The one place that ties a format to the library's and to its extension.
 struct FileFormat {
-    std::int32_t fileType;
-    FREE_IMAGE_FORMAT format;
+    ImageFormat format;
+    FREE_IMAGE_FORMAT libraryFormat;
     const char* extension;
 };
 constexpr FileFormat kFileFormats[] = {
-    {FileType::Png, FIF_PNG, "png"},
-    {FileType::Jpeg, FIF_JPEG, "jpg"},
-    {FileType::Bmp, FIF_BMP, "bmp"},
+    {ImageFormat::Png, FIF_PNG, "png"},
+    {ImageFormat::Jpeg, FIF_JPEG, "jpg"},
+    {ImageFormat::Bmp, FIF_BMP, "bmp"},
 };
 
-// Null for a value that names no format (a hand-edited 7, say).
-const FileFormat* fileFormatOf(std::int32_t fileType) {
+// Null for None.
+const FileFormat* fileFormatOf(ImageFormat format) {
     for (const FileFormat& f : kFileFormats)
-        if (f.fileType == fileType) return &f;
+        if (f.format == format) return &f;
     return nullptr;
 }
 
@@ -112,13 +111,13 @@ void setResolution(FIBITMAP* image, unsigned dpi) {
     FreeImage_SetDotsPerMeterY(image, unsigned(pixelsPerMetre(dpi)));
 }
 
-std::string fileExtension(std::int32_t fileType) {
-    const FileFormat* f = fileFormatOf(fileType);
+std::string fileExtension(ImageFormat format) {
+    const FileFormat* f = fileFormatOf(format);
     return f ? f->extension : "";
 }
 
-std::string finalSavePath(const std::string& path, std::int32_t fileType) {
-    const std::string ext = fileExtension(fileType);
+std::string finalSavePath(const std::string& path, ImageFormat format) {
+    const std::string ext = fileExtension(format);
     const auto dot = path.rfind('.');
     const auto sep = path.find_last_of("\\/");
     if (dot != std::string::npos && (sep == std::string::npos || dot > sep))
@@ -219,26 +218,26 @@ void copyOpaque(BYTE* destination, const BYTE* source, size_t pixels) {
     copyOpaqueWords(destination, source, pixels);
 }
 
-bool saveImage(FIBITMAP* image, bool hasAlpha, const std::string& path, std::int32_t fileType) {
+bool saveImage(FIBITMAP* image, bool hasAlpha, const std::string& path, ImageFormat format) {
     PackedRows packed;  // restores the image on the way out
-    return saveImage(image, hasAlpha, path, fileType, packed);
+    return saveImage(image, hasAlpha, path, format, packed);
 }
 
-bool saveImage(FIBITMAP* image, bool hasAlpha, const std::string& path, std::int32_t fileType, PackedRows& packed) {
-    return !saveImageAs(image, hasAlpha, path, fileType, packed, {}).empty();
+bool saveImage(FIBITMAP* image, bool hasAlpha, const std::string& path, ImageFormat format, PackedRows& packed) {
+    return !saveImageAs(image, hasAlpha, path, format, packed, {}).empty();
 }
 
-std::string saveImageAs(FIBITMAP* image, bool hasAlpha, const std::string& path, std::int32_t fileType,
+std::string saveImageAs(FIBITMAP* image, bool hasAlpha, const std::string& path, ImageFormat imageFormat,
                         PackedRows& packed, const NextName& nextName) {
     packed.restore();
     if (!image) return std::string();
-    const FileFormat* fileFormat = fileFormatOf(fileType);
+    const FileFormat* fileFormat = fileFormatOf(imageFormat);
     if (!fileFormat) return std::string();
-    const FREE_IMAGE_FORMAT format = fileFormat->format;
-    const std::string target = finalSavePath(path, fileType);
+    const FREE_IMAGE_FORMAT format = fileFormat->libraryFormat;
+    const std::string target = finalSavePath(path, imageFormat);
     const std::string temporary = temporaryFileBeside(target);
     if (temporary.empty()) return std::string();
-    const bool keepAlpha = hasAlpha && fileType != FileType::Jpeg;
+    const bool keepAlpha = hasAlpha && imageFormat != ImageFormat::Jpeg;
     bool written;
     // A 32-bit image keeping its mask is written as it is: a converted copy would hold the same bytes.
     if (keepAlpha && FreeImage_GetBPP(image) == 32) {
@@ -253,7 +252,7 @@ std::string saveImageAs(FIBITMAP* image, bool hasAlpha, const std::string& path,
     NextName next;
     if (nextName) next = [&]() -> std::string {
         const std::string name = nextName();
-        return name.empty() ? name : finalSavePath(name, fileType);
+        return name.empty() ? name : finalSavePath(name, imageFormat);
     };
     const std::string placed = written ? placeFile(temporary, target, next) : std::string();
     if (placed.empty()) removeFile(temporary);

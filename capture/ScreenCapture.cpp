@@ -157,8 +157,8 @@ bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
     return grabbed;
 }
 
-bool ScreenCapture::saveToFile(std::string path, std::int32_t fileType, const NextName& another, std::string* written) {
-    const std::string placed = saveImageAs(m_image.get(), m_hasAlpha, path, fileType, m_packed, another);
+bool ScreenCapture::saveToFile(std::string path, ImageFormat format, const NextName& another, std::string* written) {
+    const std::string placed = saveImageAs(m_image.get(), m_hasAlpha, path, format, m_packed, another);
     if (!placed.empty() && written) *written = placed;
     return !placed.empty();
 }

@@ -16,7 +16,7 @@
 #include "capture/OutputPipeline.h"
 #include "capture/PackedRows.h"
 #include "capture/ScreenCapture.h"
-#include "settings/Settings.h"
+#include "capture/OutputOptions.h"
 
 #include "Timing.h"
 
@@ -55,12 +55,14 @@ void floorGrab() {
 }
 
 struct Format {
-    int fileType;
+    ImageFormat imageFormat;
     const char* name;
     const char* extension;
     FREE_IMAGE_FORMAT format;
 };
-const Format kFormats[] = {{1, "PNG", "png", FIF_PNG}, {2, "JPEG", "jpg", FIF_JPEG}, {3, "BMP", "bmp", FIF_BMP}};
+const Format kFormats[] = {{ImageFormat::Png, "PNG", "png", FIF_PNG},
+                           {ImageFormat::Jpeg, "JPEG", "jpg", FIF_JPEG},
+                           {ImageFormat::Bmp, "BMP", "bmp", FIF_BMP}};
 
 // `count` files numbered from 1, as earlier captures of the same stem would have left them.
 void fillFolder(const std::string& folder, int count, const char* extension) {
@@ -102,18 +104,18 @@ int main(int argc, char** argv) {
     FiBitmapPtr rgb(FreeImage_ConvertTo24Bits(captured.image()));  // what a screen capture writes
     const std::string empty = "kv_bench\\";
     CreateDirectoryA(empty.c_str(), nullptr);
-    std::vector<Settings> settings;
+    std::vector<OutputOptions> options;
     std::vector<std::string> fullFolders;
     for (const Format& f : kFormats) {
         // A folder of its own per format: 1,000 files of the stem, nothing else.
         fullFolders.push_back(std::string("kv_bench1000_") + f.extension + "\\");
         CreateDirectoryA(fullFolders.back().c_str(), nullptr);
         fillFolder(fullFolders.back(), 1000, f.extension);
-        Settings s;
-        s.m_saveToFile = true;
-        s.m_copyToClipboard = false;
-        s.m_fileType = f.fileType;
-        settings.push_back(s);
+        OutputOptions o;
+        o.save = true;
+        o.copy = false;
+        o.format = f.imageFormat;
+        options.push_back(o);
     }
     for (size_t i = 0; i < std::size(kFormats); ++i) {
         const Format& f = kFormats[i];
@@ -126,11 +128,11 @@ int main(int argc, char** argv) {
         for (const std::string* folder : folders) {
             const std::string written = numberedPath(*folder, "", folder == &empty ? 1 : 1001, f.extension);
             saveSteps.push_back([&, i, folder, written] {
-                Settings s = settings[i];
-                s.m_savePath = *folder;
+                OutputOptions o = options[i];
+                o.folder = *folder;
                 ScreenCapture capture;
                 capture.captureScreen();
-                deliverCapture(owner, nullptr, s, capture);
+                deliverCapture(owner, nullptr, o, capture);
                 DeleteFileA(written.c_str());
             });
         }

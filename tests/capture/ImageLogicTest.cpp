@@ -89,16 +89,16 @@ TEST(RegionMask, EmptyMaskClearsAlphaWithoutCropping) {
 }
 
 TEST(SavePath, ExtensionReplacedOrAppended) {
-    struct Case { const char* in; int type; const char* out; };
+    struct Case { const char* in; ImageFormat type; const char* out; };
     const Case cases[] = {
-        {"C:\\x\\shot.jpg", 1, "C:\\x\\shot.png"},
-        {"shot.jpg", 1, "shot.png"},
-        {"C:\\a.b\\name", 1, "C:\\a.b\\name.png"},
-        {"C:/a.b/name", 2, "C:/a.b/name.jpg"},
-        {"name", 3, "name.bmp"},
-        {"001.", 1, "001.png"},
-        {"a.b.c", 2, "a.b.jpg"},
-        {"dir\\.hidden", 1, "dir\\.png"},
+        {"C:\\x\\shot.jpg", ImageFormat::Png, "C:\\x\\shot.png"},
+        {"shot.jpg", ImageFormat::Png, "shot.png"},
+        {"C:\\a.b\\name", ImageFormat::Png, "C:\\a.b\\name.png"},
+        {"C:/a.b/name", ImageFormat::Jpeg, "C:/a.b/name.jpg"},
+        {"name", ImageFormat::Bmp, "name.bmp"},
+        {"001.", ImageFormat::Png, "001.png"},
+        {"a.b.c", ImageFormat::Jpeg, "a.b.jpg"},
+        {"dir\\.hidden", ImageFormat::Png, "dir\\.png"},
     };
     for (const Case& c : cases) EXPECT_EQ(finalSavePath(c.in, c.type), c.out) << c.in;
 }
@@ -153,7 +153,7 @@ FiBitmapPtr regionCapture() {
 
 TEST_F(SaveImage, PngOfRegionIsRgbaWithMask) {
     FiBitmapPtr image = regionCapture();
-    ASSERT_TRUE(saveImage(image.get(), true, file("kv_region.png"), 1));
+    ASSERT_TRUE(saveImage(image.get(), true, file("kv_region.png"), ImageFormat::Png));
     FiBitmapPtr back(FreeImage_Load(FIF_PNG, "kv_region.png", 0));
     ASSERT_TRUE(back);
     EXPECT_EQ(FreeImage_GetBPP(back.get()), 32u);
@@ -163,7 +163,7 @@ TEST_F(SaveImage, PngOfRegionIsRgbaWithMask) {
 
 TEST_F(SaveImage, ScreenCaptureIsSavedWith24Bits) {
     FiBitmapPtr image = regionCapture();  // alpha bytes meaningless without the mask flag
-    ASSERT_TRUE(saveImage(image.get(), false, file("kv_screen.png"), 1));
+    ASSERT_TRUE(saveImage(image.get(), false, file("kv_screen.png"), ImageFormat::Png));
     FiBitmapPtr back(FreeImage_Load(FIF_PNG, "kv_screen.png", 0));
     ASSERT_TRUE(back);
     EXPECT_EQ(FreeImage_GetBPP(back.get()), 24u);
@@ -175,14 +175,14 @@ TEST_F(SaveImage, JpegAlways24BitsBmpKeepsMask) {
     FiBitmapPtr image = makeImage32(16, 16, [](unsigned x, unsigned) {
         return Bgra{0, 0, 255, uint8_t(x < 8 ? 255 : 0)};
     });
-    ASSERT_TRUE(saveImage(image.get(), true, file("kv_jpeg.jpg"), 2));
+    ASSERT_TRUE(saveImage(image.get(), true, file("kv_jpeg.jpg"), ImageFormat::Jpeg));
     FiBitmapPtr jpeg(FreeImage_Load(FIF_JPEG, "kv_jpeg.jpg", 0));
     ASSERT_TRUE(jpeg);
     EXPECT_EQ(FreeImage_GetBPP(jpeg.get()), 24u);
     const Bgra red = pixelAt(jpeg.get(), 12, 8);
     EXPECT_GT(red.r, 240); EXPECT_LT(red.g, 16); EXPECT_LT(red.b, 16);
 
-    ASSERT_TRUE(saveImage(image.get(), true, file("kv_bmp.bmp"), 3));
+    ASSERT_TRUE(saveImage(image.get(), true, file("kv_bmp.bmp"), ImageFormat::Bmp));
     FiBitmapPtr bmp(FreeImage_Load(FIF_BMP, "kv_bmp.bmp", 0));
     ASSERT_TRUE(bmp);
     EXPECT_EQ(FreeImage_GetBPP(bmp.get()), 32u);
@@ -195,8 +195,8 @@ TEST_F(SaveImage, MaskedImageIsWrittenAsAConvertedCopyWouldBe) {
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     FiBitmapPtr image = regionCapture();
-    const struct { int type; FREE_IMAGE_FORMAT format; const char* direct; const char* copied; } cases[] = {
-        {1, FIF_PNG, "kv_direct.png", "kv_copied.png"}, {3, FIF_BMP, "kv_direct.bmp", "kv_copied.bmp"}};
+    const struct { ImageFormat type; FREE_IMAGE_FORMAT format; const char* direct; const char* copied; } cases[] = {
+        {ImageFormat::Png, FIF_PNG, "kv_direct.png", "kv_copied.png"}, {ImageFormat::Bmp, FIF_BMP, "kv_direct.bmp", "kv_copied.bmp"}};
     for (const auto& c : cases) {
         ASSERT_TRUE(saveImage(image.get(), true, file(c.direct), c.type));
         FiBitmapPtr copy(FreeImage_ConvertTo32Bits(image.get()));
@@ -220,8 +220,8 @@ TEST_F(SaveImage, TwentyFourBitFilesAreThoseOfAConvertedCopy) {
         {2, 3, Alpha::LastPixelOnly}, {6, 4, Alpha::LastPixelOnly}, {7, 5, Alpha::LastPixelOnly},
         {16, 9, Alpha::LastPixelOnly}, {38, 7, Alpha::PerRow},    {39, 11, Alpha::SomeRows},
         {40, 6, Alpha::SomeRows}};
-    const struct { int type; FREE_IMAGE_FORMAT format; const char* ext; } formats[] = {
-        {1, FIF_PNG, "png"}, {2, FIF_JPEG, "jpg"}, {3, FIF_BMP, "bmp"}};
+    const struct { ImageFormat type; FREE_IMAGE_FORMAT format; const char* ext; } formats[] = {
+        {ImageFormat::Png, FIF_PNG, "png"}, {ImageFormat::Jpeg, FIF_JPEG, "jpg"}, {ImageFormat::Bmp, FIF_BMP, "bmp"}};
     for (const auto& shape : shapes) {
         FiBitmapPtr image = makeImage32(shape.w, shape.h, [&](unsigned x, unsigned y) {
             return Bgra{uint8_t(7 * x + y), uint8_t(13 * y), uint8_t(x * y), alphaOf(shape.alpha, x, y, shape.w)};
@@ -257,21 +257,21 @@ TEST_F(SaveImage, PackedImageIsRestoredBeforeItIsReadAgain) {
     const auto unchanged = [&] { return std::memcmp(FreeImage_GetBits(image.get()), FreeImage_GetBits(before.get()), size) == 0; };
     {
         PackedRows packed;
-        ASSERT_TRUE(saveImage(image.get(), false, file("kv_packed1.bmp"), 3, packed));
+        ASSERT_TRUE(saveImage(image.get(), false, file("kv_packed1.bmp"), ImageFormat::Bmp, packed));
         EXPECT_FALSE(packed.empty());
         EXPECT_FALSE(unchanged());  // the rows are 24-bit now
-        ASSERT_TRUE(saveImage(image.get(), false, file("kv_packed2.bmp"), 3, packed));
+        ASSERT_TRUE(saveImage(image.get(), false, file("kv_packed2.bmp"), ImageFormat::Bmp, packed));
         EXPECT_FALSE(packed.empty());
         EXPECT_EQ(bytes("kv_packed1.bmp"), bytes("kv_packed2.bmp"));
         packed.restore();
         EXPECT_TRUE(packed.empty());
         EXPECT_TRUE(unchanged());
-        ASSERT_TRUE(saveImage(image.get(), false, file("kv_packed.jpg"), 2, packed));
+        ASSERT_TRUE(saveImage(image.get(), false, file("kv_packed.jpg"), ImageFormat::Jpeg, packed));
         EXPECT_FALSE(packed.empty());
     }
     EXPECT_TRUE(unchanged());
     PackedRows packed;
-    ASSERT_TRUE(saveImage(image.get(), true, file("kv_masked.png"), 1, packed));  // 32 bits: nothing packed
+    ASSERT_TRUE(saveImage(image.get(), true, file("kv_masked.png"), ImageFormat::Png, packed));  // 32 bits: nothing packed
     EXPECT_TRUE(packed.empty());
     EXPECT_TRUE(unchanged());
 }
@@ -294,9 +294,9 @@ TEST_F(SaveImage, EveryFileCarriesTheCapturesResolution) {
         EXPECT_EQ(FreeImage_GetInfoHeader(image.get())->biXPelsPerMeter, pixelsPerMetre(dpi));
         EXPECT_EQ(FreeImage_GetInfoHeader(image.get())->biYPelsPerMeter, pixelsPerMetre(dpi));
         for (const bool masked : {false, true}) {
-            const struct { int type; const char* name; long x; int unit; } files[] = {
-                {1, "kv_dpi.png", pixelsPerMetre(dpi), 1}, {2, "kv_dpi.jpg", long(dpi), 1},
-                {3, "kv_dpi.bmp", pixelsPerMetre(dpi), 1}};
+            const struct { ImageFormat type; const char* name; long x; int unit; } files[] = {
+                {ImageFormat::Png, "kv_dpi.png", pixelsPerMetre(dpi), 1}, {ImageFormat::Jpeg, "kv_dpi.jpg", long(dpi), 1},
+                {ImageFormat::Bmp, "kv_dpi.bmp", pixelsPerMetre(dpi), 1}};
             for (const auto& f : files) {
                 SCOPED_TRACE(std::string(f.name) + " " + std::to_string(dpi) + (masked ? " masked" : ""));
                 ASSERT_TRUE(saveImage(image.get(), masked, file(f.name), f.type));
@@ -333,7 +333,7 @@ TEST_F(SaveImage, NumberedSaveNeverReplacesAFile) {
     file("kv_taken003.png");
     std::vector<std::string> offered{"kv_taken002.png", "kv_taken003.png"};
     PackedRows packed;
-    const std::string written = saveImageAs(image.get(), false, "kv_taken001.png", 1, packed, [&] {
+    const std::string written = saveImageAs(image.get(), false, "kv_taken001.png", ImageFormat::Png, packed, [&] {
         const std::string next = offered.front();
         offered.erase(offered.begin());
         return next;
@@ -344,23 +344,23 @@ TEST_F(SaveImage, NumberedSaveNeverReplacesAFile) {
     FiBitmapPtr back(FreeImage_Load(FIF_PNG, "kv_taken003.png", 0));
     ASSERT_TRUE(back);
     EXPECT_EQ(FreeImage_GetWidth(back.get()), 16u);
-    EXPECT_EQ(saveImageAs(image.get(), false, "kv_taken001.png", 1, packed, [] { return "kv_taken002.png"; }), "");
-    EXPECT_EQ(saveImageAs(image.get(), false, "kv_taken001.png", 1, packed, [] { return std::string(); }), "");
+    EXPECT_EQ(saveImageAs(image.get(), false, "kv_taken001.png", ImageFormat::Png, packed, [] { return "kv_taken002.png"; }), "");
+    EXPECT_EQ(saveImageAs(image.get(), false, "kv_taken001.png", ImageFormat::Png, packed, [] { return std::string(); }), "");
     EXPECT_EQ(contentOf("kv_taken002.png"), "keep");
     EXPECT_EQ(temporaryFiles(), before);
     // Named by the caller itself, the file replaces one of its name.
-    ASSERT_TRUE(saveImage(image.get(), false, "kv_taken001.png", 1));
+    ASSERT_TRUE(saveImage(image.get(), false, "kv_taken001.png", ImageFormat::Png));
     EXPECT_NE(contentOf("kv_taken001.png"), "keep");
     EXPECT_EQ(temporaryFiles(), before);
 }
 
 TEST_F(SaveImage, NoImageOrUnknownTypeWritesNothing) {
     FiBitmapPtr image = regionCapture();
-    EXPECT_FALSE(saveImage(nullptr, false, file("kv_none.png"), 1));
+    EXPECT_FALSE(saveImage(nullptr, false, file("kv_none.png"), ImageFormat::Png));
     EXPECT_FALSE(fileExists("kv_none.png"));
-    EXPECT_FALSE(saveImage(image.get(), false, file("kv_seven."), 7));
+    EXPECT_FALSE(saveImage(image.get(), false, file("kv_seven."), ImageFormat::None));
     EXPECT_FALSE(fileExists("kv_seven."));
-    EXPECT_FALSE(saveImage(image.get(), false, "no_such_folder_kv/x.png", 1));
+    EXPECT_FALSE(saveImage(image.get(), false, "no_such_folder_kv/x.png", ImageFormat::Png));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "capture/FileNaming.h"
-#include "settings/Settings.h"
+#include "capture/OutputOptions.h"
 #include "tests/support/Images.h"
 #include "tests/support/TestWindow.h"
 #include "tests/support/WinTestMain.h"
@@ -62,7 +62,7 @@ protected:
         m_owner = CreateWindowExA(0, "STATIC", "owner", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
         CreateDirectoryA(m_folder.c_str(), nullptr);
         for (const std::string& f : filesIn(m_folder)) DeleteFileA((m_folder + f).c_str());
-        m_settings.m_savePath = m_folder;
+        m_options.folder = m_folder;
     }
     void TearDown() override {
         for (const std::string& f : filesIn(m_folder)) DeleteFileA((m_folder + f).c_str());
@@ -75,7 +75,7 @@ protected:
     }
     HWND m_owner = nullptr;
     std::string m_folder = "kv_out\\";
-    Settings m_settings;
+    OutputOptions m_options;
 };
 
 TEST_F(Output, ClipboardGetsDibOfTheCapture) {
@@ -146,13 +146,13 @@ TEST_F(Output, SavesRegionWindowAsNumberedRgbaPng) {
     TestWindow window(300, 200, 120, 90, gradient, nullptr, "Bild: a/b");
     SetWindowRgn(window.hwnd(), CreateEllipticRgn(0, 0, 120, 90), TRUE);
     ASSERT_TRUE(window.waitShown(60, 45));
-    m_settings.m_saveToFile = true;
-    m_settings.m_copyToClipboard = false;
-    m_settings.m_useWndTitle = true;
+    m_options.save = true;
+    m_options.copy = false;
+    m_options.useTitle = true;
     for (int i = 0; i < 2; ++i) {
         ScreenCapture capture;
         capture.captureWindow(window.hwnd(), false);
-        deliverCapture(m_owner, window.hwnd(), m_settings, capture);
+        deliverCapture(m_owner, window.hwnd(), m_options, capture);
     }
     ASSERT_TRUE(fileExists(m_folder + "Bild_ a_b001.png"));
     ASSERT_TRUE(fileExists(m_folder + "Bild_ a_b002.png"));
@@ -167,13 +167,13 @@ TEST_F(Output, SavesRegionWindowAsNumberedRgbaPng) {
     // The same capture as JPEG drops the mask; a screen capture as PNG has no alpha.
     ScreenCapture capture;
     capture.captureWindow(window.hwnd(), false);
-    ASSERT_TRUE(capture.saveToFile(m_folder + "w.bmp", 2));
+    ASSERT_TRUE(capture.saveToFile(m_folder + "w.bmp", ImageFormat::Jpeg));
     FiBitmapPtr jpeg(FreeImage_Load(FIF_JPEG, (m_folder + "w.jpg").c_str(), 0));
     ASSERT_TRUE(jpeg);
     EXPECT_EQ(FreeImage_GetBPP(jpeg.get()), 24u);
     ScreenCapture screen;
     captureArea(screen);
-    ASSERT_TRUE(screen.saveToFile(m_folder + "s", 1));
+    ASSERT_TRUE(screen.saveToFile(m_folder + "s", ImageFormat::Png));
     FiBitmapPtr png(FreeImage_Load(FIF_PNG, (m_folder + "s.png").c_str(), 0));
     ASSERT_TRUE(png);
     EXPECT_EQ(FreeImage_GetBPP(png.get()), 24u);
@@ -185,23 +185,23 @@ TEST_F(Output, SavesRegionWindowAsNumberedRgbaPng) {
 TEST_F(Output, SavedCaptureIsReadBackUnchanged) {
     TestWindow window(0, 0, 200, 120, gradient);
     ASSERT_TRUE(window.waitShown(100, 60));
-    m_settings.m_saveToFile = true;
-    m_settings.m_copyToClipboard = true;
-    m_settings.m_fileType = 2;
+    m_options.save = true;
+    m_options.copy = true;
+    m_options.format = ImageFormat::Jpeg;
     ScreenCapture capture;
     captureArea(capture, 101, 50);  // 101: a last group of one pixel
     BYTE* bits = FreeImage_GetBits(capture.image());
     const size_t size = FreeImage_GetPitch(capture.image()) * 50;
     for (size_t i = 3; i < size; i += 4 * 7) bits[i] = BYTE(i);  // alpha as icons on a screen leave it
     const std::vector<BYTE> captured(bits, bits + size);
-    deliverCapture(m_owner, nullptr, m_settings, capture);
+    deliverCapture(m_owner, nullptr, m_options, capture);
     ASSERT_TRUE(fileExists(m_folder + "001.jpg"));
     const std::vector<unsigned char> dib = readClipboardElsewhere();
     ASSERT_EQ(dib.size(), 40 + size);
     std::vector<BYTE> opaque = captured;
     for (size_t i = 3; i < size; i += 4) opaque[i] = 255;
     EXPECT_TRUE(std::equal(opaque.begin(), opaque.end(), dib.begin() + 40));
-    ASSERT_TRUE(capture.saveToFile(m_folder + "again", 3));
+    ASSERT_TRUE(capture.saveToFile(m_folder + "again", ImageFormat::Bmp));
     EXPECT_EQ(FreeImage_GetBits(capture.image()), bits);
     EXPECT_TRUE(std::equal(captured.begin(), captured.end(), FreeImage_GetBits(capture.image())));
     FiBitmapPtr back(FreeImage_Load(FIF_BMP, (m_folder + "again.bmp").c_str(), 0));
@@ -236,11 +236,11 @@ TEST_F(Output, LockedFileIsNeverOverwritten) {
     DWORD written;
     WriteFile(file, "keep", 4, &written, nullptr);
     ASSERT_FALSE(fileExists(locked));  // exists, but cannot be opened for reading
-    m_settings.m_saveToFile = true;
-    m_settings.m_baseName = "shot";
+    m_options.save = true;
+    m_options.baseName = "shot";
     ScreenCapture capture;
     captureArea(capture);
-    deliverCapture(m_owner, nullptr, m_settings, capture);
+    deliverCapture(m_owner, nullptr, m_options, capture);
     CloseHandle(file);
     EXPECT_TRUE(fileExists(m_folder + "shot002.png"));
     EXPECT_EQ(contentOf(locked), "keep");
@@ -257,7 +257,7 @@ TEST_F(Output, ANameTakenMeanwhileGoesToTheNextNumber) {
     std::fputs("keep", out);
     std::fclose(out);
     std::string written;
-    ASSERT_TRUE(capture.saveToFile(taken, 1, [&] { return m_folder + "shot002.png"; }, &written));
+    ASSERT_TRUE(capture.saveToFile(taken, ImageFormat::Png, [&] { return m_folder + "shot002.png"; }, &written));
     EXPECT_EQ(written, m_folder + "shot002.png");
     std::vector<std::string> files = filesIn(m_folder);
     std::sort(files.begin(), files.end());
@@ -271,13 +271,13 @@ TEST_F(Output, ANameTakenMeanwhileGoesToTheNextNumber) {
 TEST_F(Output, FailedSaveStillCopiesToClipboard) {
     TestWindow window(300, 200, 80, 60, gradient);
     ASSERT_TRUE(window.waitShown(40, 30));
-    m_settings.m_saveToFile = true;
-    m_settings.m_copyToClipboard = true;
-    m_settings.m_savePath = "kv_no_such_folder\\";
+    m_options.save = true;
+    m_options.copy = true;
+    m_options.folder = "kv_no_such_folder\\";
     ScreenCapture capture;
     capture.captureWindow(window.hwnd(), false);
     const DWORD before = GetClipboardSequenceNumber();
-    deliverCapture(m_owner, window.hwnd(), m_settings, capture);
+    deliverCapture(m_owner, window.hwnd(), m_options, capture);
     EXPECT_NE(GetClipboardSequenceNumber(), before);
     EXPECT_EQ(readClipboardElsewhere().size(), 40u + 80 * 60 * 4);
     EXPECT_EQ(GetFileAttributesA("kv_no_such_folder"), INVALID_FILE_ATTRIBUTES);
@@ -287,12 +287,12 @@ TEST_F(Output, FailedSaveStillCopiesToClipboard) {
 TEST_F(Output, TitleWithQuotesAndTabIsSavedUnderTheCleanedName) {
     TestWindow window(300, 200, 80, 60, gradient, nullptr, "say \"cheese\"\tnow");
     ASSERT_TRUE(window.waitShown(40, 30));
-    m_settings.m_saveToFile = true;
-    m_settings.m_copyToClipboard = false;
-    m_settings.m_useWndTitle = true;
+    m_options.save = true;
+    m_options.copy = false;
+    m_options.useTitle = true;
     ScreenCapture capture;
     capture.captureWindow(window.hwnd(), false);
-    deliverCapture(m_owner, window.hwnd(), m_settings, capture);
+    deliverCapture(m_owner, window.hwnd(), m_options, capture);
     EXPECT_EQ(filesIn(m_folder), std::vector<std::string>{"say _cheese__now001.png"});
     FiBitmapPtr back(FreeImage_Load(FIF_PNG, (m_folder + "say _cheese__now001.png").c_str(), 0));
     ASSERT_TRUE(back);
@@ -302,26 +302,26 @@ TEST_F(Output, TitleWithQuotesAndTabIsSavedUnderTheCleanedName) {
     EXPECT_EQ(pixelAt(back.get(), 40, 30), (Bgra{GetBValue(expected), GetGValue(expected), GetRValue(expected), 255}));
 }
 
-TEST_F(Output, UnknownFileTypeWritesNothingAndProbesAgain) {
-    m_settings.m_saveToFile = true;
-    m_settings.m_copyToClipboard = false;
-    m_settings.m_fileType = 7;
+TEST_F(Output, NoFormatWritesNothingAndProbesAgain) {
+    m_options.save = true;
+    m_options.copy = false;
+    m_options.format = ImageFormat::None;
     for (int i = 0; i < 2; ++i) {
         ScreenCapture capture;
         captureArea(capture);
-        deliverCapture(m_owner, nullptr, m_settings, capture);
-        EXPECT_EQ(nextCapturePath(m_settings, nullptr), m_folder + "001.");
+        deliverCapture(m_owner, nullptr, m_options, capture);
+        EXPECT_EQ(nextCapturePath(m_options, nullptr), m_folder + "001.");
     }
     EXPECT_TRUE(filesIn(m_folder).empty());
 }
 
 TEST_F(Output, NothingHappensWithBothOutputsOff) {
-    m_settings.m_saveToFile = false;
-    m_settings.m_copyToClipboard = false;
+    m_options.save = false;
+    m_options.copy = false;
     ScreenCapture capture;
     captureArea(capture);
     const DWORD before = GetClipboardSequenceNumber();
-    deliverCapture(m_owner, nullptr, m_settings, capture);
+    deliverCapture(m_owner, nullptr, m_options, capture);
     EXPECT_EQ(GetClipboardSequenceNumber(), before);
     EXPECT_TRUE(filesIn(m_folder).empty());
 }
