@@ -17,9 +17,13 @@ bool nameTaken(const std::string& path);
 // can be made there.
 std::string temporaryFileBeside(const std::string& path);
 
+// What became of a rename: Busy when another program holds the file open without letting it be
+// renamed (a virus scanner, the search indexer, a sync client), which passes.
+enum class MoveResult { Moved, Failed, Busy };
+
 // Renames the file to `to` in the same folder. Without `replace` a file of that name is never
-// replaced: false when `to` is taken; also false when the rename fails.
-bool moveFile(const std::string& from, const std::string& to, bool replace);
+// replaced: Failed when `to` is taken.
+MoveResult moveFile(const std::string& from, const std::string& to, bool replace);
 
 bool removeFile(const std::string& path);
 

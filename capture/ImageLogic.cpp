@@ -1,10 +1,12 @@
 #include "ImageLogic.h"
 
 #include <cassert>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
 #include <vector>
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -164,17 +166,49 @@ bool writePacked(FIBITMAP* image, FREE_IMAGE_FORMAT format, const std::string& p
     return writeImageFile(format, view.get(), path);
 }
 
+ClosedFileHook closedFileHook;
+
+// Scanners, indexers and sync clients open a new file the moment it is closed, often without
+// letting it be renamed, and let go again after a moment: the move waits for them up to a second.
+MoveResult moveWhenFree(const std::string& from, const std::string& to, bool replace) {
+    using namespace std::chrono;
+    constexpr milliseconds kRetry(50), kPatience(1000);
+    const auto start = steady_clock::now();
+    for (;;) {
+        const MoveResult result = moveFile(from, to, replace);
+        if (result != MoveResult::Busy || steady_clock::now() - start >= kPatience) return result;
+        std::this_thread::sleep_for(kRetry);
+    }
+}
+
 // The finished file under its name; with nextName never over another file, but under the next free
 // name while names are taken. "" when it cannot be placed.
 std::string placeFile(const std::string& temporary, std::string target, const NextName& nextName) {
-    if (!nextName) return moveFile(temporary, target, true) ? target : std::string();
+    if (closedFileHook) closedFileHook(temporary);
+    if (!nextName) return moveWhenFree(temporary, target, true) == MoveResult::Moved ? target : std::string();
     constexpr int kMaxTries = 100;  // each try follows another program taking the name just found
     for (int tries = 0; tries < kMaxTries && !target.empty(); ++tries) {
-        if (moveFile(temporary, target, false)) return target;
-        if (!nameTaken(target)) break;
+        const MoveResult result = moveWhenFree(temporary, target, false);
+        if (result == MoveResult::Moved) return target;
+        if (result == MoveResult::Busy || !nameTaken(target)) break;
         target = nextName();
     }
     return std::string();
+}
+
+// Temporary files that could not be removed when their save gave up, because a scanner still held
+// them: removed by a later save, once it has let go.
+std::vector<std::string> leftovers;
+
+void removeTemporary(const std::string& temporary) {
+    if (!removeFile(temporary) && nameTaken(temporary)) leftovers.push_back(temporary);
+}
+
+void removeLeftovers() {
+    std::vector<std::string> still;
+    for (const std::string& path : leftovers)
+        if (!removeFile(path) && nameTaken(path)) still.push_back(path);
+    leftovers.swap(still);
 }
 
 }  // namespace
@@ -218,6 +252,10 @@ void copyOpaque(BYTE* destination, const BYTE* source, size_t pixels) {
     copyOpaqueWords(destination, source, pixels);
 }
 
+void setClosedFileHook(ClosedFileHook hook) {
+    closedFileHook = std::move(hook);
+}
+
 bool saveImage(FIBITMAP* image, bool hasAlpha, const std::string& path, ImageFormat format) {
     PackedRows packed;  // restores the image on the way out
     return saveImage(image, hasAlpha, path, format, packed);
@@ -230,6 +268,7 @@ bool saveImage(FIBITMAP* image, bool hasAlpha, const std::string& path, ImageFor
 std::string saveImageAs(FIBITMAP* image, bool hasAlpha, const std::string& path, ImageFormat imageFormat,
                         PackedRows& packed, const NextName& nextName) {
     packed.restore();
+    if (!leftovers.empty()) removeLeftovers();
     if (!image) return std::string();
     const FileFormat* fileFormat = fileFormatOf(imageFormat);
     if (!fileFormat) return std::string();
@@ -255,6 +294,6 @@ std::string saveImageAs(FIBITMAP* image, bool hasAlpha, const std::string& path,
         return name.empty() ? name : finalSavePath(name, imageFormat);
     };
     const std::string placed = written ? placeFile(temporary, target, next) : std::string();
-    if (placed.empty()) removeFile(temporary);
+    if (placed.empty()) removeTemporary(temporary);
     return placed;
 }

@@ -52,6 +52,12 @@ bool saveImage(FIBITMAP* image, bool hasAlpha, const std::string& path, ImageFor
 // holds one), for an owner that restores it before anything reads the image, or frees it unread.
 bool saveImage(FIBITMAP* image, bool hasAlpha, const std::string& path, ImageFormat format, PackedRows& packed);
 
+// Called with the path of each complete temporary file of a save once it is closed, right before it
+// is moved to its name: the moment at which scanners and indexers open a new file (a test plays
+// one there). None by default.
+using ClosedFileHook = std::function<void(const std::string& temporary)>;
+void setClosedFileHook(ClosedFileHook hook);
+
 // Another name for a finished file whose name was taken meanwhile (the next free number); "" gives up.
 using NextName = std::function<std::string()>;
 

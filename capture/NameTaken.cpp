@@ -24,8 +24,10 @@ std::string temporaryFileBeside(const std::string& path) {
     return name;
 }
 
-bool moveFile(const std::string& from, const std::string& to, bool replace) {
-    return MoveFileExA(from.c_str(), to.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0) != FALSE;
+MoveResult moveFile(const std::string& from, const std::string& to, bool replace) {
+    if (MoveFileExA(from.c_str(), to.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0)) return MoveResult::Moved;
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ? MoveResult::Busy : MoveResult::Failed;
 }
 
 bool removeFile(const std::string& path) {
@@ -47,6 +49,7 @@ std::vector<std::string> pathsStartingWith(const std::string& pathPrefix) {
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -74,12 +77,12 @@ std::string temporaryFileBeside(const std::string& path) {
     return name;
 }
 
-bool moveFile(const std::string& from, const std::string& to, bool replace) {
-    if (replace) return std::rename(from.c_str(), to.c_str()) == 0;
+MoveResult moveFile(const std::string& from, const std::string& to, bool replace) {
     // rename() would replace; a second link fails when the name is taken.
-    if (link(from.c_str(), to.c_str()) != 0) return false;
-    unlink(from.c_str());
-    return true;
+    const bool moved = replace ? std::rename(from.c_str(), to.c_str()) == 0 : link(from.c_str(), to.c_str()) == 0;
+    if (!moved) return errno == EBUSY ? MoveResult::Busy : MoveResult::Failed;
+    if (!replace) unlink(from.c_str());
+    return MoveResult::Moved;
 }
 
 bool removeFile(const std::string& path) {

@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "capture/FileNaming.h"
+#include "capture/ImageLogic.h"
 #include "capture/OutputOptions.h"
 #include "tests/support/Images.h"
 #include "tests/support/TestWindow.h"
@@ -55,6 +58,37 @@ std::string contentOf(const std::string& path) {
     std::fclose(in);
     return std::string(content, length);
 }
+
+// Plays a virus scanner: opens each finished temporary file of a save the moment it is closed, with
+// share mode 0 (no one else may open, rename or delete it meanwhile), and lets go after `holdMs`.
+class Scanner {
+public:
+    explicit Scanner(DWORD holdMs) : m_holdMs(holdMs) {
+        setClosedFileHook([this](const std::string& path) { hold(path); });
+    }
+    ~Scanner() { letGo(); }
+    int held() const { return m_held; }
+    // Opens no more files; back once every file it opened is closed again.
+    void letGo() {
+        setClosedFileHook({});
+        for (std::thread& t : m_holders) t.join();
+        m_holders.clear();
+    }
+
+private:
+    void hold(const std::string& path) {
+        const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return;
+        ++m_held;
+        m_holders.emplace_back([file, holdMs = m_holdMs] {
+            Sleep(holdMs);  // the scanner's own pace
+            CloseHandle(file);
+        });
+    }
+    DWORD m_holdMs;
+    int m_held = 0;
+    std::vector<std::thread> m_holders;
+};
 
 class Output : public ::testing::Test {
 protected:
@@ -266,6 +300,58 @@ TEST_F(Output, ANameTakenMeanwhileGoesToTheNextNumber) {
     ASSERT_TRUE(back);
     EXPECT_EQ(FreeImage_GetWidth(back.get()), 100u);
     EXPECT_EQ(contentOf(taken), "keep");
+}
+
+// A scanner that holds the new file for a moment delays the move onto its name, and the capture
+// lands there; nothing is left beside it.
+TEST_F(Output, AScannerHoldingTheNewFileForAMomentDelaysTheSave) {
+    m_options.save = true;
+    m_options.copy = false;
+    ScreenCapture capture;
+    captureArea(capture);
+    Scanner scanner(200);
+    const DWORD start = GetTickCount();
+    const Delivery delivery = deliverCapture(m_owner, nullptr, m_options, capture);
+    const DWORD took = GetTickCount() - start;
+    EXPECT_EQ(scanner.held(), 1);
+    EXPECT_TRUE(delivery.saved);
+    EXPECT_EQ(delivery.path, m_folder + "001.png");
+    EXPECT_GE(took, 180u);  // it waited for the scanner
+    EXPECT_LT(took, 1000u);
+    scanner.letGo();
+    EXPECT_EQ(filesIn(m_folder), std::vector<std::string>{"001.png"});
+    FiBitmapPtr back(FreeImage_Load(FIF_PNG, (m_folder + "001.png").c_str(), 0));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(FreeImage_GetWidth(back.get()), 100u);
+}
+
+// Held past the second that the save waits: the capture is reported lost (it survives on the
+// clipboard), no file has a capture's name, and the temporary file, which no one may delete while
+// the scanner holds it, goes with the next save.
+TEST_F(Output, AScannerHoldingTheNewFileTooLongIsReportedAndLeavesNothing) {
+    m_options.save = true;
+    m_options.copy = true;
+    const LostCaptureTexts texts{"Nicht gespeichert: ", "In der Zwischenablage.", "Nicht kopiert.", "Gespeichert: "};
+    ScreenCapture capture;
+    captureArea(capture);
+    Scanner scanner(2000);
+    const DWORD start = GetTickCount();
+    const Delivery delivery = deliverCapture(m_owner, nullptr, m_options, capture);
+    const DWORD took = GetTickCount() - start;
+    EXPECT_EQ(scanner.held(), 1);
+    EXPECT_FALSE(delivery.saved);
+    EXPECT_TRUE(delivery.copied);
+    EXPECT_GE(took, 980u);
+    EXPECT_LT(took, 1900u);
+    EXPECT_EQ(lostCaptureNotice(delivery, texts), "Nicht gespeichert: " + m_folder + "001.png\nIn der Zwischenablage.");
+    EXPECT_FALSE(nameTaken(m_folder + "001.png"));
+    scanner.letGo();
+    for (const std::string& f : filesIn(m_folder)) EXPECT_EQ(f.substr(0, 3) + f.substr(f.size() - 4), "klv.tmp") << f;
+
+    ScreenCapture next;
+    captureArea(next);
+    EXPECT_TRUE(deliverCapture(m_owner, nullptr, m_options, next).saved);
+    EXPECT_EQ(filesIn(m_folder), std::vector<std::string>{"001.png"});
 }
 
 TEST_F(Output, FailedSaveStillCopiesToClipboard) {
