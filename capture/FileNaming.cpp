@@ -41,6 +41,9 @@ std::string nextCapturePath(const OutputOptions& options, const std::string* win
         stem = options.baseName;
     std::unordered_set<std::string> listed;
     if (!taken) {
+        // Mostly the first number is free: one probe answers, and the folder is listed only when not.
+        const std::string first = numberedPath(folder, stem, 1, extension);
+        if (!nameTaken(first)) return first;
         const std::vector<std::string> paths = pathsStartingWith(folder + stem);
         listed.insert(paths.begin(), paths.end());
     }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "../handles/Owned.h"
+
 struct OutputOptions;
 
 // True when the file can be opened for reading (closed again at once).
@@ -13,9 +15,13 @@ bool fileExists(const std::string& path);
 bool nameTaken(const std::string& path);
 
 // A new, empty file of a unique name ending in ".tmp" in the folder of the path (the current
-// directory when it names none), which the numbering never mistakes for a capture; "" when none
-// can be made there.
-std::string temporaryFileBeside(const std::string& path);
+// directory when it names none), which the numbering never mistakes for a capture, open for
+// writing from its creation on; no path and no file when none can be made there.
+struct TemporaryFile {
+    std::string path;
+    StdFile file;
+};
+TemporaryFile createTemporaryBeside(const std::string& path);
 
 // What became of a rename: Busy when another program holds the file open without letting it be
 // renamed (a virus scanner, the search indexer, a sync client), which passes.
@@ -41,7 +47,8 @@ std::string numberedPath(const std::string& folder, const std::string& stem, uns
 using NameProbe = std::function<bool(const std::string&)>;
 
 // First free numbered path for a capture. windowTitle is null for screen and region captures.
-// Without a probe, one listing of the folder answers for the names it shows, and nameTaken
-// only for the others: the same lowest free number, without a probe per taken number.
+// Without a probe, nameTaken answers for the first number; once that is taken, one listing of the
+// folder answers for the names it shows, and nameTaken only for the others: the same lowest free
+// number, without a probe per taken number.
 std::string nextCapturePath(const OutputOptions& options, const std::string* windowTitle,
                             const NameProbe& taken = {});

@@ -1,5 +1,6 @@
 #include "ImageLogic.h"
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <cstdio>
@@ -144,27 +145,104 @@ long DLL_CALLCONV tellInFile(fi_handle file) {
 
 // FreeImage_Save closes its file without looking: a write that fails only as the last buffer goes
 // out (a full disk) would count as written.
-bool writeImageFile(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap, const std::string& path) {
-    StdFile file(std::fopen(path.c_str(), "w+b"));
-    if (!file) return false;
+bool writeThrough(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap, FreeImageIO io, fi_handle handle, StdFile& file) {
     std::setvbuf(file.get(), nullptr, _IOFBF, 1 << 16);  // fewer, larger writes than the default 4 KiB
-    FreeImageIO io{readFromFile, writeToFile, seekInFile, tellInFile};
-    const bool saved = FreeImage_SaveToHandle(format, bitmap, &io, static_cast<fi_handle>(file.get()), 0) != FALSE;
+    const bool saved = FreeImage_SaveToHandle(format, bitmap, &io, handle, 0) != FALSE;
     const bool flushed = std::fflush(file.get()) == 0 && !std::ferror(file.get());
     return file.close() && saved && flushed;
 }
 
-// Writes the packed bits through a 24-bit header over them.
-bool writePacked(FIBITMAP* image, FREE_IMAGE_FORMAT format, const std::string& path) {
+// A 24-bit header over the 32-bit image's own memory, with the image's resolution and tags as a
+// converted copy gets them; unloading it leaves the bits to the image.
+FiBitmapPtr view24(FIBITMAP* image) {
     const unsigned width = FreeImage_GetWidth(image), height = FreeImage_GetHeight(image);
-    // A header over the image's own bits: unloading it leaves the bits to the image.
     FiBitmapPtr view(FreeImage_ConvertFromRawBitsEx(FALSE, FreeImage_GetBits(image), FIT_BITMAP, int(width),
                                                     int(height), int(pitch24(width)), 24, FI_RGBA_RED_MASK,
                                                     FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE));
-    if (!view) return false;
-    FreeImage_CloneMetadata(view.get(), image);  // resolution and tags, as a converted copy gets them
-    return writeImageFile(format, view.get(), path);
+    if (view) FreeImage_CloneMetadata(view.get(), image);
+    return view;
 }
+
+// The library writes a 24-bit BMP's rows in one piece straight from the bitmap's memory and never
+// reads them. Over a 32-bit image, that memory is where the library believes the 24-bit rows lie:
+// each write from it becomes those rows, converted from the 32-bit ones a stretch at a time.
+class ConvertingWriter {
+public:
+    ConvertingWriter(FIBITMAP* image, std::FILE* file)
+        : m_file(file),
+          m_rows(FreeImage_GetBits(image)),
+          m_width(FreeImage_GetWidth(image)),
+          m_height(FreeImage_GetHeight(image)),
+          m_pitch32(FreeImage_GetPitch(image)),
+          m_pitch24(pitch24(m_width)),
+          m_rowsPerStretch(std::max<size_t>(1, kStretch / m_pitch24)) {}
+
+    bool ready() {
+        m_stretch.reset(new (std::nothrow) BYTE[m_rowsPerStretch * m_pitch24]);
+        return m_stretch != nullptr;
+    }
+
+    static unsigned DLL_CALLCONV write(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+        return static_cast<ConvertingWriter*>(handle)->write(static_cast<const BYTE*>(buffer), size, count);
+    }
+    static int DLL_CALLCONV seek(fi_handle handle, long offset, int origin) {
+        return std::fseek(static_cast<ConvertingWriter*>(handle)->m_file, offset, origin);
+    }
+    static long DLL_CALLCONV tell(fi_handle handle) { return std::ftell(static_cast<ConvertingWriter*>(handle)->m_file); }
+
+private:
+    // Past the stdio buffer, so that each stretch goes out in one write of its own.
+    static constexpr size_t kStretch = 256 * 1024;
+
+    unsigned write(const BYTE* from, unsigned size, unsigned count) {
+        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(from), rows = reinterpret_cast<std::uintptr_t>(m_rows);
+        const size_t bytes = size_t(size) * count, block = m_pitch24 * m_height;
+        if (start < rows || start >= rows + block)  // the file's headers
+            return unsigned(std::fwrite(from, size, count, m_file));
+        size_t offset = start - rows;
+        const size_t end = offset + bytes;
+        if (end > block) return 0;
+        while (offset < end) {
+            const size_t y = offset / m_pitch24, n = std::min(m_rowsPerStretch, m_height - y);
+            for (size_t i = 0; i < n; ++i) packRowTo(m_rows + (y + i) * m_pitch32, &m_stretch[i * m_pitch24], m_width);
+            const size_t skip = offset - y * m_pitch24, length = std::min(n * m_pitch24 - skip, end - offset);
+            if (std::fwrite(&m_stretch[skip], 1, length, m_file) != length) return 0;
+            offset += length;
+        }
+        return count;
+    }
+
+    std::FILE* m_file;
+    const BYTE* m_rows;
+    unsigned m_width;
+    size_t m_height, m_pitch32, m_pitch24, m_rowsPerStretch;
+    std::unique_ptr<BYTE[]> m_stretch;  // a few rows converted
+};
+
+}  // namespace
+
+bool writeImageFile(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap, StdFile file) {
+    if (!file) return false;
+    return writeThrough(format, bitmap, FreeImageIO{readFromFile, writeToFile, seekInFile, tellInFile},
+                        static_cast<fi_handle>(file.get()), file);
+}
+
+bool writePacked(FIBITMAP* image, FREE_IMAGE_FORMAT format, StdFile file) {
+    FiBitmapPtr view = view24(image);
+    return view && writeImageFile(format, view.get(), std::move(file));
+}
+
+bool writeBmpFrom32(FIBITMAP* image, StdFile file) {
+    if (!file || FreeImage_GetBPP(image) != 32) return false;
+    FiBitmapPtr view = view24(image);
+    ConvertingWriter writer(image, file.get());
+    if (!view || !writer.ready()) return false;
+    return writeThrough(FIF_BMP, view.get(),
+                        FreeImageIO{readFromFile, ConvertingWriter::write, ConvertingWriter::seek, ConvertingWriter::tell},
+                        static_cast<fi_handle>(&writer), file);
+}
+
+namespace {
 
 ClosedFileHook closedFileHook;
 
@@ -274,26 +352,31 @@ std::string saveImageAs(FIBITMAP* image, bool hasAlpha, const std::string& path,
     if (!fileFormat) return std::string();
     const FREE_IMAGE_FORMAT format = fileFormat->libraryFormat;
     const std::string target = finalSavePath(path, imageFormat);
-    const std::string temporary = temporaryFileBeside(target);
-    if (temporary.empty()) return std::string();
+    TemporaryFile temporary = createTemporaryBeside(target);
+    if (!temporary.file) return std::string();
     const bool keepAlpha = hasAlpha && imageFormat != ImageFormat::Jpeg;
+    const bool is32 = FreeImage_GetBPP(image) == 32;
     bool written;
     // A 32-bit image keeping its mask is written as it is: a converted copy would hold the same bytes.
-    if (keepAlpha && FreeImage_GetBPP(image) == 32) {
-        written = writeImageFile(format, image, temporary);
+    if (keepAlpha && is32) {
+        written = writeImageFile(format, image, std::move(temporary.file));
+    } else if (!keepAlpha && is32 && format == FIF_BMP) {
+        // Converted as it goes out, the image untouched.
+        written = writeBmpFrom32(image, std::move(temporary.file));
     } else if (!keepAlpha && packed.pack(image)) {
         // Without a 24-bit copy, whose fresh memory costs more than the conversion itself.
-        written = writePacked(image, format, temporary);
+        written = writePacked(image, format, std::move(temporary.file));
     } else {
         FiBitmapPtr copy(keepAlpha ? FreeImage_ConvertTo32Bits(image) : FreeImage_ConvertTo24Bits(image));
-        written = copy && writeImageFile(format, copy.get(), temporary);
+        written = copy && writeImageFile(format, copy.get(), std::move(temporary.file));
     }
+    temporary.file.close();  // where no write took it: a file still open could not be removed
     NextName next;
     if (nextName) next = [&]() -> std::string {
         const std::string name = nextName();
         return name.empty() ? name : finalSavePath(name, imageFormat);
     };
-    const std::string placed = written ? placeFile(temporary, target, next) : std::string();
-    if (placed.empty()) removeTemporary(temporary);
+    const std::string placed = written ? placeFile(temporary.path, target, next) : std::string();
+    if (placed.empty()) removeTemporary(temporary.path);
     return placed;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../handles/FreeImageHandle.h"
+#include "../handles/Owned.h"
 #include "ImageFormat.h"
 #include "PackedRows.h"
 
@@ -51,6 +52,13 @@ bool saveImage(FIBITMAP* image, bool hasAlpha, const std::string& path, ImageFor
 // The same, except that a 24-bit file may leave the image packed in `packed` (restored first if it
 // holds one), for an owner that restores it before anything reads the image, or frees it unread.
 bool saveImage(FIBITMAP* image, bool hasAlpha, const std::string& path, ImageFormat format, PackedRows& packed);
+
+// The writes of a save, each on its own for the bench; each closes the file, and is false also when
+// the close fails (a full disk). writeImageFile: the bitmap as it is; writePacked: an image whose
+// rows are packed to 24 bits; writeBmpFrom32: a 32-bit image as a 24-bit BMP, left untouched.
+bool writeImageFile(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap, StdFile file);
+bool writePacked(FIBITMAP* image, FREE_IMAGE_FORMAT format, StdFile file);
+bool writeBmpFrom32(FIBITMAP* image, StdFile file);
 
 // Called with the path of each complete temporary file of a save once it is closed, right before it
 // is moved to its name: the moment at which scanners and indexers open a new file (a test plays

@@ -11,17 +11,43 @@ std::string folderOf(const std::string& pathPrefix) {
 }  // namespace
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
 #include "../handles/Win32Handles.h"
 
 bool nameTaken(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::string temporaryFileBeside(const std::string& path) {
+TemporaryFile createTemporaryBeside(const std::string& path) {
     const std::string folder = folderOf(path);
-    char name[MAX_PATH];
-    if (!GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "klv", 0, name)) return std::string();
-    return name;
+    // Made and written through one handle: a second open would cost as much again, and a scanner
+    // could take the empty file in between.
+    const DWORD start = GetTickCount();
+    for (DWORD n = 0; n < 0x10000; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "klv%lx.tmp", static_cast<unsigned long>((start + n) & 0xFFFF));
+        TemporaryFile temporary{folder + name, StdFile()};
+        const HANDLE handle = CreateFileA(temporary.path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW, 0, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS) continue;
+            break;
+        }
+        const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+        if (descriptor < 0) CloseHandle(handle);
+        else temporary.file.reset(_fdopen(descriptor, "w+b"));
+        if (!temporary.file) {
+            if (descriptor >= 0) _close(descriptor);
+            DeleteFileA(temporary.path.c_str());
+            break;
+        }
+        return temporary;
+    }
+    return TemporaryFile{};
 }
 
 MoveResult moveFile(const std::string& from, const std::string& to, bool replace) {
@@ -69,12 +95,17 @@ bool nameTaken(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
-std::string temporaryFileBeside(const std::string& path) {
-    std::string name = folderOf(path) + "klvXXXXXX.tmp";
-    const int fd = mkstemps(&name[0], 4);
-    if (fd < 0) return std::string();
-    close(fd);
-    return name;
+TemporaryFile createTemporaryBeside(const std::string& path) {
+    TemporaryFile temporary{folderOf(path) + "klvXXXXXX.tmp", StdFile()};
+    const int fd = mkstemps(&temporary.path[0], 4);
+    if (fd < 0) return TemporaryFile{};
+    temporary.file.reset(fdopen(fd, "w+b"));
+    if (!temporary.file) {
+        close(fd);
+        unlink(temporary.path.c_str());
+        return TemporaryFile{};
+    }
+    return temporary;
 }
 
 MoveResult moveFile(const std::string& from, const std::string& to, bool replace) {

@@ -219,7 +219,7 @@ TEST_F(SaveImage, TwentyFourBitFilesAreThoseOfAConvertedCopy) {
         {37, 20, Alpha::Uniform},     {37, 20, Alpha::EveryPixel}, {1, 1, Alpha::EveryPixel},
         {2, 3, Alpha::LastPixelOnly}, {6, 4, Alpha::LastPixelOnly}, {7, 5, Alpha::LastPixelOnly},
         {16, 9, Alpha::LastPixelOnly}, {38, 7, Alpha::PerRow},    {39, 11, Alpha::SomeRows},
-        {40, 6, Alpha::SomeRows}};
+        {40, 6, Alpha::SomeRows},     {37, 5000, Alpha::SomeRows}};  // a BMP of several stretches
     const struct { ImageFormat type; FREE_IMAGE_FORMAT format; const char* ext; } formats[] = {
         {ImageFormat::Png, FIF_PNG, "png"}, {ImageFormat::Jpeg, FIF_JPEG, "jpg"}, {ImageFormat::Bmp, FIF_BMP, "bmp"}};
     for (const auto& shape : shapes) {
@@ -257,12 +257,12 @@ TEST_F(SaveImage, PackedImageIsRestoredBeforeItIsReadAgain) {
     const auto unchanged = [&] { return std::memcmp(FreeImage_GetBits(image.get()), FreeImage_GetBits(before.get()), size) == 0; };
     {
         PackedRows packed;
-        ASSERT_TRUE(saveImage(image.get(), false, file("kv_packed1.bmp"), ImageFormat::Bmp, packed));
+        ASSERT_TRUE(saveImage(image.get(), false, file("kv_packed1.png"), ImageFormat::Png, packed));
         EXPECT_FALSE(packed.empty());
         EXPECT_FALSE(unchanged());  // the rows are 24-bit now
-        ASSERT_TRUE(saveImage(image.get(), false, file("kv_packed2.bmp"), ImageFormat::Bmp, packed));
+        ASSERT_TRUE(saveImage(image.get(), false, file("kv_packed2.png"), ImageFormat::Png, packed));
         EXPECT_FALSE(packed.empty());
-        EXPECT_EQ(bytes("kv_packed1.bmp"), bytes("kv_packed2.bmp"));
+        EXPECT_EQ(bytes("kv_packed1.png"), bytes("kv_packed2.png"));
         packed.restore();
         EXPECT_TRUE(packed.empty());
         EXPECT_TRUE(unchanged());
@@ -272,6 +272,9 @@ TEST_F(SaveImage, PackedImageIsRestoredBeforeItIsReadAgain) {
     EXPECT_TRUE(unchanged());
     PackedRows packed;
     ASSERT_TRUE(saveImage(image.get(), true, file("kv_masked.png"), ImageFormat::Png, packed));  // 32 bits: nothing packed
+    EXPECT_TRUE(packed.empty());
+    EXPECT_TRUE(unchanged());
+    ASSERT_TRUE(saveImage(image.get(), false, file("kv_converted.bmp"), ImageFormat::Bmp, packed));  // converted as written
     EXPECT_TRUE(packed.empty());
     EXPECT_TRUE(unchanged());
 }
