@@ -52,16 +52,18 @@ private:
     int m_height;
 };
 
-// The one place that ties a format to the library's and to its extension.
+// The one place that ties a format to the library's, its save flags and its extension.
 struct FileFormat {
     ImageFormat format;
     FREE_IMAGE_FORMAT libraryFormat;
+    int saveFlags;
     const char* extension;
 };
 constexpr FileFormat kFileFormats[] = {
-    {ImageFormat::Png, FIF_PNG, "png"},
-    {ImageFormat::Jpeg, FIF_JPEG, "jpg"},
-    {ImageFormat::Bmp, FIF_BMP, "bmp"},
+    {ImageFormat::Png, FIF_PNG, PNG_DEFAULT, "png"},
+    // The library's default, quality 75 with the colours at half resolution, gives text coloured fringes.
+    {ImageFormat::Jpeg, FIF_JPEG, 90 | JPEG_SUBSAMPLING_444, "jpg"},
+    {ImageFormat::Bmp, FIF_BMP, BMP_DEFAULT, "bmp"},
 };
 
 // Null for None.
@@ -69,6 +71,12 @@ const FileFormat* fileFormatOf(ImageFormat format) {
     for (const FileFormat& f : kFileFormats)
         if (f.format == format) return &f;
     return nullptr;
+}
+
+int saveFlagsOf(FREE_IMAGE_FORMAT libraryFormat) {
+    for (const FileFormat& f : kFileFormats)
+        if (f.libraryFormat == libraryFormat) return f.saveFlags;
+    return 0;
 }
 
 }  // namespace
@@ -114,6 +122,11 @@ void setResolution(FIBITMAP* image, unsigned dpi) {
     FreeImage_SetDotsPerMeterY(image, unsigned(pixelsPerMetre(dpi)));
 }
 
+int librarySaveFlags(ImageFormat format) {
+    const FileFormat* f = fileFormatOf(format);
+    return f ? f->saveFlags : 0;
+}
+
 std::string fileExtension(ImageFormat format) {
     const FileFormat* f = fileFormatOf(format);
     return f ? f->extension : "";
@@ -147,7 +160,7 @@ long DLL_CALLCONV tellInFile(fi_handle file) {
 // out (a full disk) would count as written.
 bool writeThrough(FREE_IMAGE_FORMAT format, FIBITMAP* bitmap, FreeImageIO io, fi_handle handle, StdFile& file) {
     std::setvbuf(file.get(), nullptr, _IOFBF, 1 << 16);  // fewer, larger writes than the default 4 KiB
-    const bool saved = FreeImage_SaveToHandle(format, bitmap, &io, handle, 0) != FALSE;
+    const bool saved = FreeImage_SaveToHandle(format, bitmap, &io, handle, saveFlagsOf(format)) != FALSE;
     const bool flushed = std::fflush(file.get()) == 0 && !std::ferror(file.get());
     return file.close() && saved && flushed;
 }

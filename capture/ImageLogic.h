@@ -36,6 +36,10 @@ std::int32_t pixelsPerMetre(unsigned dpi);
 // The resolution that the clipboard block's header and every file carry, in both directions.
 void setResolution(FIBITMAP* image, unsigned dpi);
 
+// The flags that the library's save is given for the format: JPEG at quality 90 without chroma
+// subsampling, the others at the library's defaults.
+int librarySaveFlags(ImageFormat format);
+
 // The format's extension, empty for None.
 std::string fileExtension(ImageFormat format);
 

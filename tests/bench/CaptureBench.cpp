@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
         const Format& f = kFormats[i];
         const std::string alone = empty + "alone." + f.extension;
         saveSteps.push_back([&, f, alone] {
-            FreeImage_Save(f.format, rgb.get(), alone.c_str(), 0);
+            FreeImage_Save(f.format, rgb.get(), alone.c_str(), librarySaveFlags(f.imageFormat));  // as a save asks
             DeleteFileA(alone.c_str());
         });
         const std::string* folders[] = {&empty, &fullFolders[i]};

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -220,8 +222,10 @@ TEST_F(SaveImage, TwentyFourBitFilesAreThoseOfAConvertedCopy) {
         {2, 3, Alpha::LastPixelOnly}, {6, 4, Alpha::LastPixelOnly}, {7, 5, Alpha::LastPixelOnly},
         {16, 9, Alpha::LastPixelOnly}, {38, 7, Alpha::PerRow},    {39, 11, Alpha::SomeRows},
         {40, 6, Alpha::SomeRows},     {37, 5000, Alpha::SomeRows}};  // a BMP of several stretches
-    const struct { ImageFormat type; FREE_IMAGE_FORMAT format; const char* ext; } formats[] = {
-        {ImageFormat::Png, FIF_PNG, "png"}, {ImageFormat::Jpeg, FIF_JPEG, "jpg"}, {ImageFormat::Bmp, FIF_BMP, "bmp"}};
+    const struct { ImageFormat type; FREE_IMAGE_FORMAT format; const char* ext; int flags; } formats[] = {
+        {ImageFormat::Png, FIF_PNG, "png", 0},
+        {ImageFormat::Jpeg, FIF_JPEG, "jpg", 90 | JPEG_SUBSAMPLING_444},  // for screenshots' text
+        {ImageFormat::Bmp, FIF_BMP, "bmp", 0}};
     for (const auto& shape : shapes) {
         FiBitmapPtr image = makeImage32(shape.w, shape.h, [&](unsigned x, unsigned y) {
             return Bgra{uint8_t(7 * x + y), uint8_t(13 * y), uint8_t(x * y), alphaOf(shape.alpha, x, y, shape.w)};
@@ -233,7 +237,7 @@ TEST_F(SaveImage, TwentyFourBitFilesAreThoseOfAConvertedCopy) {
             const std::string written = file(std::string("kv_written.") + f.ext), copied = file(std::string("kv_copied.") + f.ext);
             ASSERT_TRUE(saveImage(image.get(), false, written, f.type));
             FiBitmapPtr copy(FreeImage_ConvertTo24Bits(image.get()));
-            ASSERT_TRUE(FreeImage_Save(f.format, copy.get(), copied.c_str(), 0));
+            ASSERT_TRUE(FreeImage_Save(f.format, copy.get(), copied.c_str(), f.flags));
             EXPECT_FALSE(bytes(written).empty());
             EXPECT_EQ(bytes(written), bytes(copied));
             EXPECT_EQ(std::memcmp(FreeImage_GetBits(image.get()), FreeImage_GetBits(before.get()),
@@ -355,6 +359,68 @@ TEST_F(SaveImage, NumberedSaveNeverReplacesAFile) {
     ASSERT_TRUE(saveImage(image.get(), false, "kv_taken001.png", ImageFormat::Png));
     EXPECT_NE(contentOf("kv_taken001.png"), "keep");
     EXPECT_EQ(temporaryFiles(), before);
+}
+
+// What a JPEG's header says of its making: each component's sampling factors (0x11: full
+// resolution) from the start-of-frame marker, and the first values of quantisation table 0.
+struct JpegHeader {
+    std::vector<int> sampling;
+    std::vector<int> lumaTable;
+};
+
+JpegHeader jpegHeader(const std::string& bytes) {
+    JpegHeader header;
+    const auto at = [&](size_t i) { return i < bytes.size() ? int(static_cast<unsigned char>(bytes[i])) : -1; };
+    size_t i = 2;  // past the start of image
+    while (at(i) == 0xFF && at(i + 1) != 0xDA) {
+        const int marker = at(i + 1);
+        const size_t length = size_t(at(i + 2)) << 8 | size_t(at(i + 3));
+        const size_t body = i + 4;
+        if (marker >= 0xC0 && marker <= 0xC2) {
+            for (int c = 0; c < at(body + 5); ++c) header.sampling.push_back(at(body + 6 + 3 * c + 1));
+        } else if (marker == 0xDB) {
+            for (size_t t = body; t < i + 2 + length; t += 65)  // 8-bit tables: id, then 64 values
+                if (at(t) == 0)
+                    for (size_t k = 1; k <= 64; ++k) header.lumaTable.push_back(at(t + k));
+        }
+        i += 2 + length;
+    }
+    return header;
+}
+
+// Screenshots are mostly text: coloured strokes one and two pixels wide on white and on a dark
+// background. Kept at full colour resolution and quality 90, they come back without fringes.
+TEST_F(SaveImage, JpegKeepsTheColoursOfText) {
+    const Bgra colours[] = {{0, 0, 220, 255}, {200, 0, 0, 255}, {0, 140, 0, 255}, {0, 120, 255, 255}};
+    FiBitmapPtr image = makeImage32(96, 48, [&](unsigned x, unsigned y) {
+        const bool dark = y >= 24;
+        const bool stroke = (x % 6 == 1) || (x % 12 == 2 && y % 8 < 5) || (y % 8 == 3 && x % 6 < 4);
+        if (!stroke) return dark ? Bgra{40, 30, 30, 255} : Bgra{255, 255, 255, 255};
+        return colours[(x / 12 + y / 8) % 4];
+    });
+    ASSERT_TRUE(saveImage(image.get(), false, file("kv_text.jpg"), ImageFormat::Jpeg));
+    const JpegHeader header = jpegHeader(contentOf("kv_text.jpg"));
+    EXPECT_EQ(header.sampling, (std::vector<int>{0x11, 0x11, 0x11}));
+    ASSERT_EQ(header.lumaTable.size(), 64u);
+    // The standard table's first values 16, 11, 12 scaled for quality 90 (75 gives 8, 6, 6).
+    EXPECT_EQ(std::vector<int>(header.lumaTable.begin(), header.lumaTable.begin() + 3), (std::vector<int>{3, 2, 2}));
+
+    FiBitmapPtr back(FreeImage_Load(FIF_JPEG, "kv_text.jpg", 0));
+    ASSERT_TRUE(back);
+    int worst = 0;
+    long total = 0;
+    for (unsigned y = 0; y < 48; ++y)
+        for (unsigned x = 0; x < 96; ++x) {
+            const Bgra p = pixelAt(back.get(), x, y), q = pixelAt(image.get(), x, y);
+            for (const int d : {std::abs(p.b - q.b), std::abs(p.g - q.g), std::abs(p.r - q.r)}) {
+                worst = std::max(worst, d);
+                total += d;
+            }
+        }
+    // Measured: worst 33, mean 4.9; the library's default (75, 4:2:0) gives 182 and 22.7, and 4:2:0
+    // at quality 90 still 149 and 19.3.
+    EXPECT_LE(worst, 48);
+    EXPECT_LE(double(total) / (96 * 48 * 3), 6.5);
 }
 
 TEST_F(SaveImage, NoImageOrUnknownTypeWritesNothing) {
