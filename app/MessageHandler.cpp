@@ -9,6 +9,7 @@
 #include "../resources/Texts.h"
 #include "../settings/SettingsDialog.h"
 #include "../system/SystemCalls.h"
+#include "CaptureOptions.h"
 #include "HotkeyNotice.h"
 #include "Hotkeys.h"
 #include "Messages.h"
@@ -114,7 +115,7 @@ void MessageHandler::deliverAndReport(HWND target, bool captured, ScreenCapture&
     } else if (capture.image()) {
         const LostCaptureTexts texts{loadText(IDS_SAVE_FAILED), loadText(IDS_CAPTURE_IN_CLIPBOARD),
                                      loadText(IDS_COPY_FAILED), loadText(IDS_SAVED_AS)};
-        notice = lostCaptureNotice(deliverCapture(m_window, target, m_settings, capture), texts);
+        notice = lostCaptureNotice(deliverCapture(m_window, target, outputOptionsOf(m_settings), capture), texts);
     }
     if (!notice.empty()) m_trayIcon->showBalloon(loadText(IDS_APP_NAME), notice, NIIF_WARNING);
 }

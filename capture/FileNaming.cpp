@@ -5,8 +5,8 @@
 #include <unordered_set>
 
 #include "../handles/Owned.h"
-#include "../settings/Settings.h"
 #include "ImageLogic.h"
+#include "OutputOptions.h"
 
 bool fileExists(const std::string& path) {
     return StdFile(std::fopen(path.c_str(), "rb")).valid();
@@ -30,17 +30,20 @@ std::string numberedPath(const std::string& folder, const std::string& stem, uns
     return folder + stem + counter + "." + extension;
 }
 
-std::string nextCapturePath(const Settings& settings, const std::string* windowTitle,
+std::string nextCapturePath(const OutputOptions& options, const std::string* windowTitle,
                             const NameProbe& taken) {
-    const std::string extension = fileExtension(settings.m_fileType);
-    const std::string folder = settings.savePath();
+    const std::string extension = fileExtension(options.format);
+    const std::string& folder = options.folder;
     std::string stem;
-    if (settings.m_useWndTitle)
+    if (options.useTitle)
         stem = windowTitle ? cleanedTitle(*windowTitle) : std::string("Screen");
     else
-        stem = settings.baseName();
+        stem = options.baseName;
     std::unordered_set<std::string> listed;
     if (!taken) {
+        // Mostly the first number is free: one probe answers, and the folder is listed only when not.
+        const std::string first = numberedPath(folder, stem, 1, extension);
+        if (!nameTaken(first)) return first;
         const std::vector<std::string> paths = pathsStartingWith(folder + stem);
         listed.insert(paths.begin(), paths.end());
     }

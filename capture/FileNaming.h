@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-struct Settings;
+#include "../handles/Owned.h"
+
+struct OutputOptions;
 
 // True when the file can be opened for reading (closed again at once).
 bool fileExists(const std::string& path);
@@ -13,13 +15,21 @@ bool fileExists(const std::string& path);
 bool nameTaken(const std::string& path);
 
 // A new, empty file of a unique name ending in ".tmp" in the folder of the path (the current
-// directory when it names none), which the numbering never mistakes for a capture; "" when none
-// can be made there.
-std::string temporaryFileBeside(const std::string& path);
+// directory when it names none), which the numbering never mistakes for a capture, open for
+// writing from its creation on; no path and no file when none can be made there.
+struct TemporaryFile {
+    std::string path;
+    StdFile file;
+};
+TemporaryFile createTemporaryBeside(const std::string& path);
+
+// What became of a rename: Busy when another program holds the file open without letting it be
+// renamed (a virus scanner, the search indexer, a sync client), which passes.
+enum class MoveResult { Moved, Failed, Busy };
 
 // Renames the file to `to` in the same folder. Without `replace` a file of that name is never
-// replaced: false when `to` is taken; also false when the rename fails.
-bool moveFile(const std::string& from, const std::string& to, bool replace);
+// replaced: Failed when `to` is taken.
+MoveResult moveFile(const std::string& from, const std::string& to, bool replace);
 
 bool removeFile(const std::string& path);
 
@@ -37,7 +47,8 @@ std::string numberedPath(const std::string& folder, const std::string& stem, uns
 using NameProbe = std::function<bool(const std::string&)>;
 
 // First free numbered path for a capture. windowTitle is null for screen and region captures.
-// Without a probe, one listing of the folder answers for the names it shows, and nameTaken
-// only for the others: the same lowest free number, without a probe per taken number.
-std::string nextCapturePath(const Settings& settings, const std::string* windowTitle,
+// Without a probe, nameTaken answers for the first number; once that is taken, one listing of the
+// folder answers for the names it shows, and nameTaken only for the others: the same lowest free
+// number, without a probe per taken number.
+std::string nextCapturePath(const OutputOptions& options, const std::string* windowTitle,
                             const NameProbe& taken = {});

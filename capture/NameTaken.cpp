@@ -11,21 +11,49 @@ std::string folderOf(const std::string& pathPrefix) {
 }  // namespace
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
 #include "../handles/Win32Handles.h"
 
 bool nameTaken(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::string temporaryFileBeside(const std::string& path) {
+TemporaryFile createTemporaryBeside(const std::string& path) {
     const std::string folder = folderOf(path);
-    char name[MAX_PATH];
-    if (!GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "klv", 0, name)) return std::string();
-    return name;
+    // Made and written through one handle: a second open would cost as much again, and a scanner
+    // could take the empty file in between.
+    const DWORD start = GetTickCount();
+    for (DWORD n = 0; n < 0x10000; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "klv%lx.tmp", static_cast<unsigned long>((start + n) & 0xFFFF));
+        TemporaryFile temporary{folder + name, StdFile()};
+        const HANDLE handle = CreateFileA(temporary.path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW, 0, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS) continue;
+            break;
+        }
+        const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+        if (descriptor < 0) CloseHandle(handle);
+        else temporary.file.reset(_fdopen(descriptor, "w+b"));
+        if (!temporary.file) {
+            if (descriptor >= 0) _close(descriptor);
+            DeleteFileA(temporary.path.c_str());
+            break;
+        }
+        return temporary;
+    }
+    return TemporaryFile{};
 }
 
-bool moveFile(const std::string& from, const std::string& to, bool replace) {
-    return MoveFileExA(from.c_str(), to.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0) != FALSE;
+MoveResult moveFile(const std::string& from, const std::string& to, bool replace) {
+    if (MoveFileExA(from.c_str(), to.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0)) return MoveResult::Moved;
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ? MoveResult::Busy : MoveResult::Failed;
 }
 
 bool removeFile(const std::string& path) {
@@ -47,6 +75,7 @@ std::vector<std::string> pathsStartingWith(const std::string& pathPrefix) {
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -66,20 +95,25 @@ bool nameTaken(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
-std::string temporaryFileBeside(const std::string& path) {
-    std::string name = folderOf(path) + "klvXXXXXX.tmp";
-    const int fd = mkstemps(&name[0], 4);
-    if (fd < 0) return std::string();
-    close(fd);
-    return name;
+TemporaryFile createTemporaryBeside(const std::string& path) {
+    TemporaryFile temporary{folderOf(path) + "klvXXXXXX.tmp", StdFile()};
+    const int fd = mkstemps(&temporary.path[0], 4);
+    if (fd < 0) return TemporaryFile{};
+    temporary.file.reset(fdopen(fd, "w+b"));
+    if (!temporary.file) {
+        close(fd);
+        unlink(temporary.path.c_str());
+        return TemporaryFile{};
+    }
+    return temporary;
 }
 
-bool moveFile(const std::string& from, const std::string& to, bool replace) {
-    if (replace) return std::rename(from.c_str(), to.c_str()) == 0;
+MoveResult moveFile(const std::string& from, const std::string& to, bool replace) {
     // rename() would replace; a second link fails when the name is taken.
-    if (link(from.c_str(), to.c_str()) != 0) return false;
-    unlink(from.c_str());
-    return true;
+    const bool moved = replace ? std::rename(from.c_str(), to.c_str()) == 0 : link(from.c_str(), to.c_str()) == 0;
+    if (!moved) return errno == EBUSY ? MoveResult::Busy : MoveResult::Failed;
+    if (!replace) unlink(from.c_str());
+    return MoveResult::Moved;
 }
 
 bool removeFile(const std::string& path) {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "../settings/Settings.h"
 #include "FileNaming.h"
+#include "OutputOptions.h"
 #include "ScreenCapture.h"
 
 std::string windowTitle(HWND window) {
@@ -14,19 +14,19 @@ std::string windowTitle(HWND window) {
     return std::string(buffer.data());
 }
 
-Delivery deliverCapture(HWND owner, HWND capturedWindow, const Settings& settings, ScreenCapture& capture) {
+Delivery deliverCapture(HWND owner, HWND capturedWindow, const OutputOptions& options, ScreenCapture& capture) {
     Delivery delivery;
-    if (settings.m_saveToFile) {
+    if (options.save) {
         std::string title;
         if (capturedWindow) title = windowTitle(capturedWindow);
         const std::string* stemTitle = capturedWindow ? &title : nullptr;
         delivery.saveAsked = true;
-        delivery.path = nextCapturePath(settings, stemTitle);
+        delivery.path = nextCapturePath(options, stemTitle);
         // Another program may take the name while the file is written: the next free number then.
-        delivery.saved = capture.saveToFile(delivery.path, settings.m_fileType,
-                                            [&] { return nextCapturePath(settings, stemTitle); }, &delivery.path);
+        delivery.saved = capture.saveToFile(delivery.path, options.format,
+                                            [&] { return nextCapturePath(options, stemTitle); }, &delivery.path);
     }
-    if (settings.m_copyToClipboard) {
+    if (options.copy) {
         delivery.copyAsked = true;
         delivery.copied = capture.copyToClipboard(owner);
     }

@@ -44,5 +44,8 @@ private:
     std::unique_ptr<BYTE[]> m_mixedAlpha;  // width x height, only the mixed rows' pages ever touched
 };
 
+// The 32-bit row's pixels as 24-bit ones at another place, zeros after them up to the 24-bit pitch.
+void packRowTo(const BYTE* row32, BYTE* row24, unsigned width);
+
 // Bytes in a row of a 24-bit bitmap of that width, padded to four as FreeImage lays them out.
 inline std::size_t pitch24(unsigned width) { return ((std::size_t(width) * 24 + 31) / 32) * 4; }

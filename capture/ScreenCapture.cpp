@@ -163,8 +163,8 @@ bool ScreenCapture::cutToVisible(FiBitmapPtr& mask, const RECT& visible, const R
     return cropTo(m_image, seen) && (!mask || cropTo(mask, seen));
 }
 
-bool ScreenCapture::saveToFile(std::string path, std::int32_t fileType, const NextName& another, std::string* written) {
-    const std::string placed = saveImageAs(m_image.get(), m_hasAlpha, path, fileType, m_packed, another);
+bool ScreenCapture::saveToFile(std::string path, ImageFormat format, const NextName& another, std::string* written) {
+    const std::string placed = saveImageAs(m_image.get(), m_hasAlpha, path, format, m_packed, another);
     if (!placed.empty() && written) *written = placed;
     return !placed.empty();
 }

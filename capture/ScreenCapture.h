@@ -25,7 +25,7 @@ public:
 
     // With `another`, the file never replaces one: when its name is taken by the time the file is
     // complete, it goes to the next name `another` gives. `written` receives the path written.
-    bool saveToFile(std::string path, std::int32_t fileType, const NextName& another = {}, std::string* written = nullptr);
+    bool saveToFile(std::string path, ImageFormat format, const NextName& another = {}, std::string* written = nullptr);
     bool copyToClipboard(HWND owner);
 
     // Not const: a save may have left the rows packed, and reading puts them back first.

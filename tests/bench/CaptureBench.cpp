@@ -15,8 +15,9 @@
 #include "handles/FreeImageHandle.h"
 #include "capture/OutputPipeline.h"
 #include "capture/PackedRows.h"
+#include "capture/Resolution.h"
 #include "capture/ScreenCapture.h"
-#include "settings/Settings.h"
+#include "capture/OutputOptions.h"
 
 #include "Timing.h"
 
@@ -55,18 +56,96 @@ void floorGrab() {
 }
 
 struct Format {
-    int fileType;
+    ImageFormat imageFormat;
     const char* name;
     const char* extension;
     FREE_IMAGE_FORMAT format;
 };
-const Format kFormats[] = {{1, "PNG", "png", FIF_PNG}, {2, "JPEG", "jpg", FIF_JPEG}, {3, "BMP", "bmp", FIF_BMP}};
+const Format kFormats[] = {{ImageFormat::Png, "PNG", "png", FIF_PNG},
+                           {ImageFormat::Jpeg, "JPEG", "jpg", FIF_JPEG},
+                           {ImageFormat::Bmp, "BMP", "bmp", FIF_BMP}};
 
 // `count` files numbered from 1, as earlier captures of the same stem would have left them.
 void fillFolder(const std::string& folder, int count, const char* extension) {
     for (int n = 1; n <= count; ++n)
         CloseHandle(CreateFileA(numberedPath(folder, "", n, extension).c_str(), GENERIC_WRITE, 0, nullptr,
                                 CREATE_ALWAYS, 0, nullptr));
+}
+
+// Each step returns the milliseconds of its own part; what it prepares or clears up is not counted.
+std::vector<double> timedParts(int runs, const std::vector<std::function<double()>>& steps) {
+    std::vector<std::vector<double>> times(steps.size());
+    for (const auto& step : steps) step();  // warm up
+    for (int i = 0; i < runs; ++i)
+        for (size_t k = 0; k < steps.size(); ++k) times[k].push_back(steps[k]());
+    std::vector<double> medians;
+    for (auto& t : times) medians.push_back(median(t));
+    return medians;
+}
+
+template <typename Step>
+double timed(Step step) {
+    const double start = nowMs();
+    step();
+    return nowMs() - start;
+}
+
+// One BMP save of the whole screen taken apart into the steps the save takes, each timed alone,
+// against FreeImage_Save of a ready 24-bit copy: where a save's time beyond the library's goes.
+void printSaveSteps(int runs, FIBITMAP* image, FIBITMAP* rgb, const std::string& folder) {
+    OutputOptions options;
+    options.save = true;
+    options.format = ImageFormat::Bmp;
+    options.folder = folder;
+    const std::string target = numberedPath(folder, "", 1, "bmp"), alone = folder + "alone.bmp";
+    const RECT screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                      GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                      GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    PackedRows packed;
+    const std::vector<std::function<double()>> steps = {
+        [&] { return timed([&] { nextCapturePath(options, nullptr); }); },
+        [&] {
+            TemporaryFile temporary;
+            const double ms = timed([&] { temporary = createTemporaryBeside(target); });
+            temporary.file.close();
+            removeFile(temporary.path);
+            return ms;
+        },
+        [&] {
+            TemporaryFile temporary = createTemporaryBeside(target);
+            const double ms = timed([&] { writeBmpFrom32(image, std::move(temporary.file)); });
+            removeFile(temporary.path);
+            return ms;
+        },
+        [&] {
+            TemporaryFile temporary = createTemporaryBeside(target);
+            writeImageFile(FIF_BMP, rgb, std::move(temporary.file));
+            const double ms = timed([&] { moveFile(temporary.path, target, false); });
+            removeFile(target);
+            return ms;
+        },
+        [&] { return timed([&] { captureDpi(nullptr, screen); }); },
+        [&] {
+            const double ms = timed([&] { saveImage(image, false, target, ImageFormat::Bmp, packed); });
+            removeFile(target);
+            return ms;
+        },
+        [&] {
+            const double ms = timed([&] { FreeImage_Save(FIF_BMP, rgb, alone.c_str(), 0); });
+            removeFile(alone);
+            return ms;
+        },
+    };
+    const std::vector<double> m = timedParts(runs, steps);
+    const char* names[] = {"name search", "temporary file created", "write + checked close",
+                           "move onto the name", "DPI lookup"};
+    double sum = 0;
+    for (size_t i = 0; i < std::size(names); ++i) {
+        std::printf("BMP save step: %-32s %8.3f ms\n", names[i], m[i]);
+        sum += m[i];
+    }
+    std::printf("BMP save steps together %32.3f ms; saveImage %.3f ms; FreeImage_Save alone %.3f ms\n", sum, m[5],
+                m[6]);
 }
 
 void emptyFolder(const std::string& folder) {
@@ -102,35 +181,35 @@ int main(int argc, char** argv) {
     FiBitmapPtr rgb(FreeImage_ConvertTo24Bits(captured.image()));  // what a screen capture writes
     const std::string empty = "kv_bench\\";
     CreateDirectoryA(empty.c_str(), nullptr);
-    std::vector<Settings> settings;
+    std::vector<OutputOptions> options;
     std::vector<std::string> fullFolders;
     for (const Format& f : kFormats) {
         // A folder of its own per format: 1,000 files of the stem, nothing else.
         fullFolders.push_back(std::string("kv_bench1000_") + f.extension + "\\");
         CreateDirectoryA(fullFolders.back().c_str(), nullptr);
         fillFolder(fullFolders.back(), 1000, f.extension);
-        Settings s;
-        s.m_saveToFile = true;
-        s.m_copyToClipboard = false;
-        s.m_fileType = f.fileType;
-        settings.push_back(s);
+        OutputOptions o;
+        o.save = true;
+        o.copy = false;
+        o.format = f.imageFormat;
+        options.push_back(o);
     }
     for (size_t i = 0; i < std::size(kFormats); ++i) {
         const Format& f = kFormats[i];
         const std::string alone = empty + "alone." + f.extension;
         saveSteps.push_back([&, f, alone] {
-            FreeImage_Save(f.format, rgb.get(), alone.c_str(), 0);
+            FreeImage_Save(f.format, rgb.get(), alone.c_str(), librarySaveFlags(f.imageFormat));  // as a save asks
             DeleteFileA(alone.c_str());
         });
         const std::string* folders[] = {&empty, &fullFolders[i]};
         for (const std::string* folder : folders) {
             const std::string written = numberedPath(*folder, "", folder == &empty ? 1 : 1001, f.extension);
             saveSteps.push_back([&, i, folder, written] {
-                Settings s = settings[i];
-                s.m_savePath = *folder;
+                OutputOptions o = options[i];
+                o.folder = *folder;
                 ScreenCapture capture;
                 capture.captureScreen();
-                deliverCapture(owner, nullptr, s, capture);
+                deliverCapture(owner, nullptr, o, capture);
                 DeleteFileA(written.c_str());
             });
         }
@@ -142,6 +221,7 @@ int main(int argc, char** argv) {
     saveSteps.push_back([&] { packed.pack(captured.image()); });
     saveSteps.push_back([&] { packed.restore(); });
     const std::vector<double> m = interleaved(runs, saveSteps);
+    printSaveSteps(runs, captured.image(), rgb.get(), empty);
     emptyFolder(empty);
     for (const std::string& folder : fullFolders) emptyFolder(folder);
     const double floor = m[0], captureOnly = m[1];

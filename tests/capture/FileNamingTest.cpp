@@ -7,26 +7,26 @@
 #include <set>
 #include <string>
 
-#include "settings/Settings.h"
+#include "capture/OutputOptions.h"
 
 namespace {
 
 struct Case {
     const char* what;
-    Settings settings;
+    OutputOptions options;
     const std::string* title;  // null: screen or region capture
     std::set<std::string> taken;
     std::string expected;
 };
 
-Settings with(const char* folder, const char* base, bool useTitle, int fileType = 1) {
-    Settings s;
-    s.m_saveToFile = true;
-    s.m_savePath = folder;
-    s.m_baseName = base;
-    s.m_useWndTitle = useTitle;
-    s.m_fileType = fileType;
-    return s;
+OutputOptions with(const char* folder, const char* base, bool useTitle, ImageFormat format = ImageFormat::Png) {
+    OutputOptions o;
+    o.save = true;
+    o.folder = folder;
+    o.baseName = base;
+    o.useTitle = useTitle;
+    o.format = format;
+    return o;
 }
 
 std::set<std::string> range(const std::string& prefix, int from, int to, const std::string& ext) {
@@ -55,8 +55,8 @@ TEST(FileNaming, NextFreeNumberedPath) {
         {"nine taken", with("C:\\Shots\\", "", true), nullptr, range("C:\\Shots\\Screen", 1, 9, ".png"),
          "C:\\Shots\\Screen010.png"},
         {"past 999", with("", "", true), nullptr, range("Screen", 1, 999, ".png"), "Screen1000.png"},
-        {"jpeg base name", with("C:\\Shots\\", "shot", false, 2), nullptr, {}, "C:\\Shots\\shot001.jpg"},
-        {"bmp", with("", "b", false, 3), nullptr, {}, "b001.bmp"},
+        {"jpeg base name", with("C:\\Shots\\", "shot", false, ImageFormat::Jpeg), nullptr, {}, "C:\\Shots\\shot001.jpg"},
+        {"bmp", with("", "b", false, ImageFormat::Bmp), nullptr, {}, "b001.bmp"},
         {"title cleaned", with("", "", true), &editor, {}, "C__temp_a.txt - Editor001.png"},
         {"title of 50 stays", with("", "", true), &fifty, {}, fifty + "001.png"},
         {"title of 51 shortened", with("", "", true), &fiftyOne, {}, std::string(45, 'b') + "(...)001.png"},
@@ -67,12 +67,12 @@ TEST(FileNaming, NextFreeNumberedPath) {
         {"empty title", with("", "", true), &empty, {}, "NoTitle001.png"},
         {"title ignored without the option", with("", "base", false), &editor, {}, "base001.png"},
         {"folder without backslash", with("C:\\Shots", "", true), nullptr, {}, "C:\\ShotsScreen001.png"},
-        {"unknown file type", with("", "", false, 7), nullptr, {}, "001."},
+        {"no format", with("", "", false, ImageFormat::None), nullptr, {}, "001."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto probe = [&](const std::string& p) { return c.taken.count(p) > 0; };
-        EXPECT_EQ(nextCapturePath(c.settings, c.title, probe), c.expected);
+        EXPECT_EQ(nextCapturePath(c.options, c.title, probe), c.expected);
     }
 }
 
@@ -88,16 +88,16 @@ TEST(FileNaming, ListingGivesTheLowestFreeNumberOfRealFiles) {
     namespace fs = std::filesystem;
     const std::string folder = "kv_naming/";
     fs::remove_all(folder);
-    const Settings settings = with(folder.c_str(), "x", false);
-    EXPECT_EQ(nextCapturePath(settings, nullptr), folder + "x001.png");  // no folder yet
+    const OutputOptions options = with(folder.c_str(), "x", false);
+    EXPECT_EQ(nextCapturePath(options, nullptr), folder + "x001.png");  // no folder yet
     fs::create_directory(folder);
     for (const char* name : {"x001.png", "x002.png", "x003.png", "x004.png", "x005.png", "x007.png",
                              "x0006.png", "x006.jpg", "x006.png.bak", "y006.png"})
         std::ofstream(folder + name) << "taken";
-    EXPECT_EQ(nextCapturePath(settings, nullptr), folder + "x006.png");
+    EXPECT_EQ(nextCapturePath(options, nullptr), folder + "x006.png");
     fs::create_directory(folder + "x006.png");  // a folder takes the name as well
-    EXPECT_EQ(nextCapturePath(settings, nullptr), folder + "x008.png");
-    EXPECT_EQ(nextCapturePath(settings, nullptr, nameTaken), folder + "x008.png");
+    EXPECT_EQ(nextCapturePath(options, nullptr), folder + "x008.png");
+    EXPECT_EQ(nextCapturePath(options, nullptr, nameTaken), folder + "x008.png");
     fs::remove_all(folder);
 }
 

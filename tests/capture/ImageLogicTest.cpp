@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -89,16 +91,16 @@ TEST(RegionMask, EmptyMaskClearsAlphaWithoutCropping) {
 }
 
 TEST(SavePath, ExtensionReplacedOrAppended) {
-    struct Case { const char* in; int type; const char* out; };
+    struct Case { const char* in; ImageFormat type; const char* out; };
     const Case cases[] = {
-        {"C:\\x\\shot.jpg", 1, "C:\\x\\shot.png"},
-        {"shot.jpg", 1, "shot.png"},
-        {"C:\\a.b\\name", 1, "C:\\a.b\\name.png"},
-        {"C:/a.b/name", 2, "C:/a.b/name.jpg"},
-        {"name", 3, "name.bmp"},
-        {"001.", 1, "001.png"},
-        {"a.b.c", 2, "a.b.jpg"},
-        {"dir\\.hidden", 1, "dir\\.png"},
+        {"C:\\x\\shot.jpg", ImageFormat::Png, "C:\\x\\shot.png"},
+        {"shot.jpg", ImageFormat::Png, "shot.png"},
+        {"C:\\a.b\\name", ImageFormat::Png, "C:\\a.b\\name.png"},
+        {"C:/a.b/name", ImageFormat::Jpeg, "C:/a.b/name.jpg"},
+        {"name", ImageFormat::Bmp, "name.bmp"},
+        {"001.", ImageFormat::Png, "001.png"},
+        {"a.b.c", ImageFormat::Jpeg, "a.b.jpg"},
+        {"dir\\.hidden", ImageFormat::Png, "dir\\.png"},
     };
     for (const Case& c : cases) EXPECT_EQ(finalSavePath(c.in, c.type), c.out) << c.in;
 }
@@ -153,7 +155,7 @@ FiBitmapPtr regionCapture() {
 
 TEST_F(SaveImage, PngOfRegionIsRgbaWithMask) {
     FiBitmapPtr image = regionCapture();
-    ASSERT_TRUE(saveImage(image.get(), true, file("kv_region.png"), 1));
+    ASSERT_TRUE(saveImage(image.get(), true, file("kv_region.png"), ImageFormat::Png));
     FiBitmapPtr back(FreeImage_Load(FIF_PNG, "kv_region.png", 0));
     ASSERT_TRUE(back);
     EXPECT_EQ(FreeImage_GetBPP(back.get()), 32u);
@@ -163,7 +165,7 @@ TEST_F(SaveImage, PngOfRegionIsRgbaWithMask) {
 
 TEST_F(SaveImage, ScreenCaptureIsSavedWith24Bits) {
     FiBitmapPtr image = regionCapture();  // alpha bytes meaningless without the mask flag
-    ASSERT_TRUE(saveImage(image.get(), false, file("kv_screen.png"), 1));
+    ASSERT_TRUE(saveImage(image.get(), false, file("kv_screen.png"), ImageFormat::Png));
     FiBitmapPtr back(FreeImage_Load(FIF_PNG, "kv_screen.png", 0));
     ASSERT_TRUE(back);
     EXPECT_EQ(FreeImage_GetBPP(back.get()), 24u);
@@ -175,14 +177,14 @@ TEST_F(SaveImage, JpegAlways24BitsBmpKeepsMask) {
     FiBitmapPtr image = makeImage32(16, 16, [](unsigned x, unsigned) {
         return Bgra{0, 0, 255, uint8_t(x < 8 ? 255 : 0)};
     });
-    ASSERT_TRUE(saveImage(image.get(), true, file("kv_jpeg.jpg"), 2));
+    ASSERT_TRUE(saveImage(image.get(), true, file("kv_jpeg.jpg"), ImageFormat::Jpeg));
     FiBitmapPtr jpeg(FreeImage_Load(FIF_JPEG, "kv_jpeg.jpg", 0));
     ASSERT_TRUE(jpeg);
     EXPECT_EQ(FreeImage_GetBPP(jpeg.get()), 24u);
     const Bgra red = pixelAt(jpeg.get(), 12, 8);
     EXPECT_GT(red.r, 240); EXPECT_LT(red.g, 16); EXPECT_LT(red.b, 16);
 
-    ASSERT_TRUE(saveImage(image.get(), true, file("kv_bmp.bmp"), 3));
+    ASSERT_TRUE(saveImage(image.get(), true, file("kv_bmp.bmp"), ImageFormat::Bmp));
     FiBitmapPtr bmp(FreeImage_Load(FIF_BMP, "kv_bmp.bmp", 0));
     ASSERT_TRUE(bmp);
     EXPECT_EQ(FreeImage_GetBPP(bmp.get()), 32u);
@@ -195,8 +197,8 @@ TEST_F(SaveImage, MaskedImageIsWrittenAsAConvertedCopyWouldBe) {
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     FiBitmapPtr image = regionCapture();
-    const struct { int type; FREE_IMAGE_FORMAT format; const char* direct; const char* copied; } cases[] = {
-        {1, FIF_PNG, "kv_direct.png", "kv_copied.png"}, {3, FIF_BMP, "kv_direct.bmp", "kv_copied.bmp"}};
+    const struct { ImageFormat type; FREE_IMAGE_FORMAT format; const char* direct; const char* copied; } cases[] = {
+        {ImageFormat::Png, FIF_PNG, "kv_direct.png", "kv_copied.png"}, {ImageFormat::Bmp, FIF_BMP, "kv_direct.bmp", "kv_copied.bmp"}};
     for (const auto& c : cases) {
         ASSERT_TRUE(saveImage(image.get(), true, file(c.direct), c.type));
         FiBitmapPtr copy(FreeImage_ConvertTo32Bits(image.get()));
@@ -219,9 +221,11 @@ TEST_F(SaveImage, TwentyFourBitFilesAreThoseOfAConvertedCopy) {
         {37, 20, Alpha::Uniform},     {37, 20, Alpha::EveryPixel}, {1, 1, Alpha::EveryPixel},
         {2, 3, Alpha::LastPixelOnly}, {6, 4, Alpha::LastPixelOnly}, {7, 5, Alpha::LastPixelOnly},
         {16, 9, Alpha::LastPixelOnly}, {38, 7, Alpha::PerRow},    {39, 11, Alpha::SomeRows},
-        {40, 6, Alpha::SomeRows}};
-    const struct { int type; FREE_IMAGE_FORMAT format; const char* ext; } formats[] = {
-        {1, FIF_PNG, "png"}, {2, FIF_JPEG, "jpg"}, {3, FIF_BMP, "bmp"}};
+        {40, 6, Alpha::SomeRows},     {37, 5000, Alpha::SomeRows}};  // a BMP of several stretches
+    const struct { ImageFormat type; FREE_IMAGE_FORMAT format; const char* ext; int flags; } formats[] = {
+        {ImageFormat::Png, FIF_PNG, "png", 0},
+        {ImageFormat::Jpeg, FIF_JPEG, "jpg", 90 | JPEG_SUBSAMPLING_444},  // for screenshots' text
+        {ImageFormat::Bmp, FIF_BMP, "bmp", 0}};
     for (const auto& shape : shapes) {
         FiBitmapPtr image = makeImage32(shape.w, shape.h, [&](unsigned x, unsigned y) {
             return Bgra{uint8_t(7 * x + y), uint8_t(13 * y), uint8_t(x * y), alphaOf(shape.alpha, x, y, shape.w)};
@@ -233,7 +237,7 @@ TEST_F(SaveImage, TwentyFourBitFilesAreThoseOfAConvertedCopy) {
             const std::string written = file(std::string("kv_written.") + f.ext), copied = file(std::string("kv_copied.") + f.ext);
             ASSERT_TRUE(saveImage(image.get(), false, written, f.type));
             FiBitmapPtr copy(FreeImage_ConvertTo24Bits(image.get()));
-            ASSERT_TRUE(FreeImage_Save(f.format, copy.get(), copied.c_str(), 0));
+            ASSERT_TRUE(FreeImage_Save(f.format, copy.get(), copied.c_str(), f.flags));
             EXPECT_FALSE(bytes(written).empty());
             EXPECT_EQ(bytes(written), bytes(copied));
             EXPECT_EQ(std::memcmp(FreeImage_GetBits(image.get()), FreeImage_GetBits(before.get()),
@@ -257,21 +261,24 @@ TEST_F(SaveImage, PackedImageIsRestoredBeforeItIsReadAgain) {
     const auto unchanged = [&] { return std::memcmp(FreeImage_GetBits(image.get()), FreeImage_GetBits(before.get()), size) == 0; };
     {
         PackedRows packed;
-        ASSERT_TRUE(saveImage(image.get(), false, file("kv_packed1.bmp"), 3, packed));
+        ASSERT_TRUE(saveImage(image.get(), false, file("kv_packed1.png"), ImageFormat::Png, packed));
         EXPECT_FALSE(packed.empty());
         EXPECT_FALSE(unchanged());  // the rows are 24-bit now
-        ASSERT_TRUE(saveImage(image.get(), false, file("kv_packed2.bmp"), 3, packed));
+        ASSERT_TRUE(saveImage(image.get(), false, file("kv_packed2.png"), ImageFormat::Png, packed));
         EXPECT_FALSE(packed.empty());
-        EXPECT_EQ(bytes("kv_packed1.bmp"), bytes("kv_packed2.bmp"));
+        EXPECT_EQ(bytes("kv_packed1.png"), bytes("kv_packed2.png"));
         packed.restore();
         EXPECT_TRUE(packed.empty());
         EXPECT_TRUE(unchanged());
-        ASSERT_TRUE(saveImage(image.get(), false, file("kv_packed.jpg"), 2, packed));
+        ASSERT_TRUE(saveImage(image.get(), false, file("kv_packed.jpg"), ImageFormat::Jpeg, packed));
         EXPECT_FALSE(packed.empty());
     }
     EXPECT_TRUE(unchanged());
     PackedRows packed;
-    ASSERT_TRUE(saveImage(image.get(), true, file("kv_masked.png"), 1, packed));  // 32 bits: nothing packed
+    ASSERT_TRUE(saveImage(image.get(), true, file("kv_masked.png"), ImageFormat::Png, packed));  // 32 bits: nothing packed
+    EXPECT_TRUE(packed.empty());
+    EXPECT_TRUE(unchanged());
+    ASSERT_TRUE(saveImage(image.get(), false, file("kv_converted.bmp"), ImageFormat::Bmp, packed));  // converted as written
     EXPECT_TRUE(packed.empty());
     EXPECT_TRUE(unchanged());
 }
@@ -294,9 +301,9 @@ TEST_F(SaveImage, EveryFileCarriesTheCapturesResolution) {
         EXPECT_EQ(FreeImage_GetInfoHeader(image.get())->biXPelsPerMeter, pixelsPerMetre(dpi));
         EXPECT_EQ(FreeImage_GetInfoHeader(image.get())->biYPelsPerMeter, pixelsPerMetre(dpi));
         for (const bool masked : {false, true}) {
-            const struct { int type; const char* name; long x; int unit; } files[] = {
-                {1, "kv_dpi.png", pixelsPerMetre(dpi), 1}, {2, "kv_dpi.jpg", long(dpi), 1},
-                {3, "kv_dpi.bmp", pixelsPerMetre(dpi), 1}};
+            const struct { ImageFormat type; const char* name; long x; int unit; } files[] = {
+                {ImageFormat::Png, "kv_dpi.png", pixelsPerMetre(dpi), 1}, {ImageFormat::Jpeg, "kv_dpi.jpg", long(dpi), 1},
+                {ImageFormat::Bmp, "kv_dpi.bmp", pixelsPerMetre(dpi), 1}};
             for (const auto& f : files) {
                 SCOPED_TRACE(std::string(f.name) + " " + std::to_string(dpi) + (masked ? " masked" : ""));
                 ASSERT_TRUE(saveImage(image.get(), masked, file(f.name), f.type));
@@ -333,7 +340,7 @@ TEST_F(SaveImage, NumberedSaveNeverReplacesAFile) {
     file("kv_taken003.png");
     std::vector<std::string> offered{"kv_taken002.png", "kv_taken003.png"};
     PackedRows packed;
-    const std::string written = saveImageAs(image.get(), false, "kv_taken001.png", 1, packed, [&] {
+    const std::string written = saveImageAs(image.get(), false, "kv_taken001.png", ImageFormat::Png, packed, [&] {
         const std::string next = offered.front();
         offered.erase(offered.begin());
         return next;
@@ -344,23 +351,85 @@ TEST_F(SaveImage, NumberedSaveNeverReplacesAFile) {
     FiBitmapPtr back(FreeImage_Load(FIF_PNG, "kv_taken003.png", 0));
     ASSERT_TRUE(back);
     EXPECT_EQ(FreeImage_GetWidth(back.get()), 16u);
-    EXPECT_EQ(saveImageAs(image.get(), false, "kv_taken001.png", 1, packed, [] { return "kv_taken002.png"; }), "");
-    EXPECT_EQ(saveImageAs(image.get(), false, "kv_taken001.png", 1, packed, [] { return std::string(); }), "");
+    EXPECT_EQ(saveImageAs(image.get(), false, "kv_taken001.png", ImageFormat::Png, packed, [] { return "kv_taken002.png"; }), "");
+    EXPECT_EQ(saveImageAs(image.get(), false, "kv_taken001.png", ImageFormat::Png, packed, [] { return std::string(); }), "");
     EXPECT_EQ(contentOf("kv_taken002.png"), "keep");
     EXPECT_EQ(temporaryFiles(), before);
     // Named by the caller itself, the file replaces one of its name.
-    ASSERT_TRUE(saveImage(image.get(), false, "kv_taken001.png", 1));
+    ASSERT_TRUE(saveImage(image.get(), false, "kv_taken001.png", ImageFormat::Png));
     EXPECT_NE(contentOf("kv_taken001.png"), "keep");
     EXPECT_EQ(temporaryFiles(), before);
 }
 
+// What a JPEG's header says of its making: each component's sampling factors (0x11: full
+// resolution) from the start-of-frame marker, and the first values of quantisation table 0.
+struct JpegHeader {
+    std::vector<int> sampling;
+    std::vector<int> lumaTable;
+};
+
+JpegHeader jpegHeader(const std::string& bytes) {
+    JpegHeader header;
+    const auto at = [&](size_t i) { return i < bytes.size() ? int(static_cast<unsigned char>(bytes[i])) : -1; };
+    size_t i = 2;  // past the start of image
+    while (at(i) == 0xFF && at(i + 1) != 0xDA) {
+        const int marker = at(i + 1);
+        const size_t length = size_t(at(i + 2)) << 8 | size_t(at(i + 3));
+        const size_t body = i + 4;
+        if (marker >= 0xC0 && marker <= 0xC2) {
+            for (int c = 0; c < at(body + 5); ++c) header.sampling.push_back(at(body + 6 + 3 * c + 1));
+        } else if (marker == 0xDB) {
+            for (size_t t = body; t < i + 2 + length; t += 65)  // 8-bit tables: id, then 64 values
+                if (at(t) == 0)
+                    for (size_t k = 1; k <= 64; ++k) header.lumaTable.push_back(at(t + k));
+        }
+        i += 2 + length;
+    }
+    return header;
+}
+
+// Screenshots are mostly text: coloured strokes one and two pixels wide on white and on a dark
+// background. Kept at full colour resolution and quality 90, they come back without fringes.
+TEST_F(SaveImage, JpegKeepsTheColoursOfText) {
+    const Bgra colours[] = {{0, 0, 220, 255}, {200, 0, 0, 255}, {0, 140, 0, 255}, {0, 120, 255, 255}};
+    FiBitmapPtr image = makeImage32(96, 48, [&](unsigned x, unsigned y) {
+        const bool dark = y >= 24;
+        const bool stroke = (x % 6 == 1) || (x % 12 == 2 && y % 8 < 5) || (y % 8 == 3 && x % 6 < 4);
+        if (!stroke) return dark ? Bgra{40, 30, 30, 255} : Bgra{255, 255, 255, 255};
+        return colours[(x / 12 + y / 8) % 4];
+    });
+    ASSERT_TRUE(saveImage(image.get(), false, file("kv_text.jpg"), ImageFormat::Jpeg));
+    const JpegHeader header = jpegHeader(contentOf("kv_text.jpg"));
+    EXPECT_EQ(header.sampling, (std::vector<int>{0x11, 0x11, 0x11}));
+    ASSERT_EQ(header.lumaTable.size(), 64u);
+    // The standard table's first values 16, 11, 12 scaled for quality 90 (75 gives 8, 6, 6).
+    EXPECT_EQ(std::vector<int>(header.lumaTable.begin(), header.lumaTable.begin() + 3), (std::vector<int>{3, 2, 2}));
+
+    FiBitmapPtr back(FreeImage_Load(FIF_JPEG, "kv_text.jpg", 0));
+    ASSERT_TRUE(back);
+    int worst = 0;
+    long total = 0;
+    for (unsigned y = 0; y < 48; ++y)
+        for (unsigned x = 0; x < 96; ++x) {
+            const Bgra p = pixelAt(back.get(), x, y), q = pixelAt(image.get(), x, y);
+            for (const int d : {std::abs(p.b - q.b), std::abs(p.g - q.g), std::abs(p.r - q.r)}) {
+                worst = std::max(worst, d);
+                total += d;
+            }
+        }
+    // Measured: worst 33, mean 4.9; the library's default (75, 4:2:0) gives 182 and 22.7, and 4:2:0
+    // at quality 90 still 149 and 19.3.
+    EXPECT_LE(worst, 48);
+    EXPECT_LE(double(total) / (96 * 48 * 3), 6.5);
+}
+
 TEST_F(SaveImage, NoImageOrUnknownTypeWritesNothing) {
     FiBitmapPtr image = regionCapture();
-    EXPECT_FALSE(saveImage(nullptr, false, file("kv_none.png"), 1));
+    EXPECT_FALSE(saveImage(nullptr, false, file("kv_none.png"), ImageFormat::Png));
     EXPECT_FALSE(fileExists("kv_none.png"));
-    EXPECT_FALSE(saveImage(image.get(), false, file("kv_seven."), 7));
+    EXPECT_FALSE(saveImage(image.get(), false, file("kv_seven."), ImageFormat::None));
     EXPECT_FALSE(fileExists("kv_seven."));
-    EXPECT_FALSE(saveImage(image.get(), false, "no_such_folder_kv/x.png", 1));
+    EXPECT_FALSE(saveImage(image.get(), false, "no_such_folder_kv/x.png", ImageFormat::Png));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "capture/LargeAllocation.h"
 #include "capture/LostCapture.h"
+#include "capture/OutputOptions.h"
 #include "capture/OutputPipeline.h"
 #include "capture/ScreenCapture.h"
 #include "capture/VisibleBounds.h"
@@ -16,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "settings/Settings.h"
 #include "tests/support/Images.h"
 #include "tests/support/TestWindow.h"
 #include "tests/support/WinTestMain.h"
@@ -64,7 +64,7 @@ protected:
         m_owner = CreateWindowExA(0, "STATIC", "owner", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
         CreateDirectoryA(m_folder.c_str(), nullptr);
         clearFolder();
-        m_settings.m_savePath = m_folder;
+        m_options.folder = m_folder;
     }
     void TearDown() override {
         failLargeAllocation(0);
@@ -82,13 +82,13 @@ protected:
         const DWORD sequence = GetClipboardSequenceNumber();
         ScreenCapture capture;
         const bool captured =
-            window ? capture.captureWindow(window, m_settings.m_usePrintWindow) : capture.captureScreen();
+            window ? capture.captureWindow(window, m_usePrintWindow) : capture.captureScreen();
         Outcome outcome;
         if (!captured) outcome.balloon = "capture failed";
         else if (FIBITMAP* image = capture.image()) {
             outcome.width = FreeImage_GetWidth(image);
             outcome.height = FreeImage_GetHeight(image);
-            outcome.balloon = lostCaptureNotice(deliverCapture(m_owner, window, m_settings, capture), kTexts);
+            outcome.balloon = lostCaptureNotice(deliverCapture(m_owner, window, m_options, capture), kTexts);
         }
         outcome.files = filesIn(m_folder);
         if (GetClipboardSequenceNumber() != sequence) outcome.clipboardBytes = readClipboardElsewhere().size();
@@ -96,7 +96,8 @@ protected:
     }
     HWND m_owner = nullptr;
     std::string m_folder = "kv_short\\";
-    Settings m_settings;
+    OutputOptions m_options;
+    bool m_usePrintWindow = false;
 };
 
 TEST_F(LargeAllocation, EachOneRefusedLosesTheCaptureVisiblyAndTheNextIsWhole) {
@@ -114,26 +115,26 @@ TEST_F(LargeAllocation, EachOneRefusedLosesTheCaptureVisiblyAndTheNextIsWhole) {
         const char* what;
         HWND window;
         bool save, copy;
-        std::int32_t fileType;
+        ImageFormat format;
         unsigned width, height;  // of the whole capture
     } const cases[] = {
-        {"Print: the whole screen to the clipboard", nullptr, false, true, FileType::Png, screenW, screenH},
-        {"the whole screen saved as BMP and copied", nullptr, true, true, FileType::Bmp, screenW, screenH},
-        {"the whole screen saved as PNG", nullptr, true, false, FileType::Png, screenW, screenH},
-        {"Alt+Print: a window saved as JPEG and copied", plain.hwnd(), true, true, FileType::Jpeg, 220 - 2 * kBorder,
+        {"Print: the whole screen to the clipboard", nullptr, false, true, ImageFormat::Png, screenW, screenH},
+        {"the whole screen saved as BMP and copied", nullptr, true, true, ImageFormat::Bmp, screenW, screenH},
+        {"the whole screen saved as PNG", nullptr, true, false, ImageFormat::Png, screenW, screenH},
+        {"Alt+Print: a window saved as JPEG and copied", plain.hwnd(), true, true, ImageFormat::Jpeg, 220 - 2 * kBorder,
          160 - kBorder},
-        {"a window with a region saved as PNG and copied", round.hwnd(), true, true, FileType::Png,
+        {"a window with a region saved as PNG and copied", round.hwnd(), true, true, ImageFormat::Png,
          unsigned(box.right - box.left), unsigned(box.bottom - box.top)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m_settings.m_saveToFile = c.save;
-        m_settings.m_copyToClipboard = c.copy;
-        m_settings.m_fileType = c.fileType;
+        m_options.save = c.save;
+        m_options.copy = c.copy;
+        m_options.format = c.format;
         for (const bool printed : {false, true}) {
             if (printed && !c.window) continue;
             SCOPED_TRACE(printed ? "printed" : "copied off the screen");
-            m_settings.m_usePrintWindow = printed;
+            m_usePrintWindow = printed;
             const auto expectWhole = [&](const Outcome& o) {
                 EXPECT_EQ(o.balloon, "");
                 EXPECT_EQ(o.width, c.width);

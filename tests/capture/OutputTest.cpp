@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "capture/FileNaming.h"
-#include "settings/Settings.h"
+#include "capture/ImageLogic.h"
+#include "capture/OutputOptions.h"
 #include "tests/support/Images.h"
 #include "tests/support/TestWindow.h"
 #include "tests/support/WinTestMain.h"
@@ -56,13 +59,44 @@ std::string contentOf(const std::string& path) {
     return std::string(content, length);
 }
 
+// Plays a virus scanner: opens each finished temporary file of a save the moment it is closed, with
+// share mode 0 (no one else may open, rename or delete it meanwhile), and lets go after `holdMs`.
+class Scanner {
+public:
+    explicit Scanner(DWORD holdMs) : m_holdMs(holdMs) {
+        setClosedFileHook([this](const std::string& path) { hold(path); });
+    }
+    ~Scanner() { letGo(); }
+    int held() const { return m_held; }
+    // Opens no more files; back once every file it opened is closed again.
+    void letGo() {
+        setClosedFileHook({});
+        for (std::thread& t : m_holders) t.join();
+        m_holders.clear();
+    }
+
+private:
+    void hold(const std::string& path) {
+        const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return;
+        ++m_held;
+        m_holders.emplace_back([file, holdMs = m_holdMs] {
+            Sleep(holdMs);  // the scanner's own pace
+            CloseHandle(file);
+        });
+    }
+    DWORD m_holdMs;
+    int m_held = 0;
+    std::vector<std::thread> m_holders;
+};
+
 class Output : public ::testing::Test {
 protected:
     void SetUp() override {
         m_owner = CreateWindowExA(0, "STATIC", "owner", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
         CreateDirectoryA(m_folder.c_str(), nullptr);
         for (const std::string& f : filesIn(m_folder)) DeleteFileA((m_folder + f).c_str());
-        m_settings.m_savePath = m_folder;
+        m_options.folder = m_folder;
     }
     void TearDown() override {
         for (const std::string& f : filesIn(m_folder)) DeleteFileA((m_folder + f).c_str());
@@ -75,7 +109,7 @@ protected:
     }
     HWND m_owner = nullptr;
     std::string m_folder = "kv_out\\";
-    Settings m_settings;
+    OutputOptions m_options;
 };
 
 TEST_F(Output, ClipboardGetsDibOfTheCapture) {
@@ -146,13 +180,13 @@ TEST_F(Output, SavesRegionWindowAsNumberedRgbaPng) {
     TestWindow window(300, 200, 120, 90, gradient, nullptr, "Bild: a/b");
     SetWindowRgn(window.hwnd(), CreateEllipticRgn(0, 0, 120, 90), TRUE);
     ASSERT_TRUE(window.waitShown(60, 45));
-    m_settings.m_saveToFile = true;
-    m_settings.m_copyToClipboard = false;
-    m_settings.m_useWndTitle = true;
+    m_options.save = true;
+    m_options.copy = false;
+    m_options.useTitle = true;
     for (int i = 0; i < 2; ++i) {
         ScreenCapture capture;
         capture.captureWindow(window.hwnd(), false);
-        deliverCapture(m_owner, window.hwnd(), m_settings, capture);
+        deliverCapture(m_owner, window.hwnd(), m_options, capture);
     }
     ASSERT_TRUE(fileExists(m_folder + "Bild_ a_b001.png"));
     ASSERT_TRUE(fileExists(m_folder + "Bild_ a_b002.png"));
@@ -167,13 +201,13 @@ TEST_F(Output, SavesRegionWindowAsNumberedRgbaPng) {
     // The same capture as JPEG drops the mask; a screen capture as PNG has no alpha.
     ScreenCapture capture;
     capture.captureWindow(window.hwnd(), false);
-    ASSERT_TRUE(capture.saveToFile(m_folder + "w.bmp", 2));
+    ASSERT_TRUE(capture.saveToFile(m_folder + "w.bmp", ImageFormat::Jpeg));
     FiBitmapPtr jpeg(FreeImage_Load(FIF_JPEG, (m_folder + "w.jpg").c_str(), 0));
     ASSERT_TRUE(jpeg);
     EXPECT_EQ(FreeImage_GetBPP(jpeg.get()), 24u);
     ScreenCapture screen;
     captureArea(screen);
-    ASSERT_TRUE(screen.saveToFile(m_folder + "s", 1));
+    ASSERT_TRUE(screen.saveToFile(m_folder + "s", ImageFormat::Png));
     FiBitmapPtr png(FreeImage_Load(FIF_PNG, (m_folder + "s.png").c_str(), 0));
     ASSERT_TRUE(png);
     EXPECT_EQ(FreeImage_GetBPP(png.get()), 24u);
@@ -185,23 +219,23 @@ TEST_F(Output, SavesRegionWindowAsNumberedRgbaPng) {
 TEST_F(Output, SavedCaptureIsReadBackUnchanged) {
     TestWindow window(0, 0, 200, 120, gradient);
     ASSERT_TRUE(window.waitShown(100, 60));
-    m_settings.m_saveToFile = true;
-    m_settings.m_copyToClipboard = true;
-    m_settings.m_fileType = 2;
+    m_options.save = true;
+    m_options.copy = true;
+    m_options.format = ImageFormat::Jpeg;
     ScreenCapture capture;
     captureArea(capture, 101, 50);  // 101: a last group of one pixel
     BYTE* bits = FreeImage_GetBits(capture.image());
     const size_t size = FreeImage_GetPitch(capture.image()) * 50;
     for (size_t i = 3; i < size; i += 4 * 7) bits[i] = BYTE(i);  // alpha as icons on a screen leave it
     const std::vector<BYTE> captured(bits, bits + size);
-    deliverCapture(m_owner, nullptr, m_settings, capture);
+    deliverCapture(m_owner, nullptr, m_options, capture);
     ASSERT_TRUE(fileExists(m_folder + "001.jpg"));
     const std::vector<unsigned char> dib = readClipboardElsewhere();
     ASSERT_EQ(dib.size(), 40 + size);
     std::vector<BYTE> opaque = captured;
     for (size_t i = 3; i < size; i += 4) opaque[i] = 255;
     EXPECT_TRUE(std::equal(opaque.begin(), opaque.end(), dib.begin() + 40));
-    ASSERT_TRUE(capture.saveToFile(m_folder + "again", 3));
+    ASSERT_TRUE(capture.saveToFile(m_folder + "again", ImageFormat::Bmp));
     EXPECT_EQ(FreeImage_GetBits(capture.image()), bits);
     EXPECT_TRUE(std::equal(captured.begin(), captured.end(), FreeImage_GetBits(capture.image())));
     FiBitmapPtr back(FreeImage_Load(FIF_BMP, (m_folder + "again.bmp").c_str(), 0));
@@ -236,11 +270,11 @@ TEST_F(Output, LockedFileIsNeverOverwritten) {
     DWORD written;
     WriteFile(file, "keep", 4, &written, nullptr);
     ASSERT_FALSE(fileExists(locked));  // exists, but cannot be opened for reading
-    m_settings.m_saveToFile = true;
-    m_settings.m_baseName = "shot";
+    m_options.save = true;
+    m_options.baseName = "shot";
     ScreenCapture capture;
     captureArea(capture);
-    deliverCapture(m_owner, nullptr, m_settings, capture);
+    deliverCapture(m_owner, nullptr, m_options, capture);
     CloseHandle(file);
     EXPECT_TRUE(fileExists(m_folder + "shot002.png"));
     EXPECT_EQ(contentOf(locked), "keep");
@@ -257,7 +291,7 @@ TEST_F(Output, ANameTakenMeanwhileGoesToTheNextNumber) {
     std::fputs("keep", out);
     std::fclose(out);
     std::string written;
-    ASSERT_TRUE(capture.saveToFile(taken, 1, [&] { return m_folder + "shot002.png"; }, &written));
+    ASSERT_TRUE(capture.saveToFile(taken, ImageFormat::Png, [&] { return m_folder + "shot002.png"; }, &written));
     EXPECT_EQ(written, m_folder + "shot002.png");
     std::vector<std::string> files = filesIn(m_folder);
     std::sort(files.begin(), files.end());
@@ -268,16 +302,68 @@ TEST_F(Output, ANameTakenMeanwhileGoesToTheNextNumber) {
     EXPECT_EQ(contentOf(taken), "keep");
 }
 
+// A scanner that holds the new file for a moment delays the move onto its name, and the capture
+// lands there; nothing is left beside it.
+TEST_F(Output, AScannerHoldingTheNewFileForAMomentDelaysTheSave) {
+    m_options.save = true;
+    m_options.copy = false;
+    ScreenCapture capture;
+    captureArea(capture);
+    Scanner scanner(200);
+    const DWORD start = GetTickCount();
+    const Delivery delivery = deliverCapture(m_owner, nullptr, m_options, capture);
+    const DWORD took = GetTickCount() - start;
+    EXPECT_EQ(scanner.held(), 1);
+    EXPECT_TRUE(delivery.saved);
+    EXPECT_EQ(delivery.path, m_folder + "001.png");
+    EXPECT_GE(took, 180u);  // it waited for the scanner
+    EXPECT_LT(took, 1000u);
+    scanner.letGo();
+    EXPECT_EQ(filesIn(m_folder), std::vector<std::string>{"001.png"});
+    FiBitmapPtr back(FreeImage_Load(FIF_PNG, (m_folder + "001.png").c_str(), 0));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(FreeImage_GetWidth(back.get()), 100u);
+}
+
+// Held past the second that the save waits: the capture is reported lost (it survives on the
+// clipboard), no file has a capture's name, and the temporary file, which no one may delete while
+// the scanner holds it, goes with the next save.
+TEST_F(Output, AScannerHoldingTheNewFileTooLongIsReportedAndLeavesNothing) {
+    m_options.save = true;
+    m_options.copy = true;
+    const LostCaptureTexts texts{"Nicht gespeichert: ", "In der Zwischenablage.", "Nicht kopiert.", "Gespeichert: "};
+    ScreenCapture capture;
+    captureArea(capture);
+    Scanner scanner(2000);
+    const DWORD start = GetTickCount();
+    const Delivery delivery = deliverCapture(m_owner, nullptr, m_options, capture);
+    const DWORD took = GetTickCount() - start;
+    EXPECT_EQ(scanner.held(), 1);
+    EXPECT_FALSE(delivery.saved);
+    EXPECT_TRUE(delivery.copied);
+    EXPECT_GE(took, 980u);
+    EXPECT_LT(took, 1900u);
+    EXPECT_EQ(lostCaptureNotice(delivery, texts), "Nicht gespeichert: " + m_folder + "001.png\nIn der Zwischenablage.");
+    EXPECT_FALSE(nameTaken(m_folder + "001.png"));
+    scanner.letGo();
+    for (const std::string& f : filesIn(m_folder)) EXPECT_EQ(f.substr(0, 3) + f.substr(f.size() - 4), "klv.tmp") << f;
+
+    ScreenCapture next;
+    captureArea(next);
+    EXPECT_TRUE(deliverCapture(m_owner, nullptr, m_options, next).saved);
+    EXPECT_EQ(filesIn(m_folder), std::vector<std::string>{"001.png"});
+}
+
 TEST_F(Output, FailedSaveStillCopiesToClipboard) {
     TestWindow window(300, 200, 80, 60, gradient);
     ASSERT_TRUE(window.waitShown(40, 30));
-    m_settings.m_saveToFile = true;
-    m_settings.m_copyToClipboard = true;
-    m_settings.m_savePath = "kv_no_such_folder\\";
+    m_options.save = true;
+    m_options.copy = true;
+    m_options.folder = "kv_no_such_folder\\";
     ScreenCapture capture;
     capture.captureWindow(window.hwnd(), false);
     const DWORD before = GetClipboardSequenceNumber();
-    deliverCapture(m_owner, window.hwnd(), m_settings, capture);
+    deliverCapture(m_owner, window.hwnd(), m_options, capture);
     EXPECT_NE(GetClipboardSequenceNumber(), before);
     EXPECT_EQ(readClipboardElsewhere().size(), 40u + 80 * 60 * 4);
     EXPECT_EQ(GetFileAttributesA("kv_no_such_folder"), INVALID_FILE_ATTRIBUTES);
@@ -287,12 +373,12 @@ TEST_F(Output, FailedSaveStillCopiesToClipboard) {
 TEST_F(Output, TitleWithQuotesAndTabIsSavedUnderTheCleanedName) {
     TestWindow window(300, 200, 80, 60, gradient, nullptr, "say \"cheese\"\tnow");
     ASSERT_TRUE(window.waitShown(40, 30));
-    m_settings.m_saveToFile = true;
-    m_settings.m_copyToClipboard = false;
-    m_settings.m_useWndTitle = true;
+    m_options.save = true;
+    m_options.copy = false;
+    m_options.useTitle = true;
     ScreenCapture capture;
     capture.captureWindow(window.hwnd(), false);
-    deliverCapture(m_owner, window.hwnd(), m_settings, capture);
+    deliverCapture(m_owner, window.hwnd(), m_options, capture);
     EXPECT_EQ(filesIn(m_folder), std::vector<std::string>{"say _cheese__now001.png"});
     FiBitmapPtr back(FreeImage_Load(FIF_PNG, (m_folder + "say _cheese__now001.png").c_str(), 0));
     ASSERT_TRUE(back);
@@ -302,26 +388,26 @@ TEST_F(Output, TitleWithQuotesAndTabIsSavedUnderTheCleanedName) {
     EXPECT_EQ(pixelAt(back.get(), 40, 30), (Bgra{GetBValue(expected), GetGValue(expected), GetRValue(expected), 255}));
 }
 
-TEST_F(Output, UnknownFileTypeWritesNothingAndProbesAgain) {
-    m_settings.m_saveToFile = true;
-    m_settings.m_copyToClipboard = false;
-    m_settings.m_fileType = 7;
+TEST_F(Output, NoFormatWritesNothingAndProbesAgain) {
+    m_options.save = true;
+    m_options.copy = false;
+    m_options.format = ImageFormat::None;
     for (int i = 0; i < 2; ++i) {
         ScreenCapture capture;
         captureArea(capture);
-        deliverCapture(m_owner, nullptr, m_settings, capture);
-        EXPECT_EQ(nextCapturePath(m_settings, nullptr), m_folder + "001.");
+        deliverCapture(m_owner, nullptr, m_options, capture);
+        EXPECT_EQ(nextCapturePath(m_options, nullptr), m_folder + "001.");
     }
     EXPECT_TRUE(filesIn(m_folder).empty());
 }
 
 TEST_F(Output, NothingHappensWithBothOutputsOff) {
-    m_settings.m_saveToFile = false;
-    m_settings.m_copyToClipboard = false;
+    m_options.save = false;
+    m_options.copy = false;
     ScreenCapture capture;
     captureArea(capture);
     const DWORD before = GetClipboardSequenceNumber();
-    deliverCapture(m_owner, nullptr, m_settings, capture);
+    deliverCapture(m_owner, nullptr, m_options, capture);
     EXPECT_EQ(GetClipboardSequenceNumber(), before);
     EXPECT_TRUE(filesIn(m_folder).empty());
 }

@@ -315,7 +315,7 @@ TEST(CaptureWindow, VanishedWindowGivesNoImage) {
     EXPECT_FALSE(capture.image());
     EXPECT_FALSE(capture.captureWindow(nullptr, true));
     EXPECT_FALSE(capture.copyToClipboard(nullptr));
-    EXPECT_FALSE(capture.saveToFile("kv_never.png", 1));
+    EXPECT_FALSE(capture.saveToFile("kv_never.png", ImageFormat::Png));
 }
 
 }  // namespace

@@ -344,7 +344,7 @@ TEST_F(Packages, InstallerSpeaksTheSystemsLanguageUnderItsCaptionWithOurPictures
         GetWindowRect(wizard, &page);
         ScreenCapture shot;
         shot.captureScreen(&page);
-        shot.saveToFile(std::string("installer-first-page-") + c.locale + ".png", 1);  // to look at
+        shot.saveToFile(std::string("installer-first-page-") + c.locale + ".png", ImageFormat::Png);  // to look at
 
         // The licence page: its header in the same language, the licence as it stands, our header picture.
         PostMessageA(wizard, WM_COMMAND, IDOK, 0);

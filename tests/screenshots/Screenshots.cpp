@@ -242,7 +242,7 @@ int main(int argc, char** argv) {
         Scene scene{kelvora, nullptr, RECT{}};
         ScreenCapture capture;
         const bool ok = kelvora.waitReady() && waitFor([&] { return trayIconShown(kelvora.handler(), 1); }) &&
-                        shot.show(scene) && steadyCapture(capture, scene.area) && capture.saveToFile(path, 1);
+                        shot.show(scene) && steadyCapture(capture, scene.area) && capture.saveToFile(path, ImageFormat::Png);
         std::printf("%s %s (%ldx%ld)\n", ok ? "wrote" : "FAILED", path.c_str(), scene.area.right - scene.area.left,
                     scene.area.bottom - scene.area.top);
         if (!ok) ++failed;
