@@ -8,6 +8,7 @@
 #include "../capture/VisibleBounds.h"
 #include "../resources/Texts.h"
 #include "../settings/SettingsDialog.h"
+#include "../settings/SettingsFile.h"
 #include "HotkeyNotice.h"
 #include "Hotkeys.h"
 #include "Messages.h"
@@ -179,8 +180,10 @@ LRESULT MessageHandler::onPowerBroadcast(WPARAM event) {
 
 LRESULT MessageHandler::onCreate() {
     m_trayIcon->add();
-    // The marker is looked up in the current directory; it decides which file is read.
-    m_settings.m_portable = fileExists("klv_portable");
+    // A marker beside the program makes the copy portable wherever it was started from (a shortcut,
+    // a launcher, another folder); one in the current directory counts too. It decides which file is read.
+    const std::string marker = portableMarkerPath();
+    m_settings.m_portable = (!marker.empty() && fileExists(marker)) || fileExists("klv_portable");
     m_settings.load();
     registerAndReport();
     WTSRegisterSessionNotification(m_window, NOTIFY_FOR_THIS_SESSION);

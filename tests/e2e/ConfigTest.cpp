@@ -51,28 +51,41 @@ TEST_F(E2e, SaveToFileWritesNumberedFilesIntoSavePath) {
     EXPECT_NE(saved.find("SaveToFile=1\r\n"), std::string::npos);
 }
 
-TEST_F(E2e, PortableMarkerCountsOnlyInTheCurrentDirectory) {
-    const std::string app = m_scratch + "\\app";
-    ASSERT_TRUE(copyProgramTo(app));
-    writeFile(app + "\\klv_portable", "");
-    writeFile(app + "\\klv.ini", "PrintAction=0\r\n");
-    writeUserConfig("PrintAction=2\r\nAltPrintAction=0\r\n");
-    struct Case { const char* what; std::string cwd; bool portable; };
+TEST_F(E2e, PortableMarkerBesideTheProgramOrInTheCurrentDirectory) {
+    // Two copies of the program, one with the marker beside it; a folder with a marker of its own.
+    // A portable start reads PrintAction=0 beside its program, a normal one AltPrintAction=0 from %APPDATA%.
+    const std::string marked = m_scratch + "\\marked", plain = m_scratch + "\\plain", elsewhere = m_scratch + "\\elsewhere";
+    ASSERT_TRUE(copyProgramTo(marked));
+    ASSERT_TRUE(copyProgramTo(plain));
+    CreateDirectoryA(elsewhere.c_str(), nullptr);
+    writeFile(marked + "\\klv_portable", "");
+    writeFile(elsewhere + "\\klv_portable", "");
+    struct Case { const char* what; std::string program, cwd; bool portable; };
     const Case cases[] = {
-        {"marker in the current directory", app, true},
-        {"marker only beside the program", m_scratch, false},
+        {"marker beside the program, started from its folder", marked, marked, true},
+        {"marker beside the program, started from another folder", marked, m_scratch, true},
+        {"marker beside the program, started from C:\\", marked, "C:\\", true},
+        {"marker in the current directory only", plain, elsewhere, true},
+        {"no marker", plain, m_scratch, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        KelvoraProcess kelvora(c.cwd, app + "\\kelvora.exe");
+        writeFile(marked + "\\klv.ini", "PrintAction=0\r\n");
+        writeFile(plain + "\\klv.ini", "PrintAction=0\r\n");
+        writeUserConfig("PrintAction=2\r\nAltPrintAction=0\r\n");
+        KelvoraProcess kelvora(c.cwd, c.program + "\\kelvora.exe");
         ASSERT_TRUE(kelvora.waitReady());
         EXPECT_EQ(hotkeyHeldElsewhere(0, VK_SNAPSHOT), !c.portable);        // PrintAction
         EXPECT_EQ(hotkeyHeldElsewhere(MOD_ALT, VK_SNAPSHOT), c.portable);   // AltPrintAction
         EXPECT_EQ(kelvora.close(), 0);
+        // The exit wrote the file of its mode, beside the program or under %APPDATA%, and no other.
+        const std::string besideProgram = readFile(c.program + "\\klv.ini");
+        EXPECT_EQ(besideProgram.find("AltPrintAction=1\r\n") != std::string::npos, c.portable) << besideProgram;
+        EXPECT_EQ(readFile(userConfigFile()) == "PrintAction=2\r\nAltPrintAction=0\r\n", c.portable);
+        if (c.cwd != c.program) {
+            EXPECT_FALSE(exists(c.cwd + (c.cwd.back() == '\\' ? "" : "\\") + "klv.ini"));
+        }
     }
-    EXPECT_NE(readFile(app + "\\klv.ini").find("PrintAction=0\r\n"), std::string::npos);
-    EXPECT_NE(readFile(app + "\\klv.ini").find("AltPrintAction=1\r\n"), std::string::npos);
-    EXPECT_NE(readFile(userConfigFile()).find("AltPrintAction=0\r\n"), std::string::npos);
 }
 
 TEST_F(E2e, UnwritableConfigurationFailsQuietly) {

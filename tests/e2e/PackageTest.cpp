@@ -222,7 +222,8 @@ TEST_F(Packages, ZipUnpackedBesideAMarkerRunsPortable) {
     const std::string appData = shellFolder(CSIDL_APPDATA);
     const std::set<std::string> appDataBefore = tree(appData);
 
-    EXPECT_TRUE(capturesAndEnds(folder, folder + "\\kelvora.exe"));
+    // Started by its full path from elsewhere, as a shortcut or a launcher starts it.
+    EXPECT_TRUE(capturesAndEnds("C:\\", folder + "\\kelvora.exe"));
     EXPECT_NE(readFile(folder + "\\klv.ini").find("PrintAction=2\r\n"), std::string::npos);
     EXPECT_EQ(tree(appData), appDataBefore);
 }
