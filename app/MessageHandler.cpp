@@ -7,6 +7,7 @@
 #include "../capture/ScreenCapture.h"
 #include "../capture/VisibleBounds.h"
 #include "../resources/Texts.h"
+#include "../settings/PicturesFolder.h"
 #include "../settings/SettingsDialog.h"
 #include "../settings/SettingsFile.h"
 #include "HotkeyNotice.h"
@@ -105,6 +106,14 @@ LRESULT MessageHandler::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// An empty folder means the user's Pictures folder: the current directory is often the program's
+// own folder (a shortcut's), which a user cannot write.
+Settings MessageHandler::deliverySettings() const {
+    Settings settings = m_settings;
+    if (settings.m_saveToFile && settings.m_savePath.empty()) settings.m_savePath = picturesFolder();
+    return settings;
+}
+
 // Delivers what was captured. A capture that is lost, wholly or in part, is never silent: the user
 // would believe it was taken. An empty region holds nothing to capture and tells nothing.
 void MessageHandler::deliverAndReport(HWND target, bool captured, ScreenCapture& capture) {
@@ -114,7 +123,7 @@ void MessageHandler::deliverAndReport(HWND target, bool captured, ScreenCapture&
     } else if (capture.image()) {
         const LostCaptureTexts texts{loadText(IDS_SAVE_FAILED), loadText(IDS_CAPTURE_IN_CLIPBOARD),
                                      loadText(IDS_COPY_FAILED), loadText(IDS_SAVED_AS)};
-        notice = lostCaptureNotice(deliverCapture(m_window, target, m_settings, capture), texts);
+        notice = lostCaptureNotice(deliverCapture(m_window, target, deliverySettings(), capture), texts);
     }
     if (!notice.empty()) m_trayIcon->showBalloon(loadText(IDS_APP_NAME), notice, NIIF_WARNING);
 }

@@ -49,6 +49,7 @@ private:
     LRESULT onPowerBroadcast(WPARAM event);
     LRESULT onTaskbarCreated();
 
+    Settings deliverySettings() const;
     void deliverAndReport(HWND target, bool captured, ScreenCapture& capture);
     void captureArea(const RECT& area);
     void captureWholeScreen();

@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <shlobj.h>
 
 #include "E2eFixture.h"
 
@@ -11,6 +12,48 @@ const char* const kDefaultFile =
     "CaptureWindowHotkey=00000\r\nSelectAreaHotkey=00000\r\n";
 
 bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// A new prefix links the user's Pictures folder to the machine's home folder: for the test it is a
+// folder of the prefix's own, and whatever was there comes back afterwards, also when the test
+// fails. Wine cannot move such a link, so a Unix shell does, and the test waits for its work.
+class OwnPicturesFolder {
+public:
+    OwnPicturesFolder() {
+        char path[MAX_PATH] = {};
+        SHGetFolderPathA(nullptr, CSIDL_MYPICTURES, nullptr, SHGFP_TYPE_CURRENT, path);
+        m_path = path;
+        const size_t slash = m_path.rfind('\\');
+        m_parent = slash == std::string::npos ? "" : unixFileName(m_path.substr(0, slash));
+        if (m_parent.empty()) return;
+        m_name = m_path.substr(slash + 1);
+        // An earlier run that ended halfway put its folder back first; the folder made here is
+        // marked, so that only it is ever removed.
+        m_made = shell(restoreCommand() + "; { [ -e '" + m_name + "' ] || [ -L '" + m_name + "' ]; } && mv '" + m_name +
+                       "' '" + aside() + "'; mkdir '" + m_name + "' && touch '" + m_name + "/.kv-own'",
+                       [&] { return exists(m_path + "\\.kv-own"); });
+    }
+    ~OwnPicturesFolder() {
+        if (m_made) shell(restoreCommand(), [&] { return !exists(m_path + "\\.kv-own") && !exists(asidePath()); });
+    }
+    OwnPicturesFolder(const OwnPicturesFolder&) = delete;
+    OwnPicturesFolder& operator=(const OwnPicturesFolder&) = delete;
+    bool ready() const { return m_made; }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string aside() const { return m_name + ".kv-aside"; }
+    std::string asidePath() const { return m_path + ".kv-aside"; }
+    std::string restoreCommand() const {
+        return "{ [ -e '" + aside() + "' ] || [ -L '" + aside() + "' ]; } && rm -rf '" + m_name + "' && mv '" + aside() +
+               "' '" + m_name + "'";
+    }
+    template <typename Done>
+    bool shell(const std::string& command, Done done) const {
+        return startUnixProgram("/bin/sh -c \"cd '" + m_parent + "' && { " + command + "; }\"") && waitFor(done);
+    }
+    std::string m_path, m_parent, m_name;
+    bool m_made = false;
+};
 
 TEST_F(E2e, WithoutFileDefaultsApplyAndExitWritesThem) {
     ASSERT_FALSE(exists(userConfigFile()));
@@ -49,6 +92,21 @@ TEST_F(E2e, SaveToFileWritesNumberedFilesIntoSavePath) {
     const std::string saved = readFile(userConfigFile());
     EXPECT_NE(saved.find("SavePath=" + folder + "\r\n"), std::string::npos);
     EXPECT_NE(saved.find("SaveToFile=1\r\n"), std::string::npos);
+}
+
+TEST_F(E2e, AnEmptyFolderSavesIntoThePicturesFolder) {
+    const OwnPicturesFolder pictures;
+    ASSERT_TRUE(pictures.ready()) << pictures.path();
+    writeUserConfig("SaveToFile=1\r\nCopyToClipboard=0\r\nSavePath=\r\nBaseName=shot\r\n");
+    KelvoraProcess kelvora(m_scratch);
+    ASSERT_TRUE(kelvora.waitReady());
+    pressKeys({VK_SNAPSHOT});
+    const std::string saved = pictures.path() + "\\shot001.png";
+    EXPECT_TRUE(waitFor([&] { return exists(saved); })) << saved;
+    EXPECT_EQ(kelvora.close(), 0);
+    EXPECT_EQ(readFile(saved).substr(0, 4), "\x89PNG");
+    EXPECT_FALSE(exists(m_scratch + "\\shot001.png")) << "not into the current directory";
+    EXPECT_EQ(configValue("SavePath"), "") << "the folder stays empty";
 }
 
 TEST_F(E2e, PortableMarkerBesideTheProgramOrInTheCurrentDirectory) {
