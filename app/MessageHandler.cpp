@@ -234,6 +234,13 @@ void MessageHandler::toggleWindowSelector() {
     else m_windowSelector.show();
 }
 
+// One box at a time: a second request brings the open one to the front, where it may lie behind
+// other windows (a second box would lie exactly on the first, and its OK seem to do nothing).
+void MessageHandler::showAbout() {
+    if (HWND box = openAboutBox(m_window)) SetForegroundWindow(box);
+    else showAboutBox(m_window);
+}
+
 // The dialog edits the record in place; what was confirmed is kept and takes effect at once.
 void MessageHandler::runSettingsDialog() {
     if (!showSettingsDialog(m_settings)) return;
@@ -282,7 +289,7 @@ LRESULT MessageHandler::onCommand(WORD command) {
         case ID_SELECT_REGION: afterMenuClosed(command); break;
         case ID_SETTINGS: runSettingsDialog(); break;
         case ID_WHOLE_SCREEN: afterMenuClosed(command); break;
-        case ID_ABOUT: showAboutBox(m_window); break;
+        case ID_ABOUT: showAbout(); break;
         case ID_TOGGLE_WINDOW_SELECTOR: toggleWindowSelector(); break;
         default: break;
     }

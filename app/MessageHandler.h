@@ -60,6 +60,7 @@ private:
     bool windowSelectorShown() const;
     void keepSettings();
     void toggleWindowSelector();
+    void showAbout();
     void runSettingsDialog();
     void captureRegion();
     void startRegionPass();
