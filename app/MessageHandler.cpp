@@ -16,6 +16,7 @@
 #include "TrayMenu.h"
 
 const UINT taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
+const UINT showSettingsMessage = RegisterWindowMessageA(SHOW_SETTINGS_MESSAGE);
 
 namespace {
 
@@ -102,6 +103,7 @@ LRESULT MessageHandler::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             // A registered message has no fixed number, so it cannot be a case of its own.
             if (message == taskbarCreatedMessage) return onTaskbarCreated();
+            if (message == showSettingsMessage) return onSettingsRequested();
             return DefWindowProcA(m_window, message, wParam, lParam);
     }
 }
@@ -195,6 +197,7 @@ LRESULT MessageHandler::onCreate() {
     m_settings.m_portable = (!marker.empty() && fileExists(marker)) || fileExists("klv_portable");
     m_settings.load();
     registerAndReport();
+    acceptSettingsRequests();
     WTSRegisterSessionNotification(m_window, NOTIFY_FOR_THIS_SESSION);
     m_windowSelector.create(m_window, m_settings.m_windowSelectorXPos, m_settings.m_windowSelectorYPos);
     if (m_settings.m_windowSelectorVisible) m_windowSelector.show();
@@ -329,6 +332,22 @@ LRESULT MessageHandler::onCaptureSelectedWindow() {
 LRESULT MessageHandler::onTaskbarCreated() {
     m_trayIcon->add();
     return 0;
+}
+
+// A second start asks for the settings. Answered at once, the dialog opened afterwards: it runs a
+// loop of its own, and the second copy waits only for the answer.
+LRESULT MessageHandler::onSettingsRequested() {
+    PostMessageA(m_window, WM_COMMAND, ID_SETTINGS, 0);
+    return SETTINGS_REQUEST_TAKEN;
+}
+
+// A copy running elevated (started by an installer, say) would not hear a second start of normal
+// rights: Windows filters such messages from lower integrity levels. Looked up at run time (Windows 7).
+void MessageHandler::acceptSettingsRequests() {
+    using MessageFilter = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+    const auto allow = reinterpret_cast<MessageFilter>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("user32.dll"), "ChangeWindowMessageFilterEx")));
+    if (allow) allow(m_window, showSettingsMessage, 1 /* MSGFLT_ALLOW */, nullptr);
 }
 
 LRESULT MessageHandler::onRegionSelected() {

@@ -13,6 +13,8 @@ class ScreenCapture;
 
 // The shell's "TaskbarCreated" broadcast, registered during static initialisation.
 extern const UINT taskbarCreatedMessage;
+// A second start's request to open the settings (SHOW_SETTINGS_MESSAGE), registered the same way.
+extern const UINT showSettingsMessage;
 
 // The hidden window that receives every hotkey, command, timer and selector message, and the
 // long-lived objects it works with. Its window finds it through GWLP_USERDATA.
@@ -48,6 +50,7 @@ private:
     LRESULT onSessionChange(WPARAM event);
     LRESULT onPowerBroadcast(WPARAM event);
     LRESULT onTaskbarCreated();
+    LRESULT onSettingsRequested();
 
     Settings deliverySettings() const;
     void deliverAndReport(HWND target, bool captured, ScreenCapture& capture);
@@ -55,6 +58,7 @@ private:
     void captureWholeScreen();
     void captureWindowOf(HWND target);
     void registerAndReport();
+    void acceptSettingsRequests();
     void takeBusyHotkeys();
     void retryBusyHotkeys();
     bool windowSelectorShown() const;
