@@ -7,7 +7,9 @@
 #include "../capture/ScreenCapture.h"
 #include "../capture/VisibleBounds.h"
 #include "../resources/Texts.h"
+#include "../settings/PicturesFolder.h"
 #include "../settings/SettingsDialog.h"
+#include "../settings/SettingsFile.h"
 #include "../system/SystemCalls.h"
 #include "CaptureOptions.h"
 #include "HotkeyNotice.h"
@@ -16,6 +18,7 @@
 #include "TrayMenu.h"
 
 const UINT taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
+const UINT showSettingsMessage = RegisterWindowMessageA(SHOW_SETTINGS_MESSAGE);
 
 namespace {
 
@@ -102,8 +105,17 @@ LRESULT MessageHandler::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             // A registered message has no fixed number, so it cannot be a case of its own.
             if (message == taskbarCreatedMessage) return onTaskbarCreated();
+            if (message == showSettingsMessage) return onSettingsRequested();
             return DefWindowProcA(m_window, message, wParam, lParam);
     }
+}
+
+// An empty folder means the user's Pictures folder: the current directory is often the program's
+// own folder (a shortcut's), which a user cannot write.
+OutputOptions MessageHandler::deliveryOptions() const {
+    OutputOptions options = outputOptionsOf(m_settings);
+    if (options.save && options.folder.empty()) options.folder = picturesFolder();
+    return options;
 }
 
 // Delivers what was captured. A capture that is lost, wholly or in part, is never silent: the user
@@ -115,7 +127,7 @@ void MessageHandler::deliverAndReport(HWND target, bool captured, ScreenCapture&
     } else if (capture.image()) {
         const LostCaptureTexts texts{loadText(IDS_SAVE_FAILED), loadText(IDS_CAPTURE_IN_CLIPBOARD),
                                      loadText(IDS_COPY_FAILED), loadText(IDS_SAVED_AS)};
-        notice = lostCaptureNotice(deliverCapture(m_window, target, outputOptionsOf(m_settings), capture), texts);
+        notice = lostCaptureNotice(deliverCapture(m_window, target, deliveryOptions(), capture), texts);
     }
     if (!notice.empty()) m_trayIcon->showBalloon(loadText(IDS_APP_NAME), notice, NIIF_WARNING);
 }
@@ -181,10 +193,13 @@ LRESULT MessageHandler::onPowerBroadcast(WPARAM event) {
 
 LRESULT MessageHandler::onCreate() {
     m_trayIcon->add();
-    // The marker is looked up in the current directory; it decides which file is read.
-    m_settings.m_portable = fileExists("klv_portable");
+    // A marker beside the program makes the copy portable wherever it was started from (a shortcut,
+    // a launcher, another folder); one in the current directory counts too. It decides which file is read.
+    const std::string marker = portableMarkerPath();
+    m_settings.m_portable = (!marker.empty() && fileExists(marker)) || fileExists("klv_portable");
     m_settings.load();
     registerAndReport();
+    acceptSettingsRequests();
     if (const auto notify = systemCalls().wtsRegisterSessionNotification) notify(m_window, NOTIFY_FOR_THIS_SESSION);
     m_windowSelector.create(m_window, m_settings.m_windowSelectorXPos, m_settings.m_windowSelectorYPos);
     if (m_settings.m_windowSelectorVisible) m_windowSelector.show();
@@ -222,6 +237,13 @@ LRESULT MessageHandler::onQueryEndSession() {
 void MessageHandler::toggleWindowSelector() {
     if (windowSelectorShown()) m_windowSelector.hide();
     else m_windowSelector.show();
+}
+
+// One box at a time: a second request brings the open one to the front, where it may lie behind
+// other windows (a second box would lie exactly on the first, and its OK seem to do nothing).
+void MessageHandler::showAbout() {
+    if (HWND box = openAboutBox(m_window)) SetForegroundWindow(box);
+    else showAboutBox(m_window);
 }
 
 // The dialog edits the record in place; what was confirmed is kept and takes effect at once.
@@ -272,7 +294,7 @@ LRESULT MessageHandler::onCommand(WORD command) {
         case ID_SELECT_REGION: afterMenuClosed(command); break;
         case ID_SETTINGS: runSettingsDialog(); break;
         case ID_WHOLE_SCREEN: afterMenuClosed(command); break;
-        case ID_ABOUT: showAboutBox(m_window); break;
+        case ID_ABOUT: showAbout(); break;
         case ID_TOGGLE_WINDOW_SELECTOR: toggleWindowSelector(); break;
         default: break;
     }
@@ -312,6 +334,22 @@ LRESULT MessageHandler::onCaptureSelectedWindow() {
 LRESULT MessageHandler::onTaskbarCreated() {
     m_trayIcon->add();
     return 0;
+}
+
+// A second start asks for the settings. Answered at once, the dialog opened afterwards: it runs a
+// loop of its own, and the second copy waits only for the answer.
+LRESULT MessageHandler::onSettingsRequested() {
+    PostMessageA(m_window, WM_COMMAND, ID_SETTINGS, 0);
+    return SETTINGS_REQUEST_TAKEN;
+}
+
+// A copy running elevated (started by an installer, say) would not hear a second start of normal
+// rights: Windows filters such messages from lower integrity levels. Looked up at run time (Windows 7).
+void MessageHandler::acceptSettingsRequests() {
+    using MessageFilter = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+    const auto allow = reinterpret_cast<MessageFilter>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("user32.dll"), "ChangeWindowMessageFilterEx")));
+    if (allow) allow(m_window, showSettingsMessage, 1 /* MSGFLT_ALLOW */, nullptr);
 }
 
 LRESULT MessageHandler::onRegionSelected() {

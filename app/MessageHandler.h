@@ -10,9 +10,12 @@
 #include "TrayIcon.h"
 
 class ScreenCapture;
+struct OutputOptions;
 
 // The shell's "TaskbarCreated" broadcast, registered during static initialisation.
 extern const UINT taskbarCreatedMessage;
+// A second start's request to open the settings (SHOW_SETTINGS_MESSAGE), registered the same way.
+extern const UINT showSettingsMessage;
 
 // The hidden window that receives every hotkey, command, timer and selector message, and the
 // long-lived objects it works with. Its window finds it through GWLP_USERDATA.
@@ -48,17 +51,21 @@ private:
     LRESULT onSessionChange(WPARAM event);
     LRESULT onPowerBroadcast(WPARAM event);
     LRESULT onTaskbarCreated();
+    LRESULT onSettingsRequested();
 
+    OutputOptions deliveryOptions() const;
     void deliverAndReport(HWND target, bool captured, ScreenCapture& capture);
     void captureArea(const RECT& area);
     void captureWholeScreen();
     void captureWindowOf(HWND target);
     void registerAndReport();
+    void acceptSettingsRequests();
     void takeBusyHotkeys();
     void retryBusyHotkeys();
     bool windowSelectorShown() const;
     void keepSettings();
     void toggleWindowSelector();
+    void showAbout();
     void runSettingsDialog();
     void captureRegion();
     void startRegionPass();

@@ -13,6 +13,12 @@ constexpr UINT WM_TRAY_NOTIFY = WM_APP + 1;  // the tray icon's callback
 // From the message loop: a value under HKCU\Control Panel\Keyboard was set or removed.
 constexpr UINT WM_KEYBOARD_SETTINGS_CHANGED = WM_APP + 2;
 
+// The running copy's answer to the show-settings message of a second start (any other value, 0 from
+// a window that does not know it, means no).
+constexpr LRESULT SETTINGS_REQUEST_TAKEN = 0x4B4C56;
+// How long a second start waits for the running copy's window and its answer.
+constexpr DWORD SETTINGS_REQUEST_TIMEOUT_MS = 2000;
+
 // Fires once, 500 ms after a region was chosen, so the selector is gone from the screen.
 constexpr UINT_PTR IDT_REGION_CAPTURE = 1;
 constexpr UINT REGION_CAPTURE_DELAY_MS = 500;

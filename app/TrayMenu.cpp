@@ -1,5 +1,10 @@
 #include "TrayMenu.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "../handles/Win32Handles.h"
 #include "../resources/Texts.h"
 #include "Messages.h"
@@ -15,6 +20,56 @@ void setItemState(HMENU menu, UINT command, UINT state) {
 }
 
 static_assert(sizeof(MSGBOXPARAMSA) == 40, "message box parameter layout");
+
+// The product version from the program file's own version resource, as its properties show it.
+std::string programVersion() {
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (length == 0 || length >= sizeof path) return {};
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+    std::vector<char> block(size);
+    if (size == 0 || !GetFileVersionInfoA(path, 0, size, block.data())) return {};
+    WORD* translation = nullptr;
+    UINT translationSize = 0;
+    if (!VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                        &translationSize) ||
+        translationSize < 2 * sizeof(WORD))
+        return {};
+    char key[64];
+    std::snprintf(key, sizeof key, "\\StringFileInfo\\%04X%04X\\ProductVersion", translation[0], translation[1]);
+    char* version = nullptr;
+    UINT versionSize = 0;
+    if (!VerQueryValueA(block.data(), key, reinterpret_cast<void**>(&version), &versionSize) || versionSize == 0)
+        return {};
+    return std::string(version);
+}
+
+// The string table's text with %1 in place of the version.
+std::string aboutText() {
+    std::string text = loadText(IDS_ABOUT_TEXT);
+    const size_t at = text.find("%1");
+    if (at != std::string::npos) text.replace(at, 2, programVersion());
+    return text;
+}
+
+struct BoxSearch {
+    HWND owner;
+    std::string caption;
+    HWND found;
+};
+
+BOOL CALLBACK findBox(HWND window, LPARAM lParam) {
+    auto& search = *reinterpret_cast<BoxSearch*>(lParam);
+    char className[16] = {}, caption[128] = {};
+    GetClassNameA(window, className, sizeof className);
+    GetWindowTextA(window, caption, sizeof caption);
+    if (GetWindow(window, GW_OWNER) != search.owner || std::strcmp(className, "#32770") != 0 ||
+        search.caption != caption)
+        return TRUE;
+    search.found = window;
+    return FALSE;
+}
 
 }  // namespace
 
@@ -41,10 +96,16 @@ void showAboutBox(HWND window) {
     params.cbSize = sizeof params;
     params.hwndOwner = window;
     params.hInstance = GetModuleHandleA(nullptr);
-    const std::string text = loadText(IDS_ABOUT_TEXT), caption = loadText(IDS_ABOUT_CAPTION);
+    const std::string text = aboutText(), caption = loadText(IDS_ABOUT_CAPTION);
     params.lpszText = text.c_str();
     params.lpszCaption = caption.c_str();
     params.dwStyle = MB_USERICON | MB_OK;
     params.lpszIcon = MAKEINTRESOURCEA(IDI_KELVORA);
     MessageBoxIndirectA(&params);
+}
+
+HWND openAboutBox(HWND window) {
+    BoxSearch search{window, loadText(IDS_ABOUT_CAPTION), nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), findBox, reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }

@@ -6,5 +6,9 @@
 // "Fensterauswahl anzeigen".
 void showContextMenu(HWND window, bool selectorVisible);
 
-// Shows the About box, owned by the window, and returns when it is closed.
+// Shows the About box, owned by the window, and returns when it is closed. It names the version of
+// the program file's version resource.
 void showAboutBox(HWND window);
+
+// The About box that the window owns while it is open, or null.
+HWND openAboutBox(HWND window);

@@ -11,6 +11,29 @@
 namespace {
 const char* const kMutexName = "KLVSingleInstanceChecker";
 
+// Users start a program again to reach it: the running copy is asked to open its settings. True
+// when it answered within the time; the running copy may still be starting, so its window is
+// waited for too.
+bool askRunningCopyForSettings() {
+    const DWORD start = GetTickCount();
+    const auto elapsed = [&] { return GetTickCount() - start; };
+    HWND handler = nullptr;
+    while (!(handler = FindWindowA(HANDLER_WINDOW_CLASS, HANDLER_WINDOW_TITLE))) {
+        if (elapsed() >= SETTINGS_REQUEST_TIMEOUT_MS) return false;
+        Sleep(50);
+    }
+    // This copy was just started by the user, so it may hand the right to come to the front on.
+    DWORD runningCopy = 0;
+    GetWindowThreadProcessId(handler, &runningCopy);
+    AllowSetForegroundWindow(runningCopy);
+    const DWORD waited = elapsed();
+    if (waited >= SETTINGS_REQUEST_TIMEOUT_MS) return false;
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutA(handler, showSettingsMessage, 0, 0, SMTO_ABORTIFHUNG,
+                               SETTINGS_REQUEST_TIMEOUT_MS - waited, &answer) &&
+           answer == static_cast<DWORD_PTR>(SETTINGS_REQUEST_TAKEN);
+}
+
 // Sleeps until a message comes or the keyboard settings change (Windows' screen snipping lets go
 // of Print there), with no timeout: idle, the program takes no CPU. Ends on WM_QUIT.
 void runMessageLoop(HWND handler, RegistryWatch& keyboardSettings) {
@@ -39,6 +62,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // Held until the entry point returns; without a mutex at all the program runs unprotected.
     KernelHandle mutex(CreateMutexA(nullptr, TRUE, kMutexName));
     if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+        if (askRunningCopyForSettings()) return 0;
         MessageBoxA(nullptr, loadText(IDS_ALREADY_RUNNING).c_str(), loadText(IDS_APP_NAME).c_str(),
                     MB_ICONINFORMATION | MB_OK);
         return 0;

@@ -16,6 +16,21 @@ include(${CMAKE_SOURCE_DIR}/packaging/Readme.cmake)
 kelvora_readme(${CMAKE_SOURCE_DIR}/packaging/readme.txt ${_stage}/readme.txt ${PROJECT_VERSION})
 configure_file(${CMAKE_SOURCE_DIR}/LICENSE.txt ${_stage}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 
+# The installer's licence page: our MIT licence, then FreeImage's as it came, each as written. The
+# page's text box wraps every paragraph itself, so the lines within a paragraph of our licence are
+# joined (a second break of its own at 80 columns would leave ragged lines); in Windows' line ends.
+set(KELVORA_LICENCE_PAGE ${CMAKE_BINARY_DIR}/packaging/licence-page.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE.txt ${FREEIMAGE_LICENSE})
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE.txt _ours)
+string(STRIP "${_ours}" _ours)
+string(REPLACE "\n\n" "<paragraph>" _ours "${_ours}")
+string(REPLACE "\n" " " _ours "${_ours}")
+string(REPLACE "<paragraph>" "\n\n" _ours "${_ours}")
+file(READ ${FREEIMAGE_LICENSE} _freeimage)
+string(REPLACE "\r\n" "\n" _page "${_ours}\n\n\n${_freeimage}")
+string(REPLACE "\n" "\r\n" _page "${_page}")
+file(WRITE ${KELVORA_LICENCE_PAGE} "${_page}")
+
 add_custom_command(OUTPUT ${KELVORA_ZIP}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:kelvora> ${FREEIMAGE_DLL} ${_stage}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${FREEIMAGE_LICENSE} ${_stage}/license-freeimage.txt
@@ -29,9 +44,9 @@ add_custom_command(OUTPUT ${KELVORA_ZIP}
 add_custom_command(OUTPUT ${KELVORA_SETUP}
   COMMAND ${MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DVERSION_QUAD=${KELVORA_VERSION_QUAD}
           -DSTAGE=${_stage} -DICON=${KELVORA_ICON} -DWIZARD=${KELVORA_INSTALLER_WIZARD}
-          -DHEADER=${KELVORA_INSTALLER_HEADER} -DOUTFILE=${KELVORA_SETUP}
+          -DHEADER=${KELVORA_INSTALLER_HEADER} -DLICENCE_PAGE=${KELVORA_LICENCE_PAGE} -DOUTFILE=${KELVORA_SETUP}
           ${CMAKE_SOURCE_DIR}/packaging/kelvora.nsi
-  DEPENDS ${KELVORA_ZIP} ${KELVORA_ICON} ${KELVORA_INSTALLER_WIZARD} ${KELVORA_INSTALLER_HEADER}
+  DEPENDS ${KELVORA_ZIP} ${KELVORA_ICON} ${KELVORA_INSTALLER_WIZARD} ${KELVORA_INSTALLER_HEADER} ${KELVORA_LICENCE_PAGE}
           ${CMAKE_SOURCE_DIR}/packaging/kelvora.nsi
   COMMENT "Making ${KELVORA_SETUP}")
 add_custom_target(packages ALL DEPENDS ${KELVORA_ZIP} ${KELVORA_SETUP})

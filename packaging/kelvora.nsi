@@ -1,6 +1,6 @@
 ; Kelvora's installer. makensis -DVERSION=1.2.3 -DVERSION_QUAD=1.2.3.0 -DSTAGE=<folder with the
 ; program's files> -DICON=<kelvora.ico> -DWIZARD=<164x314 bmp> -DHEADER=<150x57 bmp>
-; -DOUTFILE=<setup.exe> kelvora.nsi
+; -DLICENCE_PAGE=<text of the licence page> -DOUTFILE=<setup.exe> kelvora.nsi
 ; It speaks German on a German Windows and English elsewhere, chosen from the system's language
 ; without asking.
 Unicode true
@@ -40,12 +40,17 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}"
 !define MUI_PAGE_CUSTOMFUNCTION_SHOW SetCaption
 !insertmacro MUI_PAGE_WELCOME
 !define MUI_PAGE_CUSTOMFUNCTION_SHOW SetCaption
-!insertmacro MUI_PAGE_LICENSE "${STAGE}/LICENSE.txt"
+!insertmacro MUI_PAGE_LICENSE "${LICENCE_PAGE}"
 !define MUI_PAGE_CUSTOMFUNCTION_SHOW SetCaption
 !insertmacro MUI_PAGE_DIRECTORY
 !define MUI_PAGE_CUSTOMFUNCTION_SHOW SetCaption
 !insertmacro MUI_PAGE_INSTFILES
-; No "start Kelvora now" box: started from this elevated process it would run elevated too.
+; The finish page says where Kelvora shows itself, and starts it (checked) through the shell.
+!define MUI_FINISHPAGE_TEXT "$(KelvoraFinishText)"
+!define MUI_FINISHPAGE_TEXT_LARGE
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "$(KelvoraStart)"
+!define MUI_FINISHPAGE_RUN_FUNCTION StartKelvora
 !define MUI_PAGE_CUSTOMFUNCTION_SHOW SetCaption
 !insertmacro MUI_PAGE_FINISH
 !define MUI_PAGE_CUSTOMFUNCTION_SHOW un.SetCaption
@@ -60,6 +65,10 @@ LangString KelvoraCaption ${LANG_ENGLISH} "Kelvora ${VERSION} Setup"
 LangString KelvoraCaption ${LANG_GERMAN} "Kelvora ${VERSION} Installation"
 LangString KelvoraUninstallCaption ${LANG_ENGLISH} "Kelvora ${VERSION} Uninstall"
 LangString KelvoraUninstallCaption ${LANG_GERMAN} "Kelvora ${VERSION} Deinstallation"
+LangString KelvoraStart ${LANG_ENGLISH} "Start Kelvora"
+LangString KelvoraStart ${LANG_GERMAN} "Kelvora starten"
+LangString KelvoraFinishText ${LANG_ENGLISH} "Kelvora has been installed.$\r$\n$\r$\nIt has no window of its own: it lives as an icon in the notification area of the taskbar, beside the clock. A right-click on the icon opens its menu; Print copies the whole screen."
+LangString KelvoraFinishText ${LANG_GERMAN} "Kelvora wurde installiert.$\r$\n$\r$\nEs hat kein eigenes Fenster: Es wohnt als Symbol im Infobereich der Taskleiste, neben der Uhr. Ein Rechtsklick auf das Symbol öffnet sein Menü, die Druck-Taste kopiert den ganzen Bildschirm."
 Caption "$(KelvoraCaption)"
 UninstallCaption "$(KelvoraUninstallCaption)"
 
@@ -85,6 +94,12 @@ FunctionEnd
 
 Function un.onInit
     !insertmacro RefuseWhileKelvoraRuns
+FunctionEnd
+
+; The installer runs elevated, and a program it starts itself would too (with other rights than the
+; user's own, out of reach of a second start of normal rights); the shell starts it as the user.
+Function StartKelvora
+    Exec '"$WINDIR\explorer.exe" "$INSTDIR\kelvora.exe"'
 FunctionEnd
 
 Function SetCaption

@@ -8,6 +8,7 @@
 #include "AutostartEntry.h"
 #include "BaseNameRule.h"
 #include "LayoutHotkeyName.h"
+#include "PicturesFolder.h"
 #include "Settings.h"
 
 namespace {
@@ -146,7 +147,7 @@ std::int32_t selectedAction(HWND dialog, int id) {
     return static_cast<std::int32_t>(SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0));
 }
 
-// An empty folder stays empty: files then go to the current directory.
+// An empty folder stays empty: files then go to the user's Pictures folder.
 std::string withBackslash(std::string folder) {
     if (!folder.empty() && folder.back() != '\\') folder += '\\';
     return folder;
@@ -188,6 +189,8 @@ INT_PTR onInitDialog(HWND dialog, DialogState& state) {
     SendDlgItemMessageA(dialog, IDC_SAVE_PATH, EM_LIMITTEXT, kTextBuffer - 1, 0);
     SendDlgItemMessageA(dialog, IDC_BASE_NAME, EM_LIMITTEXT, kTextBuffer - 1, 0);
     SetDlgItemTextA(dialog, IDC_SAVE_PATH, settings.m_savePath.c_str());
+    // Where an empty folder saves; shown while the field is empty, focused or not.
+    SendDlgItemMessageW(dialog, IDC_SAVE_PATH, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(picturesFolderName().c_str()));
     SetDlgItemTextA(dialog, IDC_BASE_NAME, settings.m_baseName.c_str());
     showHotkeys(dialog, state);
     fillActionCombo(dialog, IDC_PRINT_ACTION, settings.m_printAction);

@@ -40,7 +40,9 @@ bool writeTemporary(const std::string& temporary, const std::string& text) {
 
 }  // namespace
 
-std::string portableConfigPath() {
+namespace {
+// A file of that name in the program file's folder; empty when the folder is not known.
+std::string besideProgram(const char* name) {
     char module[260];
     const DWORD length = GetModuleFileNameA(nullptr, module, sizeof module);
     // A cut-off name would point into some other folder.
@@ -48,8 +50,13 @@ std::string portableConfigPath() {
     std::string path(module, length);
     const size_t slash = path.rfind('\\');
     if (slash == std::string::npos) return {};
-    return path.substr(0, slash) + "\\klv.ini";
+    return path.substr(0, slash + 1) + name;
 }
+}  // namespace
+
+std::string portableConfigPath() { return besideProgram("klv.ini"); }
+
+std::string portableMarkerPath() { return besideProgram("klv_portable"); }
 
 std::string userConfigPath() {
     char appData[MAX_PATH];

@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <shlobj.h>
 
 #include "E2eFixture.h"
 
@@ -11,6 +12,48 @@ const char* const kDefaultFile =
     "CaptureWindowHotkey=00000\r\nSelectAreaHotkey=00000\r\n";
 
 bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// A new prefix links the user's Pictures folder to the machine's home folder: for the test it is a
+// folder of the prefix's own, and whatever was there comes back afterwards, also when the test
+// fails. Wine cannot move such a link, so a Unix shell does, and the test waits for its work.
+class OwnPicturesFolder {
+public:
+    OwnPicturesFolder() {
+        char path[MAX_PATH] = {};
+        SHGetFolderPathA(nullptr, CSIDL_MYPICTURES, nullptr, SHGFP_TYPE_CURRENT, path);
+        m_path = path;
+        const size_t slash = m_path.rfind('\\');
+        m_parent = slash == std::string::npos ? "" : unixFileName(m_path.substr(0, slash));
+        if (m_parent.empty()) return;
+        m_name = m_path.substr(slash + 1);
+        // An earlier run that ended halfway put its folder back first; the folder made here is
+        // marked, so that only it is ever removed.
+        m_made = shell(restoreCommand() + "; { [ -e '" + m_name + "' ] || [ -L '" + m_name + "' ]; } && mv '" + m_name +
+                       "' '" + aside() + "'; mkdir '" + m_name + "' && touch '" + m_name + "/.kv-own'",
+                       [&] { return exists(m_path + "\\.kv-own"); });
+    }
+    ~OwnPicturesFolder() {
+        if (m_made) shell(restoreCommand(), [&] { return !exists(m_path + "\\.kv-own") && !exists(asidePath()); });
+    }
+    OwnPicturesFolder(const OwnPicturesFolder&) = delete;
+    OwnPicturesFolder& operator=(const OwnPicturesFolder&) = delete;
+    bool ready() const { return m_made; }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string aside() const { return m_name + ".kv-aside"; }
+    std::string asidePath() const { return m_path + ".kv-aside"; }
+    std::string restoreCommand() const {
+        return "{ [ -e '" + aside() + "' ] || [ -L '" + aside() + "' ]; } && rm -rf '" + m_name + "' && mv '" + aside() +
+               "' '" + m_name + "'";
+    }
+    template <typename Done>
+    bool shell(const std::string& command, Done done) const {
+        return startUnixProgram("/bin/sh -c \"cd '" + m_parent + "' && { " + command + "; }\"") && waitFor(done);
+    }
+    std::string m_path, m_parent, m_name;
+    bool m_made = false;
+};
 
 TEST_F(E2e, WithoutFileDefaultsApplyAndExitWritesThem) {
     ASSERT_FALSE(exists(userConfigFile()));
@@ -51,28 +94,56 @@ TEST_F(E2e, SaveToFileWritesNumberedFilesIntoSavePath) {
     EXPECT_NE(saved.find("SaveToFile=1\r\n"), std::string::npos);
 }
 
-TEST_F(E2e, PortableMarkerCountsOnlyInTheCurrentDirectory) {
-    const std::string app = m_scratch + "\\app";
-    ASSERT_TRUE(copyProgramTo(app));
-    writeFile(app + "\\klv_portable", "");
-    writeFile(app + "\\klv.ini", "PrintAction=0\r\n");
-    writeUserConfig("PrintAction=2\r\nAltPrintAction=0\r\n");
-    struct Case { const char* what; std::string cwd; bool portable; };
+TEST_F(E2e, AnEmptyFolderSavesIntoThePicturesFolder) {
+    const OwnPicturesFolder pictures;
+    ASSERT_TRUE(pictures.ready()) << pictures.path();
+    writeUserConfig("SaveToFile=1\r\nCopyToClipboard=0\r\nSavePath=\r\nBaseName=shot\r\n");
+    KelvoraProcess kelvora(m_scratch);
+    ASSERT_TRUE(kelvora.waitReady());
+    pressKeys({VK_SNAPSHOT});
+    const std::string saved = pictures.path() + "\\shot001.png";
+    EXPECT_TRUE(waitFor([&] { return exists(saved); })) << saved;
+    EXPECT_EQ(kelvora.close(), 0);
+    EXPECT_EQ(readFile(saved).substr(0, 4), "\x89PNG");
+    EXPECT_FALSE(exists(m_scratch + "\\shot001.png")) << "not into the current directory";
+    EXPECT_EQ(configValue("SavePath"), "") << "the folder stays empty";
+}
+
+TEST_F(E2e, PortableMarkerBesideTheProgramOrInTheCurrentDirectory) {
+    // Two copies of the program, one with the marker beside it; a folder with a marker of its own.
+    // A portable start reads PrintAction=0 beside its program, a normal one AltPrintAction=0 from %APPDATA%.
+    const std::string marked = m_scratch + "\\marked", plain = m_scratch + "\\plain", elsewhere = m_scratch + "\\elsewhere";
+    ASSERT_TRUE(copyProgramTo(marked));
+    ASSERT_TRUE(copyProgramTo(plain));
+    CreateDirectoryA(elsewhere.c_str(), nullptr);
+    writeFile(marked + "\\klv_portable", "");
+    writeFile(elsewhere + "\\klv_portable", "");
+    struct Case { const char* what; std::string program, cwd; bool portable; };
     const Case cases[] = {
-        {"marker in the current directory", app, true},
-        {"marker only beside the program", m_scratch, false},
+        {"marker beside the program, started from its folder", marked, marked, true},
+        {"marker beside the program, started from another folder", marked, m_scratch, true},
+        {"marker beside the program, started from C:\\", marked, "C:\\", true},
+        {"marker in the current directory only", plain, elsewhere, true},
+        {"no marker", plain, m_scratch, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        KelvoraProcess kelvora(c.cwd, app + "\\kelvora.exe");
+        writeFile(marked + "\\klv.ini", "PrintAction=0\r\n");
+        writeFile(plain + "\\klv.ini", "PrintAction=0\r\n");
+        writeUserConfig("PrintAction=2\r\nAltPrintAction=0\r\n");
+        KelvoraProcess kelvora(c.cwd, c.program + "\\kelvora.exe");
         ASSERT_TRUE(kelvora.waitReady());
         EXPECT_EQ(hotkeyHeldElsewhere(0, VK_SNAPSHOT), !c.portable);        // PrintAction
         EXPECT_EQ(hotkeyHeldElsewhere(MOD_ALT, VK_SNAPSHOT), c.portable);   // AltPrintAction
         EXPECT_EQ(kelvora.close(), 0);
+        // The exit wrote the file of its mode, beside the program or under %APPDATA%, and no other.
+        const std::string besideProgram = readFile(c.program + "\\klv.ini");
+        EXPECT_EQ(besideProgram.find("AltPrintAction=1\r\n") != std::string::npos, c.portable) << besideProgram;
+        EXPECT_EQ(readFile(userConfigFile()) == "PrintAction=2\r\nAltPrintAction=0\r\n", c.portable);
+        if (c.cwd != c.program) {
+            EXPECT_FALSE(exists(c.cwd + (c.cwd.back() == '\\' ? "" : "\\") + "klv.ini"));
+        }
     }
-    EXPECT_NE(readFile(app + "\\klv.ini").find("PrintAction=0\r\n"), std::string::npos);
-    EXPECT_NE(readFile(app + "\\klv.ini").find("AltPrintAction=1\r\n"), std::string::npos);
-    EXPECT_NE(readFile(userConfigFile()).find("AltPrintAction=0\r\n"), std::string::npos);
 }
 
 TEST_F(E2e, UnwritableConfigurationFailsQuietly) {

@@ -17,6 +17,20 @@ bool startUnixProgram(std::string command) {
     return true;
 }
 
+std::string unixFileName(const std::string& path) {
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    const auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixName || path.empty()) return "";
+    std::wstring wide(path.size(), L'\0');
+    wide.resize(MultiByteToWideChar(CP_ACP, 0, path.c_str(), int(path.size()), &wide[0], int(wide.size())));
+    char* name = unixName(wide.c_str());
+    if (!name) return "";
+    const std::string result = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
 bool clickAt(POINT point, int clicks) {
     return xdotool("mousemove " + std::to_string(point.x) + " " + std::to_string(point.y) + " click --repeat " +
                    std::to_string(clicks) + " --delay 80 1");

@@ -21,6 +21,8 @@ bool hotkeyHeldElsewhere(UINT modifiers, UINT key);
 // waits for the input's effect. False when it cannot be started.
 bool xdotool(const std::string& arguments);
 bool startUnixProgram(std::string command);
+// The Unix name Wine gives a Windows path, for such a command; "" where there is none.
+std::string unixFileName(const std::string& path);
 
 // Real left clicks (xdotool) at a screen point, or at the centre of a window. Asynchronous, like
 // xdotool(): the caller waits for the effect.

@@ -94,17 +94,11 @@ KelvoraProcess::KelvoraProcess(const std::string& workDir, const std::string& ex
 }
 
 KelvoraProcess::KelvoraProcess(ThroughWineLoader, const std::string& exe) {
-    using UnixName = char*(CDECL*)(const wchar_t*);
-    const auto unixName = reinterpret_cast<UnixName>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
     const size_t slash = exe.rfind('\\');
-    if (!unixName || slash == std::string::npos) return;
-    std::wstring folder(slash, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, exe.c_str(), int(slash), &folder[0], int(slash));
-    char* unixFolder = unixName(folder.c_str());
-    if (!unixFolder) return;
-    std::string command = "/bin/sh -c \"cd '" + std::string(unixFolder) + "' && exec wine ./" + exe.substr(slash + 1) + "\"";
-    HeapFree(GetProcessHeap(), 0, unixFolder);
+    if (slash == std::string::npos) return;
+    const std::string unixFolder = unixFileName(exe.substr(0, slash));
+    if (unixFolder.empty()) return;
+    std::string command = "/bin/sh -c \"cd '" + unixFolder + "' && exec wine ./" + exe.substr(slash + 1) + "\"";
     if (!startUnixProgram(command)) return;
     HWND window = nullptr;
     if (!waitFor([&] { return (window = FindWindowA(HANDLER_WINDOW_CLASS, nullptr)) != nullptr; }, 15000)) return;

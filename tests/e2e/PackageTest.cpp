@@ -11,6 +11,7 @@
 #include "capture/ScreenCapture.h"
 #include "handles/GdiGuards.h"
 #include "handles/Win32Handles.h"
+#include "resources/WindowNames.h"
 #include "tests/support/Images.h"
 
 namespace {
@@ -170,6 +171,37 @@ std::string withCrLf(const std::string& text) {
     return out;
 }
 
+// A text with the lines inside each paragraph joined by a blank, as a text box that wraps them
+// itself wants it; paragraphs stay apart by their empty line, and the end loses its line break.
+std::string joinedParagraphs(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    std::string joined;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool insideParagraph = text[i] == '\n' && i > 0 && text[i - 1] != '\n' && i + 1 < text.size() &&
+                                     text[i + 1] != '\n';
+        joined += insideParagraph ? ' ' : text[i];
+    }
+    return joined;
+}
+
+std::string withoutCr(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// The height a text needs in a dialog's font ("MS Shell Dlg" 8 at the screen's DPI) when wrapped
+// to that width, as a static control of that width draws it.
+int textHeight(const std::string& text, int width) {
+    const ScreenDc screen;
+    const GdiObject<HFONT> font(CreateFontA(-MulDiv(8, GetDeviceCaps(screen.get(), LOGPIXELSY), 72), 0, 0, 0,
+                                            FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Shell Dlg"));
+    const HGDIOBJ previous = SelectObject(screen.get(), font.get());
+    RECT needed{0, 0, width, 0};
+    DrawTextA(screen.get(), text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(screen.get(), previous);
+    return needed.bottom - needed.top;
+}
+
 // Starts Kelvora from that file and folder, presses Print and tells whether a capture reached the
 // clipboard; ends it again, which writes its klv.ini.
 bool capturesAndEnds(const std::string& workDir, const std::string& exe) {
@@ -198,6 +230,13 @@ protected:
         EXPECT_NE(freeImage.find("FreeImage Public License"), std::string::npos);
         EXPECT_EQ(readFile(folder + "\\license-freeimage.txt"), freeImage);
     }
+    // The installer's licence page: our licence, each paragraph one line for the text box to wrap,
+    // then FreeImage's as it came, in Windows' line ends.
+    static std::string licencePage() {
+        const std::string ours = readFile(buildMachineFile(KELVORA_SOURCE_DIR "/LICENSE.txt"));
+        const std::string freeImage = withoutCr(readFile(buildMachineFile(KELVORA_FREEIMAGE_LICENSE)));
+        return withCrLf(joinedParagraphs(ours) + "\n\n\n" + freeImage);
+    }
 };
 
 TEST_F(Packages, ZipUnpackedBesideAMarkerRunsPortable) {
@@ -222,7 +261,8 @@ TEST_F(Packages, ZipUnpackedBesideAMarkerRunsPortable) {
     const std::string appData = shellFolder(CSIDL_APPDATA);
     const std::set<std::string> appDataBefore = tree(appData);
 
-    EXPECT_TRUE(capturesAndEnds(folder, folder + "\\kelvora.exe"));
+    // Started by its full path from elsewhere, as a shortcut or a launcher starts it.
+    EXPECT_TRUE(capturesAndEnds("C:\\", folder + "\\kelvora.exe"));
     EXPECT_NE(readFile(folder + "\\klv.ini").find("PrintAction=2\r\n"), std::string::npos);
     EXPECT_EQ(tree(appData), appDataBefore);
 }
@@ -305,7 +345,10 @@ TEST_F(Packages, InstallerRefusesWhileKelvoraRuns) {
 }
 
 TEST_F(Packages, InstallerSpeaksTheSystemsLanguageUnderItsCaptionWithOurPictures) {
-    const std::string licence = withCrLf(readFile(buildMachineFile(KELVORA_SOURCE_DIR "/LICENSE.txt")));
+    const std::string licence = licencePage();
+    // Our licence's paragraphs are each one line there: the MIT text has five, and four empty lines between.
+    EXPECT_EQ(licence.rfind("MIT License\r\n\r\nCopyright (c) 2026 The Kelvora developers\r\n\r\nPermission is hereby "
+                            "granted, free of charge, to any person obtaining a copy of this software", 0), 0u);
     struct Case {
         const char* locale;
         const char* caption;  // the whole title bar, nothing after it
@@ -355,6 +398,11 @@ TEST_F(Packages, InstallerSpeaksTheSystemsLanguageUnderItsCaptionWithOurPictures
         ASSERT_NE(richEdit, shown.end());
         HWND licenceText = *richEdit;
         EXPECT_EQ(textOf(licenceText), licence);
+        if (std::string(c.locale) == "C") {
+            GetWindowRect(wizard, &page);
+            shot.captureScreen(&page);
+            shot.saveToFile("installer-licence-page.png", ImageFormat::Png);  // to look at
+        }
         EXPECT_TRUE(waitFor([&] { return (differing = pixelsDifferingFrom(GetDlgItem(wizard, 1046), kHeaderPicture)) == 0; }))
             << differing << " pixels differ";
         EXPECT_EQ(textOf(wizard), c.caption) << "the title bar has changed";
@@ -365,6 +413,91 @@ TEST_F(Packages, InstallerSpeaksTheSystemsLanguageUnderItsCaptionWithOurPictures
         GetExitCodeProcess(setup.get(), &exitCode);
         EXPECT_EQ(exitCode, 1u);  // cancelled by the user
         EXPECT_FALSE(exists(installFolder()));
+    }
+}
+
+// The way a user installs: a click on the button of each page; the finish page says where Kelvora
+// lives and offers to start it, checked; Finish starts the installed copy.
+TEST_F(Packages, TheFinishPageStartsKelvoraAndSaysWhereItLives) {
+    const std::string folder = installFolder();
+    struct Case {
+        const char* locale;
+        const char* caption;
+        const char* start;  // the check box's text
+        const char* where;  // in the finish page's text
+    };
+    const Case cases[] = {
+        {"C", "Kelvora " KELVORA_VERSION " Setup", "Start Kelvora", "notification area"},
+        {"de_DE.UTF-8", "Kelvora " KELVORA_VERSION " Installation", "Kelvora starten", "Infobereich der Taskleiste"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        ASSERT_TRUE(startInstaller(c.locale));
+        HWND wizard = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (wizard = visibleDialog(c.caption)) != nullptr; }, 30000));
+        DWORD pid = 0;
+        GetWindowThreadProcessId(wizard, &pid);
+        const RunningProcess setup(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid));
+        ASSERT_TRUE(setup);
+        WindowQuery inWizard;
+        inWizard.processId = pid;
+        inWizard.parent = wizard;
+        // The page's control of that class whose text passes the test, or null.
+        const auto control = [&](const char* className, auto matches) -> HWND {
+            for (HWND w : findWindows(inWizard))
+                if (classOf(w).rfind(className, 0) == 0 && matches(textOf(w))) return w;
+            return nullptr;
+        };
+        const auto any = [](const std::string&) { return true; };
+        const auto next = [&] { return clickOn(GetDlgItem(wizard, IDOK)); };
+        // Welcome, licence (its text box), folder (the field holding the folder), progress, finish.
+        ASSERT_TRUE(next());
+        ASSERT_TRUE(waitFor([&] { return control("RichEdit", any) != nullptr; }, 10000));
+        ASSERT_TRUE(next());
+        ASSERT_TRUE(waitFor([&] { return control("Edit", [&](const std::string& t) { return t == folder; }) != nullptr; }, 10000));
+        ASSERT_TRUE(next());
+        HWND startBox = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (startBox = control("Button", [&](const std::string& t) { return t == c.start; })) != nullptr; }, 30000));
+        EXPECT_EQ(SendMessageA(startBox, BM_GETCHECK, 0, 0), BST_CHECKED);
+        HWND text = control("Static", [&](const std::string& t) { return t.find(c.where) != std::string::npos; });
+        EXPECT_TRUE(text) << "no text naming \"" << c.where << "\"";
+        if (text) {
+            // Whole, in the page's font, and above the check box.
+            RECT box{}, shown{};
+            GetWindowRect(startBox, &box);
+            GetWindowRect(text, &shown);
+            EXPECT_LE(shown.bottom, box.top);
+            EXPECT_GE(shown.bottom - shown.top, textHeight(textOf(text), shown.right - shown.left));
+        }
+        RECT page;
+        GetWindowRect(wizard, &page);
+        ScreenCapture shot;
+        shot.captureScreen(&page);
+        shot.saveToFile(std::string("installer-finish-page-") + c.locale + ".png", ImageFormat::Png);  // to look at
+
+        ASSERT_TRUE(next());
+        DWORD exitCode = 1;
+        EXPECT_TRUE(waitFor([&] { return WaitForSingleObject(setup.get(), 0) == WAIT_OBJECT_0; }, 10000));
+        GetExitCodeProcess(setup.get(), &exitCode);
+        EXPECT_EQ(exitCode, 0u);
+        // The installed copy runs, and is ended again before it is uninstalled.
+        HWND handler = nullptr;
+        EXPECT_TRUE(waitFor([&] { return (handler = FindWindowA(HANDLER_WINDOW_CLASS, HANDLER_WINDOW_TITLE)) != nullptr; }, 15000));
+        if (handler) {
+            DWORD kelvoraPid = 0;
+            GetWindowThreadProcessId(handler, &kelvoraPid);
+            const RunningProcess kelvora(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE,
+                                                     FALSE, kelvoraPid));
+            char image[MAX_PATH] = {};
+            DWORD size = sizeof image;
+            EXPECT_TRUE(kelvora && QueryFullProcessImageNameA(kelvora.get(), 0, image, &size));
+            EXPECT_EQ(_stricmp(image, (folder + "\\kelvora.exe").c_str()), 0) << image;
+            PostMessageA(handler, WM_CLOSE, 0, 0);
+            EXPECT_TRUE(waitFor([&] { return WaitForSingleObject(kelvora.get(), 0) == WAIT_OBJECT_0; }, 10000));
+        }
+        KelvoraProcess uninstaller(m_scratch, folder + "\\uninstall.exe", "/S");
+        EXPECT_EQ(uninstaller.waitExit(), 0);
+        EXPECT_TRUE(waitFor([&] { return !exists(folder) && !keyExists(HKEY_LOCAL_MACHINE, kUninstallKey); }, 20000));
     }
 }
 

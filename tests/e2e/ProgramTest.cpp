@@ -1,6 +1,11 @@
 #include <windows.h>
 
+#include <memory>
+#include <thread>
+
 #include "Dib.h"
+#include "handles/Win32Handles.h"
+#include "resources/WindowNames.h"
 #include "E2eFixture.h"
 #include "tests/support/TestWindow.h"
 #include "tests/support/WinTestMain.h"
@@ -20,23 +25,109 @@ DWORD pressAndSettle(ClipboardWatch& clip, std::initializer_list<WORD> keys, DWO
     return clip.settledDelta(before, timeoutMs);
 }
 
-TEST_F(E2e, SecondCopyShowsMessageAndEndsWithZero) {
+// The box a second start shows where the running copy gives no answer.
+HWND alreadyRunningBox() { return FindWindowA("#32770", "Kelvora"); }
+
+TEST_F(E2e, ASecondStartOpensTheSettingsOfTheFirstAndEndsWithoutABox) {
     KelvoraProcess first(m_scratch);
     ASSERT_TRUE(first.waitReady());
-    KelvoraProcess second(m_scratch);
-    ASSERT_TRUE(second.started());
-    HWND box = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (box = FindWindowA("#32770", "Kelvora")) != nullptr; }, 10000));
-    char text[128] = {};
-    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-    EXPECT_STREQ(text, "Kelvora l\xE4uft bereits!");  // Windows-1252, as the ANSI box shows it
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    EXPECT_EQ(second.waitExit(), 0);
+    const auto grey = [](int, int) { return RGB(128, 128, 128); };
+    TestWindow other(100, 100, 300, 200, grey, nullptr, "Other", 0);
+    WindowQuery dialogs;
+    dialogs.processId = GetProcessId(first.handle());
+    dialogs.title = "Kelvora - Einstellungen";
+    HWND dialog = nullptr;
+    // Once with no dialog open, once with the open one behind another window.
+    for (const char* round : {"no dialog open", "the dialog open behind another window"}) {
+        SCOPED_TRACE(round);
+        ASSERT_NO_FATAL_FAILURE(makeForeground(other));
+        KelvoraProcess second(m_scratch);
+        ASSERT_TRUE(second.started());
+        bool boxSeen = false;
+        EXPECT_TRUE(waitFor([&] {
+            boxSeen = boxSeen || alreadyRunningBox();
+            return WaitForSingleObject(second.handle(), 0) == WAIT_OBJECT_0;
+        }, 10000));
+        EXPECT_EQ(second.waitExit(), 0);
+        EXPECT_TRUE(waitFor([&] { return (dialog = findWindow(dialogs)) != nullptr && GetForegroundWindow() == dialog; }));
+        EXPECT_EQ(countWindows(dialogs), 1);
+        EXPECT_FALSE(boxSeen || alreadyRunningBox());
+    }
+    ASSERT_TRUE(dialog);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(waitFor([&] { return countWindows(dialogs) == 0; }));
 
     // The first copy goes on working.
     ClipboardWatch clip;
     EXPECT_GT(pressAndSettle(clip, {VK_SNAPSHOT}), 0u);
     EXPECT_EQ(first.close(), 0);
+}
+
+// A window of the handler's class and title whose thread never handles a message: a running
+// copy that hangs.
+class HungHandler {
+public:
+    HungHandler() : m_stop(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+        HANDLE made = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_thread = std::thread([this, made] {
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = DefWindowProcA;
+            wc.hInstance = GetModuleHandleA(nullptr);
+            wc.lpszClassName = HANDLER_WINDOW_CLASS;
+            RegisterClassA(&wc);
+            HWND window = CreateWindowExA(0, HANDLER_WINDOW_CLASS, HANDLER_WINDOW_TITLE, 0, 0, 0, 300, 100, nullptr,
+                                          nullptr, wc.hInstance, nullptr);
+            m_window = window;
+            SetEvent(made);
+            WaitForSingleObject(m_stop, INFINITE);
+            DestroyWindow(window);
+            UnregisterClassA(HANDLER_WINDOW_CLASS, wc.hInstance);
+        });
+        WaitForSingleObject(made, 5000);
+        CloseHandle(made);
+    }
+    ~HungHandler() {
+        SetEvent(m_stop);
+        m_thread.join();
+        CloseHandle(m_stop);
+    }
+    HungHandler(const HungHandler&) = delete;
+    HungHandler& operator=(const HungHandler&) = delete;
+    bool made() const { return m_window != nullptr; }
+
+private:
+    HANDLE m_stop;
+    HWND m_window = nullptr;
+    std::thread m_thread;
+};
+
+TEST_F(E2e, ASecondStartShowsTheBoxWhereTheRunningCopyGivesNoAnswer) {
+    struct Case {
+        const char* what;
+        bool hungWindow;
+    };
+    for (const Case& c : {Case{"the mutex held, no handler window", false}, Case{"a handler that hangs", true}}) {
+        SCOPED_TRACE(c.what);
+        KernelHandle mutex(CreateMutexA(nullptr, TRUE, "KLVSingleInstanceChecker"));
+        ASSERT_TRUE(mutex);
+        std::unique_ptr<HungHandler> hung;
+        if (c.hungWindow) {
+            hung = std::make_unique<HungHandler>();
+            ASSERT_TRUE(hung->made());
+        }
+        const DWORD started = GetTickCount();
+        KelvoraProcess second(m_scratch);
+        ASSERT_TRUE(second.started());
+        HWND box = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (box = alreadyRunningBox()) != nullptr; }, 10000));
+        // Not before the running copy had its time to answer.
+        EXPECT_GE(GetTickCount() - started, 1900u);
+        char text[128] = {};
+        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+        EXPECT_STREQ(text, "Kelvora l\xE4uft bereits!");  // Windows-1252, as the ANSI box shows it
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(second.waitExit(), 0);
+    }
 }
 
 TEST_F(RunningKelvora, PrintPutsOneWholeScreenCaptureOnTheClipboard) {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "E2eFixture.h"
+#include "RegionSelectorDriver.h"
+#include "RemoteBlock.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -683,6 +685,36 @@ TEST_F(Dialog, EditFieldsHoldNoMoreThanOkReadsBack) {
     ASSERT_NO_FATAL_FAILURE(press(IDOK));
     EXPECT_EQ(configValue("BaseName"), std::string(255, 'n'));
     EXPECT_EQ(configValue("SavePath"), pasted.substr(0, 255) + "\\");
+}
+
+TEST_F(Dialog, AnEmptyFolderShowsThePicturesFolderAsItsCue) {
+    ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\n"));
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_EQ(text(SavePath), "");
+    // The cue text, read inside the program's process.
+    wchar_t expected[MAX_PATH] = {};
+    ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_MYPICTURES, nullptr, SHGFP_TYPE_CURRENT, expected), S_OK);
+    RemoteBlock block(GetProcessId(m_kelvora->handle()), MAX_PATH * sizeof(wchar_t));
+    ASSERT_TRUE(block.valid());
+    EXPECT_TRUE(SendMessageW(item(SavePath), EM_GETCUEBANNER, reinterpret_cast<WPARAM>(block.at(0)), MAX_PATH));
+    wchar_t cue[MAX_PATH] = {};
+    ASSERT_TRUE(block.read(0, cue, sizeof cue - sizeof(wchar_t)));
+    EXPECT_STREQ(cue, expected);
+    // As the user sees it: the empty field is not blank.
+    RECT field{};
+    GetClientRect(item(SavePath), &field);
+    MapWindowPoints(item(SavePath), nullptr, reinterpret_cast<POINT*>(&field), 2);
+    InflateRect(&field, -2, -2);  // not the caret at the left edge
+    field.left += 2;
+    const COLORREF window = GetSysColor(COLOR_WINDOW);
+    const DWORD blank = DWORD(GetRValue(window)) << 16 | GetGValue(window) << 8 | GetBValue(window);
+    const auto inked = [&] {
+        int n = 0;
+        for (DWORD p : screenPixels(field)) n += (p & 0xFFFFFF) != blank;
+        return n;
+    };
+    EXPECT_TRUE(waitFor([&] { return inked() > 40; })) << inked();
+    ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
 }
 
 TEST_F(Dialog, ALongFolderFromTheFileKeepsWhatTheUserDeletedFromIt) {

@@ -195,6 +195,9 @@ TEST_F(Tray, AboutBoxShowsCreditsAndLeavesMenuAndHotkeysWorking) {
     char text[512] = {};
     GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
     EXPECT_EQ(firstLine(text), "   ~~~  Kelvora  ~~~");
+    // The version of the program file's version resource, the licence, and FreeImage's notice.
+    EXPECT_NE(std::string(text).find("\nVersion " KELVORA_VERSION "\n"), std::string::npos) << text;
+    EXPECT_NE(std::string(text).find("MIT-Lizenz"), std::string::npos) << text;
     EXPECT_NE(std::string(text).find("FreeImage"), std::string::npos) << text;
     // Only an OK button: Enter closes the box.
     EXPECT_TRUE(GetDlgItem(box, IDOK));
@@ -210,6 +213,41 @@ TEST_F(Tray, AboutBoxShowsCreditsAndLeavesMenuAndHotkeysWorking) {
     const DWORD before = clip.sequence();
     pressKeys({VK_SNAPSHOT});
     EXPECT_EQ(clip.settledDelta(before), oneCopy);
+}
+
+TEST_F(Tray, ASecondRequestBringsTheOpenBoxOrDialogToTheFront) {
+    const auto grey = [](int, int) { return RGB(128, 128, 128); };
+    TestWindow other(100, 100, 300, 200, grey, nullptr, "Other", 0);
+    struct Case {
+        const char* caption;
+        UINT command;
+    };
+    const Case cases[] = {{"\xDC" "ber Kelvora", ID_ABOUT}, {"Kelvora - Einstellungen", ID_SETTINGS}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        WindowQuery boxes;
+        boxes.processId = GetProcessId(m_kelvora->handle());
+        boxes.className = "#32770";
+        boxes.title = c.caption;
+        ASSERT_TRUE(chooseFromTrayMenu(*m_kelvora, c.command));
+        HWND box = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (box = findWindow(boxes)) != nullptr; }));
+        ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == box; }));
+        // Another window in front, and staying there (the box may still be taking the front as
+        // it opens); then the menu asked again.
+        const auto otherStaysInFront = [&] {
+            SetForegroundWindow(other.hwnd());
+            return !waitFor([&] { return GetForegroundWindow() != other.hwnd(); }, 300);
+        };
+        ASSERT_TRUE(waitFor(otherStaysInFront));
+        ASSERT_TRUE(chooseFromTrayMenu(*m_kelvora, c.command));
+        EXPECT_TRUE(waitFor([&] { return GetForegroundWindow() == box; }));
+        EXPECT_FALSE(waitFor([&] { return countWindows(boxes) != 1; }, 700)) << countWindows(boxes) << " shown";
+        // One Escape closes it, and nothing of it is left.
+        pressKeys({VK_ESCAPE});
+        EXPECT_TRUE(waitFor([&] { return countWindows(boxes) == 0; }));
+        EXPECT_FALSE(waitFor([&] { return countWindows(boxes) != 0; }, 500));
+    }
 }
 
 TEST_F(Tray, ExitEndsWithZeroAndRemovesTheIcon) {

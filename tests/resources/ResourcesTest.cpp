@@ -133,8 +133,10 @@ TEST_F(Resources, StringTableHoldsEveryTextOfTheProgram) {
         {202, "Kann Hauptfenster nicht erzeugen!"},
         {203, "Kelvora - Schwerer Fehler"},
         {204, "\xDC" "ber Kelvora"},
-        {205, "   ~~~  Kelvora  ~~~\n\nEin Bildschirmfoto-Werkzeug des Kelvora-Teams.\n\nDieses Programm verwendet die "
-              "FreeImage-OpenSource-Bibliothek (https://freeimage.sourceforge.io)."},
+        // %1: the version, put in by the program.
+        {205, "   ~~~  Kelvora  ~~~\nVersion %1\n\nEin Bildschirmfoto-Werkzeug des Kelvora-Teams.\nFreie Software unter "
+              "der MIT-Lizenz (LICENSE.txt).\n\nDieses Programm verwendet die FreeImage-OpenSource-Bibliothek "
+              "(https://freeimage.sourceforge.io)."},
         {206, "Diese Tastenk\xFCrzel sind belegt und wirken nicht: "},
         {207, "\nDruck h\xE4lt vermutlich Windows selbst (Einstellungen > Barrierefreiheit > Tastatur: "
               "Bildschirmausschnitt mit der Druck-Taste \xF6" "ffnen)."},
