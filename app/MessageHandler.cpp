@@ -344,12 +344,10 @@ LRESULT MessageHandler::onSettingsRequested() {
 }
 
 // A copy running elevated (started by an installer, say) would not hear a second start of normal
-// rights: Windows filters such messages from lower integrity levels. Looked up at run time (Windows 7).
+// rights: Windows filters such messages from lower integrity levels (Windows 7 and later).
 void MessageHandler::acceptSettingsRequests() {
-    using MessageFilter = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
-    const auto allow = reinterpret_cast<MessageFilter>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("user32.dll"), "ChangeWindowMessageFilterEx")));
-    if (allow) allow(m_window, showSettingsMessage, 1 /* MSGFLT_ALLOW */, nullptr);
+    if (const auto allow = systemCalls().changeWindowMessageFilterEx)
+        allow(m_window, showSettingsMessage, 1 /* MSGFLT_ALLOW */, nullptr);
 }
 
 LRESULT MessageHandler::onRegionSelected() {

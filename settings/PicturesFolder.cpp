@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include "../handles/Win32Handles.h"
+#include "../system/SystemCalls.h"
 
 namespace {
 
@@ -34,11 +35,8 @@ std::wstring shortForm(const std::wstring& path) {
 }  // namespace
 
 std::wstring picturesFolderName() {
-    // Looked up at run time: Windows before Vista has only the older call.
-    using KnownFolderPath = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR*);
-    const auto knownFolderPath = reinterpret_cast<KnownFolderPath>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("shell32.dll"), "SHGetKnownFolderPath")));
-    if (knownFolderPath) {
+    // Windows before Vista has only the older call.
+    if (const auto knownFolderPath = systemCalls().shGetKnownFolderPath) {
         PWSTR raw = nullptr;
         // Made anew where the user removed it, so that a save there does not fail for that.
         const HRESULT result = knownFolderPath(FOLDERID_Pictures, KF_FLAG_CREATE, nullptr, &raw);

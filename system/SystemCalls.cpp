@@ -24,13 +24,15 @@ void lookUp(Function& function, HMODULE module, const char* name) {
 
 SystemCalls lookUpAll(HMODULE shcore, HMODULE dwmapi, HMODULE wtsapi32) {
     SystemCalls c;
-    // Linked by the program itself, so loaded already: asking for them searches nothing.
+    // Linked by the program itself (shell32 too), so loaded already: asking for them searches nothing.
     const HMODULE user32 = GetModuleHandleA("user32.dll");
     lookUp(c.printWindow, user32, "PrintWindow");
     lookUp(c.getDpiForWindow, user32, "GetDpiForWindow");
     lookUp(c.getSystemMetricsForDpi, user32, "GetSystemMetricsForDpi");
     lookUp(c.getWindowDpiAwarenessContext, user32, "GetWindowDpiAwarenessContext");
     lookUp(c.getAwarenessFromDpiAwarenessContext, user32, "GetAwarenessFromDpiAwarenessContext");
+    lookUp(c.changeWindowMessageFilterEx, user32, "ChangeWindowMessageFilterEx");
+    lookUp(c.shGetKnownFolderPath, GetModuleHandleA("shell32.dll"), "SHGetKnownFolderPath");
     lookUp(c.setDefaultDllDirectories, GetModuleHandleA("kernel32.dll"), "SetDefaultDllDirectories");
     lookUp(c.getDpiForMonitor, shcore, "GetDpiForMonitor");
     lookUp(c.dwmGetWindowAttribute, dwmapi, "DwmGetWindowAttribute");

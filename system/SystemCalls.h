@@ -13,6 +13,9 @@ struct SystemCalls {
     int(WINAPI* getSystemMetricsForDpi)(int index, UINT dpi) = nullptr;
     HANDLE(WINAPI* getWindowDpiAwarenessContext)(HWND window) = nullptr;
     int(WINAPI* getAwarenessFromDpiAwarenessContext)(HANDLE context) = nullptr;
+    BOOL(WINAPI* changeWindowMessageFilterEx)(HWND window, UINT message, DWORD action, void* status) = nullptr;
+    // shell32, Vista and later
+    HRESULT(WINAPI* shGetKnownFolderPath)(const GUID& folder, DWORD flags, HANDLE token, PWSTR* path) = nullptr;
     // shcore, Windows 8.1 and later
     HRESULT(WINAPI* getDpiForMonitor)(HMONITOR monitor, int type, UINT* x, UINT* y) = nullptr;
     // dwmapi, Vista and later
