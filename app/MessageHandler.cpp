@@ -86,7 +86,7 @@ LRESULT MessageHandler::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DESTROY: return onDestroy();
         case WM_QUERYENDSESSION: return onQueryEndSession();
         case WM_COMMAND: return onCommand(LOWORD(wParam));
-        case WM_HOTKEY: return onHotkey(wParam);
+        case WM_HOTKEY: return onHotkey(wParam, LOWORD(lParam));
         case WM_CAPTURE_SELECTED_WINDOW: return onCaptureSelectedWindow();
         case WM_REGION_SELECTED: return onRegionSelected();
         case WM_CAPTURE_LAST_REGION: return onCaptureLastRegion();
@@ -277,7 +277,10 @@ LRESULT MessageHandler::onCommand(WORD command) {
     return 0;
 }
 
-LRESULT MessageHandler::onHotkey(WPARAM id) {
+// The system's hotkeys carry their modifiers; those that a Print key's action sends on carry none.
+LRESULT MessageHandler::onHotkey(WPARAM id, UINT modifiers) {
+    // First, before a capture takes its time: the modifier may be let go at any moment.
+    maskModifierRelease(modifiers);
     switch (id) {
         case HOTKEY_CAPTURE_SCREEN: captureWholeScreen(); break;
         case HOTKEY_CAPTURE_WINDOW: captureWindowOf(GetForegroundWindow()); break;

@@ -36,7 +36,7 @@ private:
     LRESULT onDestroy();
     LRESULT onQueryEndSession();
     LRESULT onCommand(WORD command);
-    LRESULT onHotkey(WPARAM id);
+    LRESULT onHotkey(WPARAM id, UINT modifiers);
     LRESULT onTrayNotify(WPARAM id, LPARAM event);
     LRESULT onCaptureSelectedWindow();
     LRESULT onRegionSelected();
