@@ -114,8 +114,18 @@ void MessageHandler::deliverAndReport(HWND target, bool captured, ScreenCapture&
         const LostCaptureTexts texts{loadText(IDS_SAVE_FAILED), loadText(IDS_CAPTURE_IN_CLIPBOARD),
                                      loadText(IDS_COPY_FAILED), loadText(IDS_SAVED_AS)};
         notice = lostCaptureNotice(deliverCapture(m_window, target, m_settings, capture), texts);
+    } else {
+        return;
     }
     if (!notice.empty()) m_trayIcon->showBalloon(loadText(IDS_APP_NAME), notice, NIIF_WARNING);
+    tellInTip(notice);
+}
+
+// A balloon may never be seen (Focus Assist, the app's notifications switched off): the tip keeps
+// the news of the last lost capture until a capture works again.
+void MessageHandler::tellInTip(const std::string& lostNotice) {
+    if (lostNotice.empty()) m_trayIcon->setTip(loadText(IDS_APP_NAME));
+    else m_trayIcon->setTip(loadText(IDS_LOST_CAPTURE_TIP) + lostNotice.substr(0, lostNotice.find('\n')));
 }
 
 void MessageHandler::captureArea(const RECT& area) {

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "../selectors/ScreenSelector.h"
@@ -50,6 +51,7 @@ private:
     LRESULT onTaskbarCreated();
 
     void deliverAndReport(HWND target, bool captured, ScreenCapture& capture);
+    void tellInTip(const std::string& lostNotice);
     void captureArea(const RECT& area);
     void captureWholeScreen();
     void captureWindowOf(HWND target);

@@ -44,6 +44,8 @@
 #define IDS_COPY_FAILED 252
 #define IDS_SAVED_AS 253
 #define IDS_CAPTURE_FAILED 254
+/* The icon's tip after a lost capture, followed by the first line of its balloon. */
+#define IDS_LOST_CAPTURE_TIP 255
 /* The entries of the Print-key action lists: IDS_ACTION_FIRST + the action's value. */
 #define IDS_ACTION_FIRST 220
 

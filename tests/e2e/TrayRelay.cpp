@@ -28,6 +28,13 @@ struct WineNotifyData {
     UINT iconPlanes;
     UINT iconBits;
 };
+
+// A text of the record, in the program's code page.
+std::string ansi(const WCHAR* text, size_t capacity) {
+    char bytes[512] = {};
+    WideCharToMultiByte(1252, 0, text, int(wcsnlen(text, capacity)), bytes, sizeof bytes - 1, nullptr, nullptr);
+    return bytes;
+}
 }  // namespace
 
 TrayRelay::TrayRelay() : m_ready(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
@@ -54,6 +61,13 @@ std::vector<SIZE> TrayRelay::addedIcons() const {
     std::vector<SIZE> sizes = m_addedIcons;
     LeaveCriticalSection(&m_lock);
     return sizes;
+}
+
+std::vector<std::string> TrayRelay::tips() const {
+    EnterCriticalSection(&m_lock);
+    std::vector<std::string> texts = m_tips;
+    LeaveCriticalSection(&m_lock);
+    return texts;
 }
 
 std::vector<std::string> TrayRelay::balloons() const {
@@ -86,6 +100,14 @@ LRESULT CALLBACK TrayRelay::procedure(HWND window, UINT message, WPARAM wParam, 
     if (message == WM_DESTROY) PostQuitMessage(0);
     if (message != WM_COPYDATA || !relay) return DefWindowProcA(window, message, wParam, lParam);
     const auto* call = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if ((call->dwData == NIM_ADD || call->dwData == NIM_MODIFY) && call->cbData >= offsetof(WineNotifyData, state)) {
+        const auto* record = static_cast<const WineNotifyData*>(call->lpData);
+        if (record->flags & NIF_TIP) {
+            EnterCriticalSection(&relay->m_lock);
+            relay->m_tips.push_back(ansi(record->tip, 128));
+            LeaveCriticalSection(&relay->m_lock);
+        }
+    }
     if (call->dwData == NIM_ADD && call->cbData >= sizeof(WineNotifyData)) {
         const auto* record = static_cast<const WineNotifyData*>(call->lpData);
         if (record->flags & NIF_ICON) {
@@ -97,11 +119,8 @@ LRESULT CALLBACK TrayRelay::procedure(HWND window, UINT message, WPARAM wParam, 
     if (call->dwData == NIM_MODIFY && call->cbData >= offsetof(WineNotifyData, timeout)) {
         const auto* record = static_cast<const WineNotifyData*>(call->lpData);
         if (record->flags & NIF_INFO) {
-            char text[512] = {};
-            WideCharToMultiByte(1252, 0, record->info, int(wcsnlen(record->info, 256)), text, sizeof text - 1,
-                                nullptr, nullptr);
             EnterCriticalSection(&relay->m_lock);
-            relay->m_balloons.push_back(text);
+            relay->m_balloons.push_back(ansi(record->info, 256));
             LeaveCriticalSection(&relay->m_lock);
         }
     }
