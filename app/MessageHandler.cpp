@@ -2,6 +2,8 @@
 
 #include <wtsapi32.h>
 
+#include <algorithm>
+
 #include "../capture/FileNaming.h"
 #include "../capture/OutputPipeline.h"
 #include "../capture/ScreenCapture.h"
@@ -11,6 +13,7 @@
 #include "HotkeyNotice.h"
 #include "Hotkeys.h"
 #include "Messages.h"
+#include "SnippingSwitch.h"
 #include "TrayMenu.h"
 
 const UINT taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
@@ -117,7 +120,7 @@ void MessageHandler::deliverAndReport(HWND target, bool captured, ScreenCapture&
     } else {
         return;
     }
-    if (!notice.empty()) m_trayIcon->showBalloon(loadText(IDS_APP_NAME), notice, NIIF_WARNING);
+    if (!notice.empty()) showBalloon(notice, NIIF_WARNING);
     tellInTip(notice);
 }
 
@@ -150,7 +153,7 @@ void MessageHandler::captureWindowOf(HWND target) {
 void MessageHandler::registerAndReport() {
     m_busyHotkeys = registerHotkeys(m_window, m_settings);
     const std::string notice = busyHotkeysNotice(m_settings, m_busyHotkeys);
-    if (!notice.empty()) m_trayIcon->showBalloon(loadText(IDS_APP_NAME), notice, NIIF_WARNING);
+    if (!notice.empty()) showBalloon(notice, NIIF_WARNING, printKeyBusy() && snippingTakesPrint());
 }
 
 // Tries the busy hotkeys again; those taken now are named in one balloon.
@@ -159,7 +162,27 @@ void MessageHandler::takeBusyHotkeys() {
     for (int id : m_busyHotkeys) (registerHotkey(m_window, id, m_settings) ? taken : still).push_back(id);
     m_busyHotkeys = still;
     const std::string notice = takenHotkeysNotice(m_settings, taken);
-    if (!notice.empty()) m_trayIcon->showBalloon(loadText(IDS_APP_NAME), notice, NIIF_INFO);
+    if (!notice.empty()) showBalloon(notice, NIIF_INFO);
+}
+
+void MessageHandler::showBalloon(const std::string& text, DWORD iconFlags, bool offersPrint) {
+    m_balloonOffersPrint = offersPrint;
+    m_trayIcon->showBalloon(loadText(IDS_APP_NAME), text, iconFlags);
+}
+
+bool MessageHandler::printKeyBusy() const {
+    return std::find(m_busyHotkeys.begin(), m_busyHotkeys.end(), HOTKEY_PRINT) != m_busyHotkeys.end();
+}
+
+// Asked only on the user's click on the balloon that names the snipping: the switch is the user's.
+// "Ja" turns it off; the registry watch then takes Print, as after any change of the switch.
+void MessageHandler::offerPrintKey() {
+    if (!m_balloonOffersPrint) return;
+    m_balloonOffersPrint = false;  // one question per balloon, also while the box is open
+    if (!printKeyBusy() || !snippingTakesPrint()) return;
+    if (MessageBoxA(m_window, loadText(IDS_OFFER_PRINT_KEY).c_str(), loadText(IDS_APP_NAME).c_str(),
+                    MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES)
+        switchSnippingOff();
 }
 
 // Windows' screen snipping may have been switched off: it lets go of Print a moment later.
@@ -311,6 +334,7 @@ LRESULT MessageHandler::onTrayNotify(WPARAM id, LPARAM event) {
         showContextMenu(m_window, windowSelectorShown());
     }
     if (event == WM_LBUTTONDBLCLK) runSettingsDialog();
+    if (event == NIN_BALLOONUSERCLICK) offerPrintKey();
     return 0;
 }
 

@@ -52,6 +52,9 @@ private:
 
     void deliverAndReport(HWND target, bool captured, ScreenCapture& capture);
     void tellInTip(const std::string& lostNotice);
+    void showBalloon(const std::string& text, DWORD iconFlags, bool offersPrint = false);
+    bool printKeyBusy() const;
+    void offerPrintKey();
     void captureArea(const RECT& area);
     void captureWholeScreen();
     void captureWindowOf(HWND target);
@@ -79,6 +82,9 @@ private:
     // id order; each is taken as soon as it can be had.
     std::vector<int> m_busyHotkeys;
     int m_hotkeyRetriesLeft = 0;
+    // The balloon shown last names Print as held by Windows' screen snipping: a click on it offers
+    // to switch that off.
+    bool m_balloonOffersPrint = false;
     // The region timer's start while it is pending.
     bool m_regionCapturePending = false;
     DWORD m_regionCaptureSince = 0;

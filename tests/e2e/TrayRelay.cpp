@@ -70,6 +70,21 @@ std::vector<std::string> TrayRelay::tips() const {
     return texts;
 }
 
+std::vector<std::string> TrayRelay::settingChanges() const {
+    EnterCriticalSection(&m_lock);
+    std::vector<std::string> texts = m_settingChanges;
+    LeaveCriticalSection(&m_lock);
+    return texts;
+}
+
+bool TrayRelay::clickBalloon() const {
+    EnterCriticalSection(&m_lock);
+    const HWND window = m_iconWindow;
+    const UINT id = m_iconId, message = m_callbackMessage;
+    LeaveCriticalSection(&m_lock);
+    return window && PostMessageA(window, message, id, NIN_BALLOONUSERCLICK);
+}
+
 std::vector<std::string> TrayRelay::balloons() const {
     EnterCriticalSection(&m_lock);
     std::vector<std::string> texts = m_balloons;
@@ -98,6 +113,11 @@ LRESULT CALLBACK TrayRelay::procedure(HWND window, UINT message, WPARAM wParam, 
                           reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
     auto* relay = reinterpret_cast<TrayRelay*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (message == WM_DESTROY) PostQuitMessage(0);
+    if (message == WM_SETTINGCHANGE && relay && lParam) {
+        EnterCriticalSection(&relay->m_lock);
+        relay->m_settingChanges.push_back(reinterpret_cast<const char*>(lParam));
+        LeaveCriticalSection(&relay->m_lock);
+    }
     if (message != WM_COPYDATA || !relay) return DefWindowProcA(window, message, wParam, lParam);
     const auto* call = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     if ((call->dwData == NIM_ADD || call->dwData == NIM_MODIFY) && call->cbData >= offsetof(WineNotifyData, state)) {
@@ -110,6 +130,11 @@ LRESULT CALLBACK TrayRelay::procedure(HWND window, UINT message, WPARAM wParam, 
     }
     if (call->dwData == NIM_ADD && call->cbData >= sizeof(WineNotifyData)) {
         const auto* record = static_cast<const WineNotifyData*>(call->lpData);
+        EnterCriticalSection(&relay->m_lock);
+        relay->m_iconWindow = reinterpret_cast<HWND>(static_cast<LONG_PTR>(record->window));
+        relay->m_iconId = record->id;
+        relay->m_callbackMessage = record->callbackMessage;
+        LeaveCriticalSection(&relay->m_lock);
         if (record->flags & NIF_ICON) {
             EnterCriticalSection(&relay->m_lock);
             relay->m_addedIcons.push_back(SIZE{LONG(record->iconWidth), LONG(record->iconHeight)});

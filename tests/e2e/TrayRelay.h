@@ -21,6 +21,11 @@ public:
     std::vector<std::string> balloons() const;
     // The tips of the icons, in order: each add's and each change's (NIF_TIP).
     std::vector<std::string> tips() const;
+    // The lParam texts of the WM_SETTINGCHANGE broadcasts seen so far, in order.
+    std::vector<std::string> settingChanges() const;
+    // A click on the balloon of the icon added last, told its owner as the shell tells it
+    // (NIN_BALLOONUSERCLICK through the icon's callback message). False without an icon.
+    bool clickBalloon() const;
     // The size of the icon of each add so far (NIM_ADD with an icon), in order.
     std::vector<SIZE> addedIcons() const;
 
@@ -34,4 +39,8 @@ private:
     std::vector<std::string> m_balloons;
     std::vector<SIZE> m_addedIcons;
     std::vector<std::string> m_tips;
+    std::vector<std::string> m_settingChanges;
+    HWND m_iconWindow = nullptr;  // the last add's
+    UINT m_iconId = 0;
+    UINT m_callbackMessage = 0;
 };
