@@ -49,7 +49,8 @@ RECT onScreenPart(const ScreenRect& region) {
 }  // namespace
 
 // The frame shows what a window capture takes: the compositor's visible bounds.
-MessageHandler::MessageHandler() : m_windowSelector(GetAsyncKeyState, frameBoundsOf) {}
+MessageHandler::MessageHandler(DisplayAffinityFunction displayAffinity)
+    : m_windowSelector(GetAsyncKeyState, frameBoundsOf), m_captureExclusion(displayAffinity) {}
 
 MessageHandler::~MessageHandler() {
     if (m_window) DestroyWindow(m_window);
@@ -133,19 +134,21 @@ void MessageHandler::tellInTip(const std::string& lostNotice) {
 
 void MessageHandler::captureArea(const RECT& area) {
     ScreenCapture capture;
-    const bool captured = capture.captureScreen(&area);
+    const bool captured = m_captureExclusion.grabWithout([&] { return capture.captureScreen(&area); });
     deliverAndReport(nullptr, captured, capture);
 }
 
 void MessageHandler::captureWholeScreen() {
     ScreenCapture capture;
-    const bool captured = capture.captureScreen();
+    const bool captured = m_captureExclusion.grabWithout([&] { return capture.captureScreen(); });
     deliverAndReport(nullptr, captured, capture);
 }
 
 void MessageHandler::captureWindowOf(HWND target) {
     ScreenCapture capture;
-    const bool captured = capture.captureWindow(target, m_settings.m_usePrintWindow);
+    // A window is read from the screen where it cannot print itself: the button may lie over it.
+    const bool captured =
+        m_captureExclusion.grabWithout([&] { return capture.captureWindow(target, m_settings.m_usePrintWindow); });
     deliverAndReport(target, captured, capture);
 }
 
@@ -218,6 +221,7 @@ LRESULT MessageHandler::onCreate() {
     registerAndReport();
     WTSRegisterSessionNotification(m_window, NOTIFY_FOR_THIS_SESSION);
     m_windowSelector.create(m_window, m_settings.m_windowSelectorXPos, m_settings.m_windowSelectorYPos);
+    m_captureExclusion.exclude(m_windowSelector.window());
     if (m_settings.m_windowSelectorVisible) m_windowSelector.show();
     return 0;
 }
@@ -267,7 +271,8 @@ void MessageHandler::captureRegion() {
     KillTimer(m_window, IDT_REGION_CAPTURE);
     m_regionCapturePending = false;
     ScreenCapture capture;
-    const bool captured = capture.captureScreen(&m_screenSelector.selection());
+    const bool captured =
+        m_captureExclusion.grabWithout([&] { return capture.captureScreen(&m_screenSelector.selection()); });
     deliverAndReport(nullptr, captured, capture);
 }
 
@@ -279,7 +284,8 @@ void MessageHandler::startRegionPass() {
         if (waited < REGION_CAPTURE_DELAY_MS) Sleep(REGION_CAPTURE_DELAY_MS - waited);
         captureRegion();
     }
-    m_screenSelector.start(m_window);
+    // The frozen picture is a grab of the screen too.
+    m_captureExclusion.grabWithout([&] { return m_screenSelector.start(m_window); });
 }
 
 // A menu command that freezes or captures the screen would otherwise take the menu with it: the

@@ -8,6 +8,7 @@
 #include "../selectors/ScreenSelector.h"
 #include "../selectors/WindowSelector.h"
 #include "../settings/Settings.h"
+#include "CaptureExclusion.h"
 #include "TrayIcon.h"
 
 class ScreenCapture;
@@ -19,7 +20,9 @@ extern const UINT taskbarCreatedMessage;
 // long-lived objects it works with. Its window finds it through GWLP_USERDATA.
 class MessageHandler {
 public:
-    MessageHandler();
+    // displayAffinity: how the window selector's button is left out of captures (a test's stand-in
+    // plays a system that cannot).
+    explicit MessageHandler(DisplayAffinityFunction displayAffinity = systemDisplayAffinity);
     // The window goes first: its messages reach this object until it is destroyed.
     ~MessageHandler();
     MessageHandler(const MessageHandler&) = delete;
@@ -77,6 +80,8 @@ private:
     ScreenSelector m_screenSelector;
     Settings m_settings;
     WindowSelector m_windowSelector;
+    // Keeps the window selector's button out of every capture and of the frozen picture.
+    CaptureExclusion m_captureExclusion;
 
     // The hotkeys that another program (or Windows itself) held at the last registration round, in
     // id order; each is taken as soon as it can be had.
