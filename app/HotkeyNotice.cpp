@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "../handles/Win32Handles.h"
 #include "../settings/LayoutHotkeyName.h"
 #include "../settings/Settings.h"
 #include "../resources/Texts.h"
 #include "Messages.h"
+#include "SnippingSwitch.h"
 
 namespace {
 
@@ -26,22 +26,6 @@ std::string nameOf(const Settings& settings, int id) {
         default: return "";
     }
 }
-
-// Current Windows opens its screen snipping on Print when this per-user switch is on.
-bool snippingTakesPrint() {
-    RegistryKey key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Keyboard", 0, KEY_QUERY_VALUE, key.receive()) !=
-        ERROR_SUCCESS)
-        return false;
-    DWORD type = 0, value = 0, size = sizeof value;
-    return RegQueryValueExA(key.get(), "PrintScreenKeyForSnippingEnabled", nullptr, &type,
-                            reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
-           type == REG_DWORD && value == 1;
-}
-
-}  // namespace
-
-namespace {
 
 // "Druck, Strg+Druck": the hotkeys of the ids, in their order.
 std::string namesOf(const Settings& settings, const std::vector<int>& ids) {

@@ -51,6 +51,25 @@ std::vector<int> registerHotkeys(HWND window, const Settings& settings, Register
     return failed;
 }
 
+namespace {
+constexpr WORD kUnassignedKey = 0xE8;
+
+bool down(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+}  // namespace
+
+void maskModifierRelease(UINT modifiers) {
+    const bool altDown = (modifiers & MOD_ALT) && down(VK_MENU);
+    const bool winDown = (modifiers & MOD_WIN) && (down(VK_LWIN) || down(VK_RWIN));
+    if (!altDown && !winDown) return;
+    INPUT keys[2]{};
+    for (INPUT& key : keys) {
+        key.type = INPUT_KEYBOARD;
+        key.ki.wVk = kUnassignedKey;
+    }
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof(INPUT));
+}
+
 void dispatchAction(HWND window, std::int32_t action) {
     switch (action) {
         case CaptureAction::ActiveWindow: SendMessageA(window, WM_HOTKEY, HOTKEY_CAPTURE_WINDOW, 0); break;

@@ -21,6 +21,12 @@ bool registerHotkey(HWND window, int id, const Settings& settings,
 // Releases hotkey ids 1 to 6, registered or not.
 void unregisterHotkeys(HWND window);
 
+// Called as a hotkey with these modifiers (MOD_*, as WM_HOTKEY carries them) fires. While its Alt
+// (or Win) is still down, the program in front saw that key go down but not the hotkey's key, which
+// the hotkey took: it would take the release for a lone one and enter its menu bar (Win: the Start
+// menu opens). One press and release of a virtual key that has no meaning (0xE8) comes between.
+void maskModifierRelease(UINT modifiers);
+
 // Carries out a Print-key action by sending the matching user hotkey's message, or the handler's
 // own message for an action that no user hotkey has.
 void dispatchAction(HWND window, std::int32_t action);

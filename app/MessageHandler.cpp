@@ -2,6 +2,8 @@
 
 #include <wtsapi32.h>
 
+#include <algorithm>
+
 #include "../capture/FileNaming.h"
 #include "../capture/OutputPipeline.h"
 #include "../capture/ScreenCapture.h"
@@ -15,6 +17,7 @@
 #include "HotkeyNotice.h"
 #include "Hotkeys.h"
 #include "Messages.h"
+#include "SnippingSwitch.h"
 #include "TrayMenu.h"
 
 const UINT taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
@@ -51,7 +54,8 @@ RECT onScreenPart(const ScreenRect& region) {
 }  // namespace
 
 // The frame shows what a window capture takes: the compositor's visible bounds.
-MessageHandler::MessageHandler() : m_windowSelector(GetAsyncKeyState, frameBoundsOf) {}
+MessageHandler::MessageHandler(DisplayAffinityFunction displayAffinity)
+    : m_windowSelector(GetAsyncKeyState, frameBoundsOf), m_captureExclusion(displayAffinity) {}
 
 MessageHandler::~MessageHandler() {
     if (m_window) DestroyWindow(m_window);
@@ -91,7 +95,7 @@ LRESULT MessageHandler::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DESTROY: return onDestroy();
         case WM_QUERYENDSESSION: return onQueryEndSession();
         case WM_COMMAND: return onCommand(LOWORD(wParam));
-        case WM_HOTKEY: return onHotkey(wParam);
+        case WM_HOTKEY: return onHotkey(wParam, LOWORD(lParam));
         case WM_CAPTURE_SELECTED_WINDOW: return onCaptureSelectedWindow();
         case WM_REGION_SELECTED: return onRegionSelected();
         case WM_CAPTURE_LAST_REGION: return onCaptureLastRegion();
@@ -128,25 +132,37 @@ void MessageHandler::deliverAndReport(HWND target, bool captured, ScreenCapture&
         const LostCaptureTexts texts{loadText(IDS_SAVE_FAILED), loadText(IDS_CAPTURE_IN_CLIPBOARD),
                                      loadText(IDS_COPY_FAILED), loadText(IDS_SAVED_AS)};
         notice = lostCaptureNotice(deliverCapture(m_window, target, deliveryOptions(), capture), texts);
+    } else {
+        return;
     }
-    if (!notice.empty()) m_trayIcon->showBalloon(loadText(IDS_APP_NAME), notice, NIIF_WARNING);
+    if (!notice.empty()) showBalloon(notice, NIIF_WARNING);
+    tellInTip(notice);
+}
+
+// A balloon may never be seen (Focus Assist, the app's notifications switched off): the tip keeps
+// the news of the last lost capture until a capture works again.
+void MessageHandler::tellInTip(const std::string& lostNotice) {
+    if (lostNotice.empty()) m_trayIcon->setTip(loadText(IDS_APP_NAME));
+    else m_trayIcon->setTip(loadText(IDS_LOST_CAPTURE_TIP) + lostNotice.substr(0, lostNotice.find('\n')));
 }
 
 void MessageHandler::captureArea(const RECT& area) {
     ScreenCapture capture;
-    const bool captured = capture.captureScreen(&area);
+    const bool captured = m_captureExclusion.grabWithout([&] { return capture.captureScreen(&area); });
     deliverAndReport(nullptr, captured, capture);
 }
 
 void MessageHandler::captureWholeScreen() {
     ScreenCapture capture;
-    const bool captured = capture.captureScreen();
+    const bool captured = m_captureExclusion.grabWithout([&] { return capture.captureScreen(); });
     deliverAndReport(nullptr, captured, capture);
 }
 
 void MessageHandler::captureWindowOf(HWND target) {
     ScreenCapture capture;
-    const bool captured = capture.captureWindow(target, m_settings.m_usePrintWindow);
+    // A window is read from the screen where it cannot print itself: the button may lie over it.
+    const bool captured =
+        m_captureExclusion.grabWithout([&] { return capture.captureWindow(target, m_settings.m_usePrintWindow); });
     deliverAndReport(target, captured, capture);
 }
 
@@ -154,7 +170,7 @@ void MessageHandler::captureWindowOf(HWND target) {
 void MessageHandler::registerAndReport() {
     m_busyHotkeys = registerHotkeys(m_window, m_settings);
     const std::string notice = busyHotkeysNotice(m_settings, m_busyHotkeys);
-    if (!notice.empty()) m_trayIcon->showBalloon(loadText(IDS_APP_NAME), notice, NIIF_WARNING);
+    if (!notice.empty()) showBalloon(notice, NIIF_WARNING, printKeyBusy() && snippingTakesPrint());
 }
 
 // Tries the busy hotkeys again; those taken now are named in one balloon.
@@ -163,7 +179,27 @@ void MessageHandler::takeBusyHotkeys() {
     for (int id : m_busyHotkeys) (registerHotkey(m_window, id, m_settings) ? taken : still).push_back(id);
     m_busyHotkeys = still;
     const std::string notice = takenHotkeysNotice(m_settings, taken);
-    if (!notice.empty()) m_trayIcon->showBalloon(loadText(IDS_APP_NAME), notice, NIIF_INFO);
+    if (!notice.empty()) showBalloon(notice, NIIF_INFO);
+}
+
+void MessageHandler::showBalloon(const std::string& text, DWORD iconFlags, bool offersPrint) {
+    m_balloonOffersPrint = offersPrint;
+    m_trayIcon->showBalloon(loadText(IDS_APP_NAME), text, iconFlags);
+}
+
+bool MessageHandler::printKeyBusy() const {
+    return std::find(m_busyHotkeys.begin(), m_busyHotkeys.end(), HOTKEY_PRINT) != m_busyHotkeys.end();
+}
+
+// Asked only on the user's click on the balloon that names the snipping: the switch is the user's.
+// "Ja" turns it off; the registry watch then takes Print, as after any change of the switch.
+void MessageHandler::offerPrintKey() {
+    if (!m_balloonOffersPrint) return;
+    m_balloonOffersPrint = false;  // one question per balloon, also while the box is open
+    if (!printKeyBusy() || !snippingTakesPrint()) return;
+    if (MessageBoxA(m_window, loadText(IDS_OFFER_PRINT_KEY).c_str(), loadText(IDS_APP_NAME).c_str(),
+                    MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES)
+        switchSnippingOff();
 }
 
 // Windows' screen snipping may have been switched off: it lets go of Print a moment later.
@@ -202,6 +238,7 @@ LRESULT MessageHandler::onCreate() {
     acceptSettingsRequests();
     if (const auto notify = systemCalls().wtsRegisterSessionNotification) notify(m_window, NOTIFY_FOR_THIS_SESSION);
     m_windowSelector.create(m_window, m_settings.m_windowSelectorXPos, m_settings.m_windowSelectorYPos);
+    m_captureExclusion.exclude(m_windowSelector.window());
     if (m_settings.m_windowSelectorVisible) m_windowSelector.show();
     return 0;
 }
@@ -258,7 +295,8 @@ void MessageHandler::captureRegion() {
     KillTimer(m_window, IDT_REGION_CAPTURE);
     m_regionCapturePending = false;
     ScreenCapture capture;
-    const bool captured = capture.captureScreen(&m_screenSelector.selection());
+    const bool captured =
+        m_captureExclusion.grabWithout([&] { return capture.captureScreen(&m_screenSelector.selection()); });
     deliverAndReport(nullptr, captured, capture);
 }
 
@@ -270,7 +308,8 @@ void MessageHandler::startRegionPass() {
         if (waited < REGION_CAPTURE_DELAY_MS) Sleep(REGION_CAPTURE_DELAY_MS - waited);
         captureRegion();
     }
-    m_screenSelector.start(m_window);
+    // The frozen picture is a grab of the screen too.
+    m_captureExclusion.grabWithout([&] { return m_screenSelector.start(m_window); });
 }
 
 // A menu command that freezes or captures the screen would otherwise take the menu with it: the
@@ -301,7 +340,10 @@ LRESULT MessageHandler::onCommand(WORD command) {
     return 0;
 }
 
-LRESULT MessageHandler::onHotkey(WPARAM id) {
+// The system's hotkeys carry their modifiers; those that a Print key's action sends on carry none.
+LRESULT MessageHandler::onHotkey(WPARAM id, UINT modifiers) {
+    // First, before a capture takes its time: the modifier may be let go at any moment.
+    maskModifierRelease(modifiers);
     switch (id) {
         case HOTKEY_CAPTURE_SCREEN: captureWholeScreen(); break;
         case HOTKEY_CAPTURE_WINDOW: captureWindowOf(GetForegroundWindow()); break;
@@ -322,6 +364,7 @@ LRESULT MessageHandler::onTrayNotify(WPARAM id, LPARAM event) {
         showContextMenu(m_window, windowSelectorShown());
     }
     if (event == WM_LBUTTONDBLCLK) runSettingsDialog();
+    if (event == NIN_BALLOONUSERCLICK) offerPrintKey();
     return 0;
 }
 

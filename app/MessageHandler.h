@@ -2,11 +2,13 @@
 #include <windows.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "../selectors/ScreenSelector.h"
 #include "../selectors/WindowSelector.h"
 #include "../settings/Settings.h"
+#include "CaptureExclusion.h"
 #include "TrayIcon.h"
 
 class ScreenCapture;
@@ -21,7 +23,9 @@ extern const UINT showSettingsMessage;
 // long-lived objects it works with. Its window finds it through GWLP_USERDATA.
 class MessageHandler {
 public:
-    MessageHandler();
+    // displayAffinity: how the window selector's button is left out of captures (a test's stand-in
+    // plays a system that cannot).
+    explicit MessageHandler(DisplayAffinityFunction displayAffinity = systemDisplayAffinity);
     // The window goes first: its messages reach this object until it is destroyed.
     ~MessageHandler();
     MessageHandler(const MessageHandler&) = delete;
@@ -39,7 +43,7 @@ private:
     LRESULT onDestroy();
     LRESULT onQueryEndSession();
     LRESULT onCommand(WORD command);
-    LRESULT onHotkey(WPARAM id);
+    LRESULT onHotkey(WPARAM id, UINT modifiers);
     LRESULT onTrayNotify(WPARAM id, LPARAM event);
     LRESULT onCaptureSelectedWindow();
     LRESULT onRegionSelected();
@@ -55,6 +59,10 @@ private:
 
     OutputOptions deliveryOptions() const;
     void deliverAndReport(HWND target, bool captured, ScreenCapture& capture);
+    void tellInTip(const std::string& lostNotice);
+    void showBalloon(const std::string& text, DWORD iconFlags, bool offersPrint = false);
+    bool printKeyBusy() const;
+    void offerPrintKey();
     void captureArea(const RECT& area);
     void captureWholeScreen();
     void captureWindowOf(HWND target);
@@ -79,11 +87,16 @@ private:
     ScreenSelector m_screenSelector;
     Settings m_settings;
     WindowSelector m_windowSelector;
+    // Keeps the window selector's button out of every capture and of the frozen picture.
+    CaptureExclusion m_captureExclusion;
 
     // The hotkeys that another program (or Windows itself) held at the last registration round, in
     // id order; each is taken as soon as it can be had.
     std::vector<int> m_busyHotkeys;
     int m_hotkeyRetriesLeft = 0;
+    // The balloon shown last names Print as held by Windows' screen snipping: a click on it offers
+    // to switch that off.
+    bool m_balloonOffersPrint = false;
     // The region timer's start while it is pending.
     bool m_regionCapturePending = false;
     DWORD m_regionCaptureSince = 0;

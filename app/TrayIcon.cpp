@@ -12,10 +12,11 @@ static_assert(offsetof(NOTIFYICONDATAA, guidItem) == 488, "shell record layout")
 static_assert(kRecordSize == 488, "shell record size");
 
 constexpr UINT kBalloonTimeoutMs = 10000;
+constexpr size_t kMaxTip = sizeof NOTIFYICONDATAA::szTip - 1;
 }  // namespace
 
 TrayIcon::TrayIcon(HWND window, std::uint32_t id, std::uint16_t iconResource, const char* tip)
-    : m_window(window), m_id(id), m_tip(tip) {
+    : m_window(window), m_id(id), m_tip(std::string(tip).substr(0, kMaxTip)) {
     if (iconResource != m_iconId) {
         // The tray shows a small icon, as large as the DPI asks, so the shell need not scale it; a
         // failed load leaves an empty icon, and the add goes ahead.
@@ -62,6 +63,16 @@ bool TrayIcon::showBalloon(const std::string& title, const std::string& text, st
     fillNotifyData(record);
     // Only the balloon changes; a later add after a new taskbar does not show it again.
     record.uFlags = NIF_INFO;
+    return Shell_NotifyIconA(NIM_MODIFY, &record) != FALSE;
+}
+
+bool TrayIcon::setTip(const std::string& tip) {
+    const std::string cut = tip.substr(0, kMaxTip);
+    if (cut == m_tip) return true;
+    m_tip = cut;
+    NOTIFYICONDATAA record;
+    fillNotifyData(record);
+    record.uFlags = NIF_TIP;
     return Shell_NotifyIconA(NIM_MODIFY, &record) != FALSE;
 }
 

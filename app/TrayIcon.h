@@ -21,6 +21,9 @@ public:
     bool remove();
     // A balloon at the shown icon (NIF_INFO); NIIF_* icon flags. False when the icon is not there.
     bool showBalloon(const std::string& title, const std::string& text, std::uint32_t iconFlags);
+    // The tooltip from now on, cut to the shell's 127 characters; a shown icon changes at once.
+    // False when the shown icon could not be changed.
+    bool setTip(const std::string& tip);
     // The shell record of an add, in the 488-byte layout that every shell since Windows 2000 reads.
     void fillNotifyData(NOTIFYICONDATAA& record) const;
 

@@ -52,6 +52,10 @@
 #define IDS_BASE_NAME_DEVICE 264
 #define IDS_BASE_NAME_DEVICE_END 265
 #define IDS_BASE_NAME_TRAILING 266
+/* The icon's tip after a lost capture, followed by the first line of its balloon. */
+#define IDS_LOST_CAPTURE_TIP 255
+/* Asked on a click on the balloon that names Print as held by Windows' screen snipping. */
+#define IDS_OFFER_PRINT_KEY 256
 /* The entries of the Print-key action lists: IDS_ACTION_FIRST + the action's value. */
 #define IDS_ACTION_FIRST 220
 

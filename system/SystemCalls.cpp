@@ -31,6 +31,7 @@ SystemCalls lookUpAll(HMODULE shcore, HMODULE dwmapi, HMODULE wtsapi32) {
     lookUp(c.getSystemMetricsForDpi, user32, "GetSystemMetricsForDpi");
     lookUp(c.getWindowDpiAwarenessContext, user32, "GetWindowDpiAwarenessContext");
     lookUp(c.getAwarenessFromDpiAwarenessContext, user32, "GetAwarenessFromDpiAwarenessContext");
+    lookUp(c.setWindowDisplayAffinity, user32, "SetWindowDisplayAffinity");
     lookUp(c.changeWindowMessageFilterEx, user32, "ChangeWindowMessageFilterEx");
     lookUp(c.shGetKnownFolderPath, GetModuleHandleA("shell32.dll"), "SHGetKnownFolderPath");
     lookUp(c.setDefaultDllDirectories, GetModuleHandleA("kernel32.dll"), "SetDefaultDllDirectories");

@@ -13,6 +13,7 @@ struct SystemCalls {
     int(WINAPI* getSystemMetricsForDpi)(int index, UINT dpi) = nullptr;
     HANDLE(WINAPI* getWindowDpiAwarenessContext)(HWND window) = nullptr;
     int(WINAPI* getAwarenessFromDpiAwarenessContext)(HANDLE context) = nullptr;
+    BOOL(WINAPI* setWindowDisplayAffinity)(HWND window, DWORD affinity) = nullptr;
     BOOL(WINAPI* changeWindowMessageFilterEx)(HWND window, UINT message, DWORD action, void* status) = nullptr;
     // shell32, Vista and later
     HRESULT(WINAPI* shGetKnownFolderPath)(const GUID& folder, DWORD flags, HANDLE token, PWSTR* path) = nullptr;

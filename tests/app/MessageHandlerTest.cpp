@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "app/MessageHandler.h"
 #include "app/Messages.h"
+#include "tests/e2e/Dib.h"
 #include "tests/e2e/E2eFixture.h"
+#include "tests/e2e/RegionSelectorDriver.h"
+#include "tests/support/TestWindow.h"
 
 namespace {
 
@@ -38,6 +42,12 @@ protected:
         m_handler.reset();
         ASSERT_TRUE(RegisterHotKey(m_clip.window(), kHeldId, 0, VK_SNAPSHOT));
         m_handler = std::make_unique<MessageHandler>();
+        ASSERT_TRUE(m_handler->create(GetModuleHandleA(nullptr)));
+    }
+    // The handler made anew over a system that answers for the button's capture exclusion so.
+    void restartHandler(DisplayAffinityFunction displayAffinity) {
+        m_handler.reset();
+        m_handler = std::make_unique<MessageHandler>(displayAffinity);
         ASSERT_TRUE(m_handler->create(GetModuleHandleA(nullptr)));
     }
     static constexpr int kHeldId = 98;
@@ -87,6 +97,102 @@ TEST_F(Handler, RetriesEndWhenTheKeyStaysHeld) {
     UnregisterHotKey(m_clip.window(), kHeldId);
     waitFor([] { return false; }, HOTKEY_RETRY_DELAY_MS * 2);
     EXPECT_FALSE(hotkeyHeldElsewhere(0, VK_SNAPSHOT));
+}
+
+// A system that cannot leave a window out of captures: every one before Windows 10 2004. Wine's
+// own SetWindowDisplayAffinity fails as well; this makes the test the same on a Windows that can.
+HWND g_affinityAskedFor = nullptr;
+DWORD g_affinityAsked = 0;
+BOOL WINAPI refuseDisplayAffinity(HWND window, DWORD affinity) {
+    g_affinityAskedFor = window;
+    g_affinityAsked = affinity;
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+}
+
+COLORREF underTheButton(int x, int y) { return RGB((x * 7) & 0xFF, (y * 11) & 0xFF, (x + y * 3) & 0xFF); }
+
+// Pixels of the button's rectangle that do not show the window under it: in a DIB whose top-left
+// pixel is the screen point (left, top), or on the screen now.
+int buttonPixelsIn(const std::vector<unsigned char>& dib, const RECT& button, int left, int top) {
+    int shown = 0;
+    for (int y = button.top; y < button.bottom; ++y)
+        for (int x = button.left; x < button.right; ++x) shown += dibPixel(dib, x - left, y - top) != underTheButton(x, y);
+    return shown;
+}
+int buttonPixelsOnScreen(const RECT& button) {
+    const std::vector<DWORD> pixels = screenPixels(button);
+    int shown = 0, at = 0;
+    for (int y = button.top; y < button.bottom; ++y)
+        for (int x = button.left; x < button.right; ++x, ++at) {
+            const DWORD p = pixels[at];
+            shown += RGB(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF) != underTheButton(x, y);
+        }
+    return shown;
+}
+
+// Where the system cannot leave the floating button out, it is hidden for the moment of each grab
+// (the whole screen, a window read from the screen, a region, the region selector's frozen
+// picture) and comes back afterwards, without taking the foreground.
+TEST_F(Handler, TheWindowSelectorButtonIsInNoCaptureWhereTheSystemCannotLeaveItOut) {
+    // A window at (0, 0) under the button (whose place is (10, 10) by default), in front.
+    TestWindow under(0, 0, 240, 180, underTheButton, nullptr, "Under the button", 0);
+    ASSERT_TRUE(under.waitShown(239, 179));
+    ASSERT_NO_FATAL_FAILURE(restartHandler(refuseDisplayAffinity));
+    WindowQuery query;
+    query.processId = GetCurrentProcessId();
+    query.className = "WndSelectorClass";
+    const HWND button = findWindow(query);
+    ASSERT_NE(button, nullptr);
+    // Asked for first: WDA_EXCLUDEFROMCAPTURE.
+    EXPECT_EQ(g_affinityAskedFor, button);
+    EXPECT_EQ(g_affinityAsked, 0x11u);
+    RECT r{};
+    GetWindowRect(button, &r);
+    const int all = (r.right - r.left) * (r.bottom - r.top);
+    ASSERT_TRUE(waitFor([&] { return buttonPixelsOnScreen(r) > all / 2; })) << "the button is not on the screen";
+    SetForegroundWindow(under.hwnd());
+    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == under.hwnd(); }));
+
+    const DWORD pid = GetCurrentProcessId();
+    const POINT from{2, 3}, to{200, 150};
+    const struct Grab {
+        const char* what;
+        std::function<bool()> press;
+        POINT origin;  // the capture's top-left pixel on the screen
+        SIZE size;
+    } grabs[] = {
+        {"the whole screen", [] { return pressHotkey({VK_SNAPSHOT}); }, {0, 0},
+         {GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)}},
+        {"Alt+Print of the window under it", [] { return pressHotkey({VK_MENU, VK_SNAPSHOT}); }, {0, 0}, {240, 180}},
+        {"a region, and the frozen picture",
+         [&] {
+             if (!pressHotkey({VK_CONTROL, VK_SNAPSHOT}) || !shownRegionSelector(pid)) return false;
+             // The selector shows the frozen picture over everything, the button too.
+             EXPECT_EQ(buttonPixelsOnScreen(r), 0) << "the frozen picture";
+             if (!dragRegion(pid, from, to)) return false;
+             // Wine activates the button as the selector closes (the next window in the z-order),
+             // with or without it ever being hidden; the capture comes half a second later.
+             SetForegroundWindow(under.hwnd());
+             return waitFor([&] { return GetForegroundWindow() == under.hwnd(); }, 400);
+         },
+         from, {to.x - from.x, to.y - from.y}},
+    };
+    for (const Grab& grab : grabs) {
+        SCOPED_TRACE(grab.what);
+        const DWORD before = m_clip.sequence();
+        ASSERT_TRUE(grab.press());
+        ASSERT_EQ(copiesSince(before, 3000), 1u);
+        const std::vector<unsigned char> dib = m_clip.dib();
+        ASSERT_GE(dib.size(), 40u);
+        ASSERT_EQ(dibWidth(dib), grab.size.cx);
+        ASSERT_EQ(dibHeight(dib), grab.size.cy);
+        EXPECT_EQ(buttonPixelsIn(dib, r, grab.origin.x, grab.origin.y), 0);
+        // Back, where it was, and not activated.
+        EXPECT_TRUE(IsWindowVisible(button));
+        EXPECT_TRUE(waitFor([&] { return buttonPixelsOnScreen(r) > all / 2; })) << buttonPixelsOnScreen(r);
+        EXPECT_EQ(GetForegroundWindow(), under.hwnd());
+    }
 }
 
 }  // namespace

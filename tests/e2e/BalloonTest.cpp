@@ -30,6 +30,15 @@ void setSnipping(int value) {
     RegCloseKey(key);
 }
 
+// The switch as the registry holds it: its value, -1 when absent or not a REG_DWORD.
+int snipping() {
+    DWORD type = 0, value = 0, size = sizeof value;
+    if (RegGetValueA(HKEY_CURRENT_USER, kKeyboardKey, kSnipping, RRF_RT_ANY, &type, &value, &size) != ERROR_SUCCESS ||
+        type != REG_DWORD)
+        return -1;
+    return static_cast<int>(value);
+}
+
 // Orange pixels of the shown balloon: its warning icon is the only orange there (the information
 // icon is blue, the error icon red).
 int warningIconPixels() {
@@ -170,6 +179,75 @@ TEST_F(Balloon, AKeyLetGoIsTakenAtTheNextChanceWithoutARestart) {
         EXPECT_TRUE(relay.inFront());
         first = false;
     }
+}
+
+// Where the system's screen snipping holds Print, a click on the balloon offers to take the key
+// from it; only "Ja" turns the system's switch off, and the key is then taken as after any change
+// of the switch. The system's part is played by the test: it holds Print while the switch is on,
+// and lets go once it is told of the change.
+TEST_F(Balloon, AClickOnTheBusyBalloonOffersToTakePrintFromWindows) {
+    const Combination print{0, VK_SNAPSHOT};
+    const std::string question = "Darf Kelvora die Druck-Taste \xFC" "bernehmen?";
+    const std::string setting = "\x84" "Bildschirmausschnitt mit der Druck-Taste \xF6" "ffnen\x93";
+    const struct { const char* what; int answer; } answers[] = {{"Ja", IDYES}, {"Nein", IDNO}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.what);
+        setSnipping(1);
+        TrayRelay relay;
+        ASSERT_TRUE(relay.inFront());
+        ASSERT_NO_FATAL_FAILURE(hold({print}));
+        KelvoraProcess kelvora(m_scratch);
+        ASSERT_TRUE(kelvora.waitReady());
+        ASSERT_TRUE(waitFor([&] { return relay.balloons().size() == 1; }, 8000));
+        EXPECT_EQ(relay.balloons()[0], kLead + "Druck" + kSnippingHint);
+        // Nothing is asked, nor changed, without the click.
+        EXPECT_FALSE(waitFor([&] { return kelvora.visibleWindow("#32770") != nullptr; }, 1000));
+        ASSERT_TRUE(relay.clickBalloon());
+        HWND box = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (box = kelvora.visibleWindow("#32770", "Kelvora")) != nullptr; }));
+        char text[512] = {};
+        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+        EXPECT_NE(std::string(text).find(question), std::string::npos) << text;
+        EXPECT_NE(std::string(text).find(setting), std::string::npos) << text;
+        PostMessageA(box, WM_COMMAND, a.answer, 0);
+        ASSERT_TRUE(waitFor([&] { return !IsWindow(box); }));
+        if (a.answer == IDYES) {
+            EXPECT_TRUE(waitFor([] { return snipping() == 0; }));
+            EXPECT_TRUE(waitFor([&] { return !relay.settingChanges().empty(); })) << "no WM_SETTINGCHANGE";
+            release();  // the system, told of the change, lets go of Print
+            EXPECT_TRUE(waitFor([&] { return relay.balloons().size() == 2; }, 4000));
+            EXPECT_EQ(relay.balloons().back(), kTaken + "Druck");
+            EXPECT_TRUE(hotkeyHeldElsewhere(0, VK_SNAPSHOT));
+            ClipboardWatch clip;
+            const DWORD oneCopy = clip.deltaOfOneCopy();
+            const DWORD before = clip.sequence();
+            pressKeys({VK_SNAPSHOT});
+            EXPECT_EQ(clip.settledDelta(before), oneCopy);
+        } else {
+            EXPECT_FALSE(waitFor([] { return snipping() != 1; }, 1000));
+            EXPECT_EQ(relay.settingChanges(), std::vector<std::string>{});
+            EXPECT_EQ(relay.balloons().size(), 1u);
+        }
+        EXPECT_EQ(kelvora.close(), 0);
+        release();
+    }
+}
+
+// A click on a balloon that does not name the snipping (another program holds Print) asks nothing.
+TEST_F(Balloon, AClickOnABalloonWithoutTheSnippingAsksNothing) {
+    setSnipping(0);
+    TrayRelay relay;
+    ASSERT_TRUE(relay.inFront());
+    ASSERT_NO_FATAL_FAILURE(hold({{0, VK_SNAPSHOT}}));
+    KelvoraProcess kelvora(m_scratch);
+    ASSERT_TRUE(kelvora.waitReady());
+    ASSERT_TRUE(waitFor([&] { return relay.balloons().size() == 1; }, 8000));
+    EXPECT_EQ(relay.balloons()[0], kLead + "Druck");
+    ASSERT_TRUE(relay.clickBalloon());
+    EXPECT_FALSE(waitFor([&] { return kelvora.visibleWindow("#32770") != nullptr; }, 1500));
+    EXPECT_EQ(snipping(), 0);
+    EXPECT_EQ(relay.settingChanges(), std::vector<std::string>{});
+    EXPECT_EQ(kelvora.close(), 0);
 }
 
 }  // namespace

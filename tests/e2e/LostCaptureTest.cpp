@@ -67,6 +67,36 @@ TEST_F(LostCapture, AFailedSaveNamesThePathAndTheClipboardThatHoldsTheCapture) {
     }
 }
 
+// Where notifications are swallowed (Focus Assist, the app's notification switch) the balloon is
+// never seen: the icon's tip keeps the news until a capture works again.
+TEST_F(LostCapture, TheTipNamesTheLastLostCaptureUntilACaptureWorks) {
+    const std::string lead = "Kelvora \x96 Letzte Aufnahme verloren: Speichern fehlgeschlagen: ";
+    const struct Case {
+        const char* what;
+        std::string folder;
+    } cases[] = {
+        {"a short path", m_scratch + "\\gone\\"},
+        {"a path beyond the tip", m_scratch + "\\gone" + std::string(100, 'x') + "\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_kelvora.reset();
+        ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=" + c.folder + "\r\nCopyToClipboard=1\r\n"));
+        ASSERT_TRUE(waitFor([&] { return !m_relay->tips().empty(); }));
+        EXPECT_EQ(m_relay->tips().back(), "Kelvora");
+        pressKeys({VK_SNAPSHOT});
+        const std::string lost = (lead + c.folder + "001.png").substr(0, 127);
+        EXPECT_TRUE(waitFor([&] { return m_relay->tips().back() == lost; })) << m_relay->tips().back();
+        // The folder is back: the next capture is saved, and the tip is plain again.
+        ASSERT_TRUE(CreateDirectoryA(c.folder.c_str(), nullptr));
+        pressKeys({VK_SNAPSHOT});
+        EXPECT_TRUE(waitFor([&] { return exists(c.folder + "001.png"); }));
+        EXPECT_TRUE(waitFor([&] { return m_relay->tips().back() == "Kelvora"; })) << m_relay->tips().back();
+        EXPECT_EQ(m_kelvora->close(), 0);
+        removeFolder(c.folder);
+    }
+}
+
 TEST_F(LostCapture, AFailedCopyNamesTheSavedFile) {
     const std::string folder = m_scratch + "\\";
     ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=" + folder + "\r\nCopyToClipboard=1\r\nFileType=3\r\n"));

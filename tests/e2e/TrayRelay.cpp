@@ -28,6 +28,13 @@ struct WineNotifyData {
     UINT iconPlanes;
     UINT iconBits;
 };
+
+// A text of the record, in the program's code page.
+std::string ansi(const WCHAR* text, size_t capacity) {
+    char bytes[512] = {};
+    WideCharToMultiByte(1252, 0, text, int(wcsnlen(text, capacity)), bytes, sizeof bytes - 1, nullptr, nullptr);
+    return bytes;
+}
 }  // namespace
 
 TrayRelay::TrayRelay() : m_ready(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
@@ -54,6 +61,28 @@ std::vector<SIZE> TrayRelay::addedIcons() const {
     std::vector<SIZE> sizes = m_addedIcons;
     LeaveCriticalSection(&m_lock);
     return sizes;
+}
+
+std::vector<std::string> TrayRelay::tips() const {
+    EnterCriticalSection(&m_lock);
+    std::vector<std::string> texts = m_tips;
+    LeaveCriticalSection(&m_lock);
+    return texts;
+}
+
+std::vector<std::string> TrayRelay::settingChanges() const {
+    EnterCriticalSection(&m_lock);
+    std::vector<std::string> texts = m_settingChanges;
+    LeaveCriticalSection(&m_lock);
+    return texts;
+}
+
+bool TrayRelay::clickBalloon() const {
+    EnterCriticalSection(&m_lock);
+    const HWND window = m_iconWindow;
+    const UINT id = m_iconId, message = m_callbackMessage;
+    LeaveCriticalSection(&m_lock);
+    return window && PostMessageA(window, message, id, NIN_BALLOONUSERCLICK);
 }
 
 std::vector<std::string> TrayRelay::balloons() const {
@@ -84,10 +113,28 @@ LRESULT CALLBACK TrayRelay::procedure(HWND window, UINT message, WPARAM wParam, 
                           reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
     auto* relay = reinterpret_cast<TrayRelay*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (message == WM_DESTROY) PostQuitMessage(0);
+    if (message == WM_SETTINGCHANGE && relay && lParam) {
+        EnterCriticalSection(&relay->m_lock);
+        relay->m_settingChanges.push_back(reinterpret_cast<const char*>(lParam));
+        LeaveCriticalSection(&relay->m_lock);
+    }
     if (message != WM_COPYDATA || !relay) return DefWindowProcA(window, message, wParam, lParam);
     const auto* call = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if ((call->dwData == NIM_ADD || call->dwData == NIM_MODIFY) && call->cbData >= offsetof(WineNotifyData, state)) {
+        const auto* record = static_cast<const WineNotifyData*>(call->lpData);
+        if (record->flags & NIF_TIP) {
+            EnterCriticalSection(&relay->m_lock);
+            relay->m_tips.push_back(ansi(record->tip, 128));
+            LeaveCriticalSection(&relay->m_lock);
+        }
+    }
     if (call->dwData == NIM_ADD && call->cbData >= sizeof(WineNotifyData)) {
         const auto* record = static_cast<const WineNotifyData*>(call->lpData);
+        EnterCriticalSection(&relay->m_lock);
+        relay->m_iconWindow = reinterpret_cast<HWND>(static_cast<LONG_PTR>(record->window));
+        relay->m_iconId = record->id;
+        relay->m_callbackMessage = record->callbackMessage;
+        LeaveCriticalSection(&relay->m_lock);
         if (record->flags & NIF_ICON) {
             EnterCriticalSection(&relay->m_lock);
             relay->m_addedIcons.push_back(SIZE{LONG(record->iconWidth), LONG(record->iconHeight)});
@@ -97,11 +144,8 @@ LRESULT CALLBACK TrayRelay::procedure(HWND window, UINT message, WPARAM wParam, 
     if (call->dwData == NIM_MODIFY && call->cbData >= offsetof(WineNotifyData, timeout)) {
         const auto* record = static_cast<const WineNotifyData*>(call->lpData);
         if (record->flags & NIF_INFO) {
-            char text[512] = {};
-            WideCharToMultiByte(1252, 0, record->info, int(wcsnlen(record->info, 256)), text, sizeof text - 1,
-                                nullptr, nullptr);
             EnterCriticalSection(&relay->m_lock);
-            relay->m_balloons.push_back(text);
+            relay->m_balloons.push_back(ansi(record->info, 256));
             LeaveCriticalSection(&relay->m_lock);
         }
     }

@@ -6,7 +6,8 @@
 
 // Every notification-area call of every program while it lives: a hidden "Shell_TrayWnd" window
 // of this test, in front of the shell's own, so that Shell_NotifyIcon finds it first; it notes
-// each balloon asked for and hands every call on to the shell unchanged, whose answer goes back.
+// each balloon and tip asked for and hands every call on to the shell unchanged, whose answer
+// goes back.
 // Its own thread answers, also while the test waits in a call.
 class TrayRelay {
 public:
@@ -18,6 +19,13 @@ public:
     bool inFront() const;
     // The texts of the balloons asked for so far (NIM_MODIFY with NIF_INFO), in order.
     std::vector<std::string> balloons() const;
+    // The tips of the icons, in order: each add's and each change's (NIF_TIP).
+    std::vector<std::string> tips() const;
+    // The lParam texts of the WM_SETTINGCHANGE broadcasts seen so far, in order.
+    std::vector<std::string> settingChanges() const;
+    // A click on the balloon of the icon added last, told its owner as the shell tells it
+    // (NIN_BALLOONUSERCLICK through the icon's callback message). False without an icon.
+    bool clickBalloon() const;
     // The size of the icon of each add so far (NIM_ADD with an icon), in order.
     std::vector<SIZE> addedIcons() const;
 
@@ -30,4 +38,9 @@ private:
     mutable CRITICAL_SECTION m_lock;
     std::vector<std::string> m_balloons;
     std::vector<SIZE> m_addedIcons;
+    std::vector<std::string> m_tips;
+    std::vector<std::string> m_settingChanges;
+    HWND m_iconWindow = nullptr;  // the last add's
+    UINT m_iconId = 0;
+    UINT m_callbackMessage = 0;
 };

@@ -104,7 +104,8 @@ TEST_F(TwoMonitors, PrintBoundToTheMonitorUnderTheMouseCapturesThatMonitorWhole)
     TestWindow right(300, 200, 90, 70, rightPattern);
     ASSERT_TRUE(left.waitShown(150, 110));
     ASSERT_TRUE(right.waitShown(80, 60));
-    writeUserConfig("PrintAction=5\r\n");
+    // Without the window selector's button, which no capture shows but the live screen does.
+    writeUserConfig("PrintAction=5\r\nWindowSelectorVisible=0\r\n");
     ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
     // Where the monitor's test window lies, and its size.
     const struct { const char* what; POINT cursor; RECT monitor; RECT window; Pattern pattern; } cases[] = {
