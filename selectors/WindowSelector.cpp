@@ -163,10 +163,9 @@ void startDrag(HWND button) {
     SetCapture(button);
     drag.dragging = true;
     drag.candidate = button;
-    // The drag cursor's reticle lands where the button drew it, as if lifted off the button.
-    POINT hotSpot{selector_art::hotSpot(drag.size), selector_art::hotSpot(drag.size)};
-    ClientToScreen(button, &hotSpot);
-    SetCursorPos(hotSpot.x, hotSpot.y);
+    // The pointer stays where the hand pressed: the reticle appears there, since the drag cursor's
+    // hot spot is its centre. Moving the pointer would take the press's own grab from the
+    // button on some systems (Wine), and every later move and the release would go elsewhere.
     drag.savedCursor = SetCursor(drag.dragCursor.get());
     InvalidateRect(button, nullptr, FALSE);
     SetTimer(button, IDT_ESCAPE_WATCH, kEscapeWatchMs, nullptr);
@@ -223,6 +222,7 @@ void endDrag(HWND button, bool releaseCapture, bool beforeCapture = false) {
     if (releaseCapture) ReleaseCapture();
     SetCursor(drag.savedCursor);
     InvalidateRect(button, nullptr, FALSE);
+    UpdateWindow(button);  // idle at once, whatever the system does next with the mouse
     frame().hide(beforeCapture);
 }
 

@@ -12,6 +12,7 @@
 #include "E2eFixture.h"
 #include "RegionSelectorDriver.h"
 #include "WindowSelectorDriver.h"
+#include "resources/SelectorArt.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -229,6 +230,36 @@ TEST_F(Selector, DropCapturesTheSmallestVisibleWindowUnderTheCursor) {
         ASSERT_TRUE(drag({POINT{200, 600}, c.point}));
         EXPECT_EQ(clip.settledDelta(before), oneCopy);
         EXPECT_EQ(mismatchesWithScreen(clip.dib(), c.expected), 0);
+    }
+}
+
+// Pressed where a hand happens to press, anywhere on the button, and moved on at once: each drag
+// picks the window it is released over, and the button is idle again after each drop.
+TEST_F(Selector, PressAnywhereOnTheButtonStartsADragThatPicks) {
+    TestWindow target(500, 320, 240, 160, woven, nullptr, "Target", 0);
+    ASSERT_TRUE(target.waitShown(120, 80));
+    start();
+    const int size = windowRect(button()).right - windowRect(button()).left, last = size - 1;
+    const int spot = selector_art::hotSpot(size);
+    struct Case {
+        const char* what;
+        POINT grip;
+    };
+    const Case cases[] = {
+        {"the top-left corner", {0, 0}},      {"the top-right corner", {last, 0}},
+        {"the bottom-left corner", {0, last}}, {"the bottom-right corner", {last, last}},
+        {"off the centre", {size / 4, 2 * size / 3}}, {"the reticle's spot", {spot, spot}},
+    };
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DWORD before = clip.sequence();
+        ASSERT_TRUE(dragButtonFrom(*m_kelvora, c.grip, centreOf(windowRect(target.hwnd()))));
+        EXPECT_EQ(clip.settledDelta(before), oneCopy);
+        EXPECT_EQ(mismatchesWithScreen(clip.dib(), target.hwnd()), 0);
+        EXPECT_TRUE(waitFor([&] { return faceMismatches(*m_kelvora, true) == 0; }));
+        EXPECT_EQ(frameWindow(*m_kelvora), nullptr);
     }
 }
 
