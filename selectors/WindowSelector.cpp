@@ -19,7 +19,11 @@ namespace {
 const char* const kClassName = "WndSelectorClass";
 constexpr int kButtonSize = selector_art::kSize;  // at 96 DPI; scaled to the monitor's
 constexpr BYTE kButtonAlpha = 204;  // 80 % opaque
-// The button never has the keyboard focus, so during a drag it looks at Escape itself.
+// The button never has the keyboard, so during a drag Escape is a hotkey of its own: the system
+// consumes it, and the window in front (a menu, a full-screen view the user wants to capture)
+// never sees it. Where another program holds a bare Escape, the button looks at the key instead.
+constexpr int HOTKEY_ESCAPE = 1;
+constexpr UINT kNoRepeat = 0x4000;  // MOD_NOREPEAT
 constexpr UINT_PTR IDT_ESCAPE_WATCH = 1;
 constexpr UINT kEscapeWatchMs = 50;
 
@@ -32,6 +36,7 @@ struct DragState {
     int size = kButtonSize;  // of the button and its pictures, in pixels
     bool dragging = false;
     bool moving = false;  // Ctrl+press: the button follows the mouse
+    bool escapeHotkey = false;  // Escape is the button's hotkey for this drag
     POINT grip{};         // where the button was pressed, in its client coordinates
     HWND candidate = nullptr;  // carries the frame; the button itself: no frame
     HCURSOR savedCursor = nullptr;
@@ -168,7 +173,8 @@ void startDrag(HWND button) {
     // button on some systems (Wine), and every later move and the release would go elsewhere.
     drag.savedCursor = SetCursor(drag.dragCursor.get());
     InvalidateRect(button, nullptr, FALSE);
-    SetTimer(button, IDT_ESCAPE_WATCH, kEscapeWatchMs, nullptr);
+    drag.escapeHotkey = RegisterHotKey(button, HOTKEY_ESCAPE, kNoRepeat, VK_ESCAPE) != FALSE;
+    if (!drag.escapeHotkey) SetTimer(button, IDT_ESCAPE_WATCH, kEscapeWatchMs, nullptr);
     dragSnapshot().forget();
 }
 
@@ -218,6 +224,8 @@ void endMove() {
 // the drag a second time.
 void endDrag(HWND button, bool releaseCapture, bool beforeCapture = false) {
     drag.dragging = false;
+    if (drag.escapeHotkey) UnregisterHotKey(button, HOTKEY_ESCAPE);
+    drag.escapeHotkey = false;
     KillTimer(button, IDT_ESCAPE_WATCH);
     if (releaseCapture) ReleaseCapture();
     SetCursor(drag.savedCursor);
@@ -316,6 +324,9 @@ LRESULT CALLBACK WindowSelector::windowProc(HWND window, UINT message, WPARAM wP
             if (target != window) drag.selector->select(target);
             return 0;
         }
+        case WM_HOTKEY:
+            if (wParam == HOTKEY_ESCAPE && drag.dragging) endDrag(window, true);
+            return 0;
         case WM_TIMER:
             if (wParam == IDT_ESCAPE_WATCH) watchEscape();
             return 0;

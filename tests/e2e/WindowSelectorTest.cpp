@@ -546,6 +546,58 @@ TEST_F(Selector, FrameIsAWindowOfItsOwnOnTheOutlineShowingTheInverseAndNothingIs
     }
 }
 
+// Escape that ends a drag is the button's own: the window in front, which the user may want to
+// capture as it is (an open menu, a full-screen view), never sees it; after the drag it does again.
+// A short tap counts as much as a hold, and where another program holds a bare Escape the key is
+// still seen.
+TEST_F(Selector, EscapeEndsADragWithoutReachingTheWindowInFront) {
+    TestWindow front(400, 300, 240, 160, woven, nullptr, "Front", 0);
+    ASSERT_TRUE(front.waitShown(120, 80));
+    start();
+    SetForegroundWindow(front.hwnd());
+    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == front.hwnd(); }));
+    const RECT r = windowRect(front.hwnd());
+    const RECT area = grown(r, 6);
+    const std::vector<DWORD> before = settledPixels(area);
+    const auto up = [](int key) { return (GetAsyncKeyState(key) & 0x8000) == 0; };
+    ClipboardWatch clip;
+    struct Case {
+        const char* what;
+        DWORD heldMs;
+        bool heldElsewhere;
+    };
+    const Case cases[] = {
+        {"a 20 ms tap", 20, false},
+        {"a 300 ms hold", 300, false},
+        {"a 300 ms hold, a bare Escape held elsewhere", 300, true},
+    };
+    constexpr int kOthersEscape = 0x7FE0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.heldElsewhere) {
+            ASSERT_TRUE(RegisterHotKey(nullptr, kOthersEscape, 0, VK_ESCAPE));
+        }
+        front.m_escapeKeyDowns = 0;
+        const DWORD sequence = clip.sequence();
+        ASSERT_TRUE(dragButtonFrom(*m_kelvora, POINT{8, 20}, centreOf(r), false));
+        ASSERT_TRUE(waitFor([&] { return frameWindow(*m_kelvora) != nullptr; }));
+        holdKey(VK_ESCAPE, c.heldMs);
+        EXPECT_TRUE(waitFor([&] { return frameWindow(*m_kelvora) == nullptr && showsFace(true); }));
+        ASSERT_TRUE(xdotool("sleep 0.1 mouseup 1"));
+        ASSERT_TRUE(waitFor([&] { return up(VK_LBUTTON) && up(VK_ESCAPE); }));
+        EXPECT_EQ(clip.settledDelta(sequence, 1500), 0u);
+        EXPECT_EQ(differences(before, settledPixels(area)), 0);
+        EXPECT_EQ(front.m_escapeKeyDowns, 0);
+        if (c.heldElsewhere) UnregisterHotKey(nullptr, kOthersEscape);
+    }
+    EXPECT_EQ(GetForegroundWindow(), front.hwnd());
+    front.m_escapeKeyDowns = 0;
+    holdKey(VK_ESCAPE, 20);
+    EXPECT_TRUE(waitFor([&] { return front.m_escapeKeyDowns == 1; }));
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(front.m_escapeKeyDowns, 1);
+}
+
 TEST_F(Selector, MovingOnFramesEachWindowInTurnAndErasesTheFrameBefore) {
     TestWindow first(300, 300, 200, 150, woven, nullptr, "First", 0);
     TestWindow second(600, 300, 200, 150, woven, nullptr, "Second", 0);
