@@ -3,6 +3,7 @@
 // compared before and after, and the button's place and visibility across restarts.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -596,6 +597,58 @@ TEST_F(Selector, EscapeEndsADragWithoutReachingTheWindowInFront) {
     EXPECT_TRUE(waitFor([&] { return front.m_escapeKeyDowns == 1; }));
     waitFor([] { return false; }, 300);
     EXPECT_EQ(front.m_escapeKeyDowns, 1);
+}
+
+// A control far larger than the screen inside a parent that shows a part of it (a drawing or a
+// map scrolled somewhere): the frame covers no more than the screen, and the drop leaves the
+// program running with a capture or the balloon that says it was lost.
+TEST_F(Selector, DropOnAControlFarLargerThanTheScreenKeepsTheProgramRunning) {
+    TrayRelay relay;
+    ASSERT_TRUE(relay.inFront());
+    start();
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    const RECT screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                      GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                      GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    struct Case {
+        const char* what;
+        POINT at;  // of the control in its parent
+        bool edgeShown;
+    };
+    const Case cases[] = {
+        {"scrolled to its top-left corner", {0, 0}, true},
+        {"scrolled to its middle", {-9000, -9000}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWindow parent(300, 250, 400, 300, woven, nullptr, "Scrolling parent", 0);
+        const HWND huge = parent.addChild(parent.hwnd(), c.at.x, c.at.y, 20000, 20000, RGB(30, 90, 160));
+        ASSERT_TRUE(huge);
+        ASSERT_TRUE(waitFor([] { return screenPixel(500, 400) == RGB(30, 90, 160); }));
+        const DWORD sequence = clip.sequence();
+        const size_t balloons = relay.balloons().size();
+        ASSERT_TRUE(dragButtonFrom(*m_kelvora, POINT{10, 10}, POINT{500, 400}, false));
+        if (c.edgeShown) {
+            HWND frame = nullptr;
+            ASSERT_TRUE(waitFor([&] { return (frame = frameWindow(*m_kelvora)) && IsWindowVisible(frame); }));
+            RECT on{};
+            const RECT at = windowRect(frame);
+            EXPECT_TRUE(IntersectRect(&on, &at, &screen) && EqualRect(&on, &at)) << at.right << " " << at.bottom;
+        }
+        ASSERT_TRUE(xdotool("sleep 0.05 mouseup 1"));
+        EXPECT_TRUE(waitFor([&] { return clip.sequence() != sequence || relay.balloons().size() > balloons; }, 10000));
+        EXPECT_EQ(WaitForSingleObject(m_kelvora->handle(), 0), DWORD(WAIT_TIMEOUT)) << "the program ended";
+        if (clip.sequence() != sequence) {
+            EXPECT_EQ(clip.settledDelta(sequence), oneCopy);
+            std::printf("%s: captured %ld x %ld\n", c.what, long(dibWidth(clip.dib())), long(dibHeight(clip.dib())));
+        } else {
+            EXPECT_EQ(relay.balloons().size(), balloons + 1);
+            std::printf("%s: the lost-capture balloon\n", c.what);
+        }
+        EXPECT_TRUE(waitFor([&] { return showsFace(true); }));
+        EXPECT_EQ(frameWindow(*m_kelvora), nullptr);
+    }
 }
 
 TEST_F(Selector, MovingOnFramesEachWindowInTurnAndErasesTheFrameBefore) {
