@@ -7,6 +7,13 @@
 
 #include <windowsx.h>
 
+// A touch or a pen activates a window through this message (Windows 8 and later), not through
+// WM_MOUSEACTIVATE; headers for older systems lack it.
+#ifndef WM_POINTERACTIVATE
+#define WM_POINTERACTIVATE 0x024B
+#define PA_NOACTIVATE MA_NOACTIVATE
+#endif
+
 #include "../handles/GdiGuards.h"
 #include "../handles/Win32Handles.h"
 #include "../resources/SelectorArt.h"
@@ -256,9 +263,10 @@ WindowSelector::~WindowSelector() {
 bool WindowSelector::create(HWND owner, int x, int y) {
     m_ownerWindow = owner;
     m_createdAt = reachablePlace(x, y);
-    m_handlerWindow = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClassName, "Fenster-Wähler",
-                                      WS_POPUP, m_createdAt.x, m_createdAt.y, kButtonSize, kButtonSize, nullptr,
-                                      nullptr, GetModuleHandleA(nullptr), this);
+    // Never activated by a click, a touch or a pen: the user's window keeps the foreground.
+    m_handlerWindow = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kClassName,
+                                      "Fenster-Wähler", WS_POPUP, m_createdAt.x, m_createdAt.y, kButtonSize,
+                                      kButtonSize, nullptr, nullptr, GetModuleHandleA(nullptr), this);
     SetLayeredWindowAttributes(m_handlerWindow, 0, kButtonAlpha, LWA_ALPHA);
     assert(m_handlerWindow && "the window selector's button must exist once created");
     return m_handlerWindow != nullptr;
@@ -332,6 +340,8 @@ LRESULT CALLBACK WindowSelector::windowProc(HWND window, UINT message, WPARAM wP
             return 0;
         case WM_MOUSEACTIVATE:
             return MA_NOACTIVATE;
+        case WM_POINTERACTIVATE:
+            return PA_NOACTIVATE;
         case WM_CLOSE:
             // The button ends with the program; only the menu hides it.
             return 0;

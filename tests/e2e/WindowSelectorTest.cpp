@@ -147,7 +147,12 @@ HCURSOR shownCursor(HWND window) {
 TEST_F(Selector, ButtonIsALayeredTopmostToolPopupWithoutOwnerDrawn80PercentOpaque) {
     start();
     ASSERT_TRUE(buttonShown());
-    EXPECT_EQ(DWORD(GetWindowLongA(button(), GWL_EXSTYLE)), DWORD(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST));
+    EXPECT_EQ(DWORD(GetWindowLongA(button(), GWL_EXSTYLE)),
+              DWORD(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE));
+    // A touch or a pen activates a window through WM_POINTERACTIVATE (Windows 8 and later).
+    constexpr UINT kPointerActivate = 0x024B;
+    constexpr LRESULT kPaNoActivate = 3;
+    EXPECT_EQ(SendMessageA(button(), kPointerActivate, 0, 0), kPaNoActivate);
     EXPECT_EQ(DWORD(GetWindowLongA(button(), GWL_STYLE)) & (WS_POPUP | WS_CHILD | WS_CAPTION | WS_THICKFRAME),
               DWORD(WS_POPUP));
     EXPECT_EQ(GetWindow(button(), GW_OWNER), nullptr);
