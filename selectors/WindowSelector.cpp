@@ -190,17 +190,25 @@ void watchEscape() {
     if (drag.dragging && drag.selector->keyDown(VK_ESCAPE)) ReleaseCapture();  // ends it as a lost capture
 }
 
-// At the drop the windows are looked at afresh, so the pick is exact.
-HWND targetUnderCursor(HWND button, bool fresh) {
+// During the drag: what was taken when the pointer entered the window under it.
+HWND targetUnderCursor(HWND button) {
     POINT cursor{};
     GetCursorPos(&cursor);
-    const HWND target = fresh ? findTargetWindow(cursor)
-                              : toWindow(dragSnapshot().find(TreePoint{cursor.x, cursor.y}));
+    const HWND target = toWindow(dragSnapshot().find(TreePoint{cursor.x, cursor.y}));
+    return target ? target : button;
+}
+
+// At the drop: the windows looked at afresh, so the pick is exact, at the point the message
+// carries (in the button's client coordinates), not where the pointer has gone meanwhile.
+HWND targetAtRelease(HWND button, LPARAM releasedAt) {
+    POINT at{GET_X_LPARAM(releasedAt), GET_Y_LPARAM(releasedAt)};
+    ClientToScreen(button, &at);
+    const HWND target = findTargetWindow(at);
     return target ? target : button;
 }
 
 void followCursor(HWND button) {
-    const HWND target = targetUnderCursor(button, false);
+    const HWND target = targetUnderCursor(button);
     if (target == drag.candidate) return;
     if (target == button) frame().hide(false);
     else frame().show(target, drag.selector->frameBounds(target));
@@ -327,8 +335,8 @@ LRESULT CALLBACK WindowSelector::windowProc(HWND window, UINT message, WPARAM wP
             if (drag.moving) endMove();
             // A release that ends no drag (the press was elsewhere) has nothing to undo.
             if (!drag.dragging) return 0;
+            const HWND target = targetAtRelease(window, lParam);
             endDrag(window, true, true);
-            const HWND target = targetUnderCursor(window, true);
             if (target != window) drag.selector->select(target);
             return 0;
         }

@@ -269,6 +269,33 @@ TEST_F(Selector, PressAnywhereOnTheButtonStartsADragThatPicks) {
     }
 }
 
+// The pick is the window the button was let go over, also when the hand moves on at once.
+TEST_F(Selector, DropPicksTheWindowWhereTheButtonWasLetGo) {
+    TestWindow released(300, 300, 240, 160, woven, nullptr, "Released over", 0);
+    TestWindow other(700, 300, 240, 160, teal, nullptr, "Moved on to", 0);
+    ASSERT_TRUE(released.waitShown(120, 80) && other.waitShown(120, 80));
+    start();
+    struct Case {
+        const char* what;
+        POINT then;
+    };
+    const Case cases[] = {
+        {"then on to another window", centreOf(windowRect(other.hwnd()))},
+        {"then onto the desktop", {600, 800}},
+    };
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DWORD before = clip.sequence();
+        ASSERT_TRUE(dragButtonFrom(*m_kelvora, POINT{20, 12}, centreOf(windowRect(released.hwnd())), true,
+                                   "mousemove " + xPoint(c.then.x, c.then.y)));
+        EXPECT_EQ(clip.settledDelta(before), oneCopy);
+        EXPECT_EQ(mismatchesWithScreen(clip.dib(), released.hwnd()), 0);
+        EXPECT_TRUE(waitFor([&] { return showsFace(true); }));
+    }
+}
+
 TEST_F(Selector, DropWhereOnlyTheDesktopIsPicksNothing) {
     start();
     ClipboardWatch clip;
