@@ -155,13 +155,37 @@ void fitToDpi(HWND button, UINT dpi, const RECT* suggested) {
     InvalidateRect(button, nullptr, FALSE);
 }
 
-// A button on no monitor could be neither seen nor reached: bring it into the primary work area.
+LONG clamped(LONG v, LONG low, LONG high) { return v > high ? high : v < low ? low : v; }
+
+// A button on no monitor could be neither seen nor reached: it is made in the primary work area.
 POINT reachablePlace(int x, int y) {
     if (MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONULL)) return POINT{x, y};
     RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    const auto clamp = [](LONG v, LONG low, LONG high) { return v < low ? low : v > high ? high : v; };
-    return POINT{clamp(x, work.left, work.right - kButtonSize), clamp(y, work.top, work.bottom - kButtonSize)};
+    return POINT{clamped(x, work.left, work.right - kButtonSize), clamped(y, work.top, work.bottom - kButtonSize)};
+}
+
+// The work area of the monitor that holds most of the button, or of the primary one.
+RECT workAreaFor(const RECT& button) {
+    HMONITOR monitor = MonitorFromRect(&button, MONITOR_DEFAULTTONULL);
+    if (!monitor) monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoA(monitor, &info)) return info.rcWork;
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
+}
+
+// The whole button, at its size for the DPI, inside that work area, where it can be seen and reached.
+void keepReachable(HWND button) {
+    RECT r{};
+    if (!GetWindowRect(button, &r)) return;
+    const RECT work = workAreaFor(r);
+    const LONG x = clamped(r.left, work.left, work.right - (r.right - r.left));
+    const LONG y = clamped(r.top, work.top, work.bottom - (r.bottom - r.top));
+    if (x != r.left || y != r.top)
+        SetWindowPos(button, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void paint(HWND window) {
@@ -229,9 +253,11 @@ void followMove(HWND button) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void endMove() {
+// The state goes first: giving up the capture sends WM_CAPTURECHANGED, which ends a move too.
+void endMove(HWND button, bool releaseCapture) {
     drag.moving = false;
-    ReleaseCapture();
+    if (releaseCapture) ReleaseCapture();
+    keepReachable(button);
 }
 
 // Back to idle with no frame left on the screen; before a capture, not even in the screen's
@@ -277,7 +303,11 @@ bool WindowSelector::create(HWND owner, int x, int y) {
                                       kButtonSize, nullptr, nullptr, GetModuleHandleA(nullptr), this);
     SetLayeredWindowAttributes(m_handlerWindow, 0, kButtonAlpha, LWA_ALPHA);
     assert(m_handlerWindow && "the window selector's button must exist once created");
-    return m_handlerWindow != nullptr;
+    if (!m_handlerWindow) return false;
+    // Its size is known once it exists: at its monitor's DPI.
+    keepReachable(m_handlerWindow);
+    m_createdAt = position();
+    return true;
 }
 
 // Never activated: the user's window keeps the foreground, so Alt+Print still captures it.
@@ -314,6 +344,7 @@ LRESULT CALLBACK WindowSelector::windowProc(HWND window, UINT message, WPARAM wP
             return 0;
         case WM_DPICHANGED:
             fitToDpi(window, LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+            keepReachable(window);
             return 0;
         case WM_DESTROY:
             drag = DragState{};
@@ -332,7 +363,7 @@ LRESULT CALLBACK WindowSelector::windowProc(HWND window, UINT message, WPARAM wP
             if (drag.moving) followMove(window);
             return 0;
         case WM_LBUTTONUP: {
-            if (drag.moving) endMove();
+            if (drag.moving) endMove(window, true);
             // A release that ends no drag (the press was elsewhere) has nothing to undo.
             if (!drag.dragging) return 0;
             const HWND target = targetAtRelease(window, lParam);
@@ -358,7 +389,7 @@ LRESULT CALLBACK WindowSelector::windowProc(HWND window, UINT message, WPARAM wP
             return DefWindowProcA(window, message, wParam, lParam);
         case WM_CAPTURECHANGED:
             // Someone took the mouse away (a window popping up, Alt+Tab): the drag ends without a pick.
-            drag.moving = false;
+            if (drag.moving) endMove(window, false);
             if (drag.dragging) {
                 endDrag(window, false);
                 drag.candidate = window;

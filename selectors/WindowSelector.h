@@ -28,8 +28,9 @@ public:
     WindowSelector(const WindowSelector&) = delete;
     WindowSelector& operator=(const WindowSelector&) = delete;
 
-    // Creates the button hidden at (x, y), or inside the primary monitor's work area when that
-    // point lies on no monitor. False when the window cannot be created.
+    // Creates the button hidden at (x, y), moved as far as needed to lie wholly inside the work
+    // area of its monitor (the primary one when it lies on none), as it is after each Ctrl move
+    // too. False when the window cannot be created.
     bool create(HWND owner, int x, int y);
     void show();
     void hide();
