@@ -113,7 +113,8 @@ LRESULT onCreate(HWND window, TrayIcon& trayIcon, Settings& settings, WindowSele
     settings.load();
     registerAndReport(window, trayIcon, settings);
     WTSRegisterSessionNotification(window, NOTIFY_FOR_THIS_SESSION);
-    windowSelector.create(window, settings.m_windowSelectorXPos, settings.m_windowSelectorYPos);
+    windowSelector.create(window, WM_CAPTURE_SELECTED_WINDOW, settings.m_windowSelectorXPos,
+                          settings.m_windowSelectorYPos);
     if (settings.m_windowSelectorVisible) windowSelector.show();
     return 0;
 }
