@@ -241,8 +241,11 @@ TEST_F(Scaled, WindowSelectorButtonIsWhollyVisibleWhereverItWasPut) {
     const POINT grip{was.left + size / 2, was.top + size / 2}, to{work.right - 2, work.bottom - 2};
     ASSERT_TRUE(xdotool("mousemove " + xPoint(grip.x, grip.y) + " keydown ctrl sleep 0.2 mousedown 1 sleep 0.1" +
                         glide(grip, to) + " sleep 0.1 mouseup 1 sleep 0.2 keyup ctrl"));
-    ASSERT_TRUE(waitFor([] { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }));
-    ASSERT_TRUE(waitFor([] { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0; }));
+    const auto down = [](int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; };
+    ASSERT_TRUE(waitFor([&] { return down(VK_LBUTTON); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !down(VK_LBUTTON) && !down(VK_CONTROL); }, 10000));
+    // Kept inside as the move ends, once the program has seen the release.
+    waitFor([&] { return inside(windowRect(button())); }, 2000);
     const RECT moved = windowRect(button());
     EXPECT_TRUE(inside(moved)) << at(moved);
     EXPECT_GT(moved.left, was.left);

@@ -86,9 +86,10 @@ bool dragButtonFrom(const KelvoraProcess& kelvora, POINT grip, POINT to, bool re
         GetCursorPos(&cursor);
         return cursor.x == to.x && cursor.y == to.y;
     };
-    if (!xdotool(input) || !waitFor(buttonDown)) return false;
-    if (!release) return waitFor(arrived);
-    return waitFor([&] { return !buttonDown(); }) && (!afterRelease.empty() || arrived());
+    // xdotool may take a while to start on a busy machine.
+    if (!xdotool(input) || !waitFor(buttonDown, 10000)) return false;
+    if (!release) return waitFor(arrived, 10000);
+    return waitFor([&] { return !buttonDown(); }, 10000) && (!afterRelease.empty() || arrived());
 }
 
 int mismatchesWithScreen(const std::vector<unsigned char>& dib, HWND window) {
