@@ -237,7 +237,8 @@ LRESULT MessageHandler::onCreate() {
     registerAndReport();
     acceptSettingsRequests();
     if (const auto notify = systemCalls().wtsRegisterSessionNotification) notify(m_window, NOTIFY_FOR_THIS_SESSION);
-    m_windowSelector.create(m_window, m_settings.m_windowSelectorXPos, m_settings.m_windowSelectorYPos);
+    m_windowSelector.create(m_window, WM_CAPTURE_SELECTED_WINDOW, m_settings.m_windowSelectorXPos,
+                            m_settings.m_windowSelectorYPos);
     m_captureExclusion.exclude(m_windowSelector.window());
     if (m_settings.m_windowSelectorVisible) m_windowSelector.show();
     return 0;

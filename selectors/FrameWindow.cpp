@@ -1,6 +1,7 @@
 #include "FrameWindow.h"
 
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "../handles/GdiGuards.h"
@@ -70,41 +71,100 @@ std::vector<RECT> rectsOf(HRGN region) {
     return rects;
 }
 
+// Past this many rectangles (a round or shaped window), one box around the band keeps the pixels.
+constexpr std::size_t kMostPieces = 8;
+
+RECT virtualScreen() {
+    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return RECT{x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+// The band of the target's outline that lies on the screen, in the coordinates of `shown`, the
+// target's bounds cut to the screen.
+GdiObject<HRGN> shownBandOf(HWND target, const RECT& bounds, const RECT& shown) {
+    GdiObject<HRGN> band = bandOf(outlineOf(target, bounds).get());
+    OffsetRgn(band.get(), bounds.left - shown.left, bounds.top - shown.top);
+    GdiObject<HRGN> screen(CreateRectRgn(0, 0, shown.right - shown.left, shown.bottom - shown.top));
+    CombineRgn(band.get(), band.get(), screen.get(), RGN_AND);
+    return band;
+}
+
 }  // namespace
 
-// The screen under the frame's bounds as it was before the frame came, and the band it shows.
-struct FrameWindow::Covered {
-    Covered(HWND target, const RECT& frameBounds)
-        : bounds(frameBounds),
-          width(bounds.right - bounds.left),
-          height(bounds.bottom - bounds.top),
+// What the screen showed under one part of the band: one of its rectangles, or a box around it all.
+struct FrameWindow::Piece {
+    explicit Piece(const RECT& where)
+        : at(where),
+          width(at.right - at.left),
+          height(at.bottom - at.top),
           bitmap(pixelBitmap(width, height, &bits)),
-          dc(nullptr),
-          band(bandOf(outlineOf(target, bounds).get())),
-          bandRects(rectsOf(band.get())) {
+          dc(nullptr) {
         selected.select(dc.get(), bitmap.get());
+    }
+    bool contains(const RECT& r) const {
+        return r.left >= at.left && r.top >= at.top && r.right <= at.right && r.bottom <= at.bottom;
+    }
+    RECT at;  // in frame coordinates
+    int width, height;
+    std::uint32_t* bits = nullptr;  // null where the memory was not there
+    GdiObject<HBITMAP> bitmap;
+    MemoryDc dc;
+    LastingSelection selected;  // undone before the DC and the bitmap go
+};
+
+// The screen under the frame's band as it was before the frame came: only what the band covers,
+// and only on the screen, so that a window far larger than the screen costs no more than the screen.
+struct FrameWindow::Covered {
+    Covered(HWND target, const RECT& targetBounds) : bounds(targetBounds) {
+        const RECT screen = virtualScreen();
+        IntersectRect(&bounds, &targetBounds, &screen);
+        width = bounds.right - bounds.left;
+        height = bounds.bottom - bounds.top;
+        if (width <= 0 || height <= 0) return;
+        band = shownBandOf(target, targetBounds, bounds);
+        bandRects = rectsOf(band.get());
+        if (bandRects.size() <= kMostPieces) {
+            for (const RECT& r : bandRects) pieces.push_back(std::make_unique<Piece>(r));
+        } else {
+            RECT box{};
+            GetRgnBox(band.get(), &box);
+            pieces.push_back(std::make_unique<Piece>(box));
+        }
+    }
+    // Something to show, and the memory for all of it.
+    bool complete() const {
+        if (!band || bandRects.empty() || pieces.empty()) return false;
+        for (const auto& piece : pieces)
+            if (!piece->bits || !piece->dc) return false;
+        return true;
+    }
+    const Piece* pieceHolding(const RECT& r) const {
+        for (const auto& piece : pieces)
+            if (piece->contains(r)) return piece.get();
+        return nullptr;
     }
     // What the screen shows there now; where an earlier frame lies, what that one covered.
     void grab(const Covered* earlier) {
         ScreenDc screen;
-        BitBlt(dc.get(), 0, 0, width, height, screen.get(), bounds.left, bounds.top, SRCCOPY);
-        if (!earlier) return;
-        const int dx = earlier->bounds.left - bounds.left, dy = earlier->bounds.top - bounds.top;
-        GdiObject<HRGN> overlap = copyOf(earlier->band.get());
-        OffsetRgn(overlap.get(), dx, dy);
-        SelectClipRgn(dc.get(), overlap.get());
-        BitBlt(dc.get(), dx, dy, earlier->width, earlier->height, earlier->dc.get(), 0, 0, SRCCOPY);
-        SelectClipRgn(dc.get(), nullptr);
+        for (const auto& piece : pieces) {
+            const int x = bounds.left + piece->at.left, y = bounds.top + piece->at.top;
+            BitBlt(piece->dc.get(), 0, 0, piece->width, piece->height, screen.get(), x, y, SRCCOPY);
+            if (!earlier) continue;
+            GdiObject<HRGN> overlap = copyOf(earlier->band.get());
+            OffsetRgn(overlap.get(), earlier->bounds.left - x, earlier->bounds.top - y);
+            SelectClipRgn(piece->dc.get(), overlap.get());
+            for (const auto& old : earlier->pieces)
+                BitBlt(piece->dc.get(), earlier->bounds.left + old->at.left - x, earlier->bounds.top + old->at.top - y,
+                       old->width, old->height, old->dc.get(), 0, 0, SRCCOPY);
+            SelectClipRgn(piece->dc.get(), nullptr);
+        }
     }
 
-    RECT bounds;
-    int width, height;
-    std::uint32_t* bits = nullptr;
-    GdiObject<HBITMAP> bitmap;
-    MemoryDc dc;
-    LastingSelection selected;  // undone before the DC and the bitmap go
-    GdiObject<HRGN> band;
+    RECT bounds;  // the frame window's place: the target's bounds on the screen
+    int width = 0, height = 0;
+    GdiObject<HRGN> band;  // in frame coordinates
     std::vector<RECT> bandRects;
+    std::vector<std::unique_ptr<Piece>> pieces;
 };
 
 FrameWindow::FrameWindow() {
@@ -123,19 +183,27 @@ FrameWindow::~FrameWindow() {
 
 void FrameWindow::show(HWND target, const RECT& bounds) {
     if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) return hide(false);
-    auto covered = std::make_unique<Covered>(target, bounds);
+    // Memory that is not there means no frame, never a failed drag.
+    std::unique_ptr<Covered> covered;
+    try {
+        covered = std::make_unique<Covered>(target, bounds);
+    } catch (const std::bad_alloc&) {
+        return hide(false);
+    }
+    if (!covered->complete()) return hide(false);
     covered->grab(m_covered.get());
     m_covered = std::move(covered);
+    const RECT& at = m_covered->bounds;
     const int width = m_covered->width, height = m_covered->height;
     if (!m_window) {
         m_window = CreateWindowExA(
             WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE, kClassName, "",
-            WS_POPUP, bounds.left, bounds.top, width, height, nullptr, nullptr, GetModuleHandleA(nullptr), this);
+            WS_POPUP, at.left, at.top, width, height, nullptr, nullptr, GetModuleHandleA(nullptr), this);
         SetLayeredWindowAttributes(m_window, 0, 255, LWA_ALPHA);
     }
     if (!m_window) return;
     SetWindowRgn(m_window, copyOf(m_covered->band.get()).release(), FALSE);  // the system owns the copy
-    SetWindowPos(m_window, HWND_TOPMOST, bounds.left, bounds.top, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetWindowPos(m_window, HWND_TOPMOST, at.left, at.top, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     InvalidateRect(m_window, nullptr, FALSE);
     UpdateWindow(m_window);
 }
@@ -158,24 +226,29 @@ bool FrameWindow::uncovered() const {
     const Covered& c = *m_covered;
     ScreenDc screen;
     for (const RECT& r : c.bandRects) {
+        const Piece* piece = c.pieceHolding(r);
         const int w = r.right - r.left, h = r.bottom - r.top;
         std::uint32_t* bits = nullptr;
         GdiObject<HBITMAP> now = pixelBitmap(w, h, &bits);
         MemoryDc dc(screen.get());
         Selection selected(dc.get(), now.get());
-        if (!bits || !BitBlt(dc.get(), 0, 0, w, h, screen.get(), c.bounds.left + r.left, c.bounds.top + r.top, SRCCOPY))
+        if (!piece || !bits ||
+            !BitBlt(dc.get(), 0, 0, w, h, screen.get(), c.bounds.left + r.left, c.bounds.top + r.top, SRCCOPY))
             return true;  // nothing to compare: no reason to wait
         GdiFlush();
+        const int dx = r.left - piece->at.left, dy = r.top - piece->at.top;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if ((bits[y * w + x] ^ c.bits[(r.top + y) * c.width + r.left + x]) & 0xFFFFFF) return false;
+                if ((bits[y * w + x] ^ piece->bits[(dy + y) * piece->width + dx + x]) & 0xFFFFFF) return false;
     }
     return true;
 }
 
 void FrameWindow::paint(HWND window) {
     PaintDc dc(window);
-    if (m_covered) BitBlt(dc.get(), 0, 0, m_covered->width, m_covered->height, m_covered->dc.get(), 0, 0, NOTSRCCOPY);
+    if (!m_covered) return;
+    for (const auto& piece : m_covered->pieces)
+        BitBlt(dc.get(), piece->at.left, piece->at.top, piece->width, piece->height, piece->dc.get(), 0, 0, NOTSRCCOPY);
 }
 
 LRESULT CALLBACK FrameWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

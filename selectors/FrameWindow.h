@@ -5,8 +5,10 @@
 
 // The frame that marks the window under the reticle: a topmost popup of our own over the target's
 // visible bounds, shaped to the 3-pixel band along the target's outline (its window region where
-// it has one) and showing the inverse of what the screen showed there when it appeared. It lets
-// clicks through and is never activated; nothing is drawn into the target, so the target needs no
+// it has one) and showing the inverse of what the screen showed there when it appeared. Of a
+// target larger than the screen it covers only the part on the screen, and it keeps only the
+// pixels under its band; where the memory for them is missing there is no frame. It lets clicks
+// through and is never activated; nothing is drawn into the target, so the target needs no
 // repaint when the frame goes, and windows drawn by the GPU or framed by the compositor show it too.
 class FrameWindow {
 public:
@@ -16,7 +18,7 @@ public:
     FrameWindow& operator=(const FrameWindow&) = delete;
 
     // Frames the target, whose visible bounds are given in screen coordinates; a frame shown
-    // before moves there.
+    // before moves there, or goes when the new one cannot be made.
     void show(HWND target, const RECT& bounds);
     // Takes the frame away; with waitUncovered, returns once the screen shows again what the frame
     // covered (bounded), so that a capture right after does not see it.
@@ -24,6 +26,7 @@ public:
     HWND window() const { return m_window; }
 
 private:
+    struct Piece;
     struct Covered;
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void paint(HWND window);

@@ -2,10 +2,18 @@
 
 #include <cassert>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include <windowsx.h>
+
+// A touch or a pen activates a window through this message (Windows 8 and later), not through
+// WM_MOUSEACTIVATE; headers for older systems lack it.
+#ifndef WM_POINTERACTIVATE
+#define WM_POINTERACTIVATE 0x024B
+#define PA_NOACTIVATE MA_NOACTIVATE
+#endif
 
 #include "../handles/GdiGuards.h"
 #include "../handles/Win32Handles.h"
@@ -19,23 +27,13 @@ namespace {
 const char* const kClassName = "WndSelectorClass";
 constexpr int kButtonSize = selector_art::kSize;  // at 96 DPI; scaled to the monitor's
 constexpr BYTE kButtonAlpha = 204;  // 80 % opaque
-// The button never has the keyboard focus, so during a drag it looks at Escape itself.
+// The button never has the keyboard, so during a drag Escape is a hotkey of its own: the system
+// consumes it, and the window in front (a menu, a full-screen view the user wants to capture)
+// never sees it. Where another program holds a bare Escape, the button looks at the key instead.
+constexpr int HOTKEY_ESCAPE = 1;
+constexpr UINT kNoRepeat = 0x4000;  // MOD_NOREPEAT
 constexpr UINT_PTR IDT_ESCAPE_WATCH = 1;
 constexpr UINT kEscapeWatchMs = 50;
-
-// The drag exists once: there is one button.
-struct DragState {
-    WindowSelector* selector = nullptr;
-    CursorHandle dragCursor;
-    GdiObject<HBITMAP> idleImage;
-    GdiObject<HBITMAP> dragImage;
-    int size = kButtonSize;  // of the button and its pictures, in pixels
-    bool dragging = false;
-    bool moving = false;  // Ctrl+press: the button follows the mouse
-    POINT grip{};         // where the button was pressed, in its client coordinates
-    HWND candidate = nullptr;  // carries the frame; the button itself: no frame
-    HCURSOR savedCursor = nullptr;
-} drag;
 
 HWND toWindow(WindowId id) { return reinterpret_cast<HWND>(id); }
 WindowId toId(HWND window) { return reinterpret_cast<WindowId>(window); }
@@ -89,18 +87,6 @@ const WindowTree& desktopWindowTree() {
 
 namespace {
 
-// The frame lives from a drag's first window to its end.
-FrameWindow& frame() {
-    static FrameWindow window;
-    return window;
-}
-
-// Moves during a drag hit-test what was taken when the pointer entered the window under it.
-WindowSnapshot& dragSnapshot() {
-    static WindowSnapshot snapshot(desktopWindowTree());
-    return snapshot;
-}
-
 // A face of the button drawn for its size from the art description, pixel by pixel.
 GdiObject<HBITMAP> drawFace(int size, bool idle) {
     BITMAPINFO info{};
@@ -131,105 +117,173 @@ CursorHandle drawCursor(int size) {
     return CursorHandle(CreateIconIndirect(&info));
 }
 
-// The button is as large at the monitor's DPI as at 96 DPI on a monitor of 96, and its pictures
-// are drawn for that size. Where the system suggests a place (a new monitor), it goes there.
-void fitToDpi(HWND button, UINT dpi, const RECT* suggested) {
-    drag.size = scaledToDpi(kButtonSize, dpi);
-    drag.idleImage = drawFace(drag.size, true);
-    drag.dragImage = drawFace(drag.size, false);
-    drag.dragCursor = drawCursor(drag.size);
-    SetWindowPos(button, nullptr, suggested ? suggested->left : 0, suggested ? suggested->top : 0, drag.size,
-                 drag.size, (suggested ? 0 : SWP_NOMOVE) | SWP_NOZORDER | SWP_NOACTIVATE);
-    InvalidateRect(button, nullptr, FALSE);
-}
+LONG clamped(LONG v, LONG low, LONG high) { return v > high ? high : v < low ? low : v; }
 
-// A button on no monitor could be neither seen nor reached: bring it into the primary work area.
+// A button on no monitor could be neither seen nor reached: it is made in the primary work area.
 POINT reachablePlace(int x, int y) {
     if (MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONULL)) return POINT{x, y};
     RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    const auto clamp = [](LONG v, LONG low, LONG high) { return v < low ? low : v > high ? high : v; };
-    return POINT{clamp(x, work.left, work.right - kButtonSize), clamp(y, work.top, work.bottom - kButtonSize)};
+    return POINT{clamped(x, work.left, work.right - kButtonSize), clamped(y, work.top, work.bottom - kButtonSize)};
 }
 
-void paint(HWND window) {
-    PaintDc dc(window);
-    MemoryDc memory(dc.get());
-    Selection face(memory.get(), (drag.dragging ? drag.dragImage : drag.idleImage).get());
-    BitBlt(dc.get(), 0, 0, drag.size, drag.size, memory.get(), 0, 0, SRCCOPY);
+// The work area of the monitor that holds most of the button, or of the primary one.
+RECT workAreaFor(const RECT& button) {
+    HMONITOR monitor = MonitorFromRect(&button, MONITOR_DEFAULTTONULL);
+    if (!monitor) monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoA(monitor, &info)) return info.rcWork;
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
 }
 
-void startDrag(HWND button) {
-    SetCapture(button);
-    drag.dragging = true;
-    drag.candidate = button;
-    // The drag cursor's reticle lands where the button drew it, as if lifted off the button.
-    POINT hotSpot{selector_art::hotSpot(drag.size), selector_art::hotSpot(drag.size)};
-    ClientToScreen(button, &hotSpot);
-    SetCursorPos(hotSpot.x, hotSpot.y);
-    drag.savedCursor = SetCursor(drag.dragCursor.get());
-    InvalidateRect(button, nullptr, FALSE);
-    SetTimer(button, IDT_ESCAPE_WATCH, kEscapeWatchMs, nullptr);
-    dragSnapshot().forget();
+// The whole button, at its size for the DPI, inside that work area, where it can be seen and reached.
+void keepReachable(HWND button) {
+    RECT r{};
+    if (!GetWindowRect(button, &r)) return;
+    const RECT work = workAreaFor(r);
+    const LONG x = clamped(r.left, work.left, work.right - (r.right - r.left));
+    const LONG y = clamped(r.top, work.top, work.bottom - (r.bottom - r.top));
+    if (x != r.left || y != r.top)
+        SetWindowPos(button, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// Only a key held now counts: "pressed since the last call" may be the Escape of another program.
-void watchEscape() {
-    if (drag.dragging && drag.selector->keyDown(VK_ESCAPE)) ReleaseCapture();  // ends it as a lost capture
-}
-
-// At the drop the windows are looked at afresh, so the pick is exact.
-HWND targetUnderCursor(HWND button, bool fresh) {
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    const HWND target = fresh ? findTargetWindow(cursor)
-                              : toWindow(dragSnapshot().find(TreePoint{cursor.x, cursor.y}));
+// At the drop: the windows looked at afresh, so the pick is exact, at the point the message
+// carries (in the button's client coordinates), not where the pointer has gone meanwhile.
+HWND targetAtRelease(HWND button, LPARAM releasedAt) {
+    POINT at{GET_X_LPARAM(releasedAt), GET_Y_LPARAM(releasedAt)};
+    ClientToScreen(button, &at);
+    const HWND target = findTargetWindow(at);
     return target ? target : button;
-}
-
-void followCursor(HWND button) {
-    const HWND target = targetUnderCursor(button, false);
-    if (target == drag.candidate) return;
-    if (target == button) frame().hide(false);
-    else frame().show(target, drag.selector->frameBounds(target));
-    drag.candidate = target;
-}
-
-// The button moves itself rather than through the system's move loop, which would activate it.
-void startMove(HWND button, LPARAM pressedAt) {
-    SetCapture(button);
-    drag.moving = true;
-    drag.grip = POINT{GET_X_LPARAM(pressedAt), GET_Y_LPARAM(pressedAt)};
-}
-
-void followMove(HWND button) {
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    SetWindowPos(button, nullptr, cursor.x - drag.grip.x, cursor.y - drag.grip.y, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void endMove() {
-    drag.moving = false;
-    ReleaseCapture();
-}
-
-// Back to idle with no frame left on the screen; before a capture, not even in the screen's
-// pixels. The state goes first: giving up the capture sends WM_CAPTURECHANGED, which must not end
-// the drag a second time.
-void endDrag(HWND button, bool releaseCapture, bool beforeCapture = false) {
-    drag.dragging = false;
-    KillTimer(button, IDT_ESCAPE_WATCH);
-    if (releaseCapture) ReleaseCapture();
-    SetCursor(drag.savedCursor);
-    InvalidateRect(button, nullptr, FALSE);
-    frame().hide(beforeCapture);
 }
 
 }  // namespace
 
+// What the button shows and what a drag or a move has under way.
+struct WindowSelector::Drag {
+    explicit Drag(WindowSelector& owner) : selector(owner) {}
+
+    // The button is as large at the monitor's DPI as at 96 DPI on a monitor of 96, and its
+    // pictures are drawn for that size. Where the system suggests a place (a new monitor), it goes there.
+    void fitToDpi(HWND button, UINT dpi, const RECT* suggested) {
+        size = scaledToDpi(kButtonSize, dpi);
+        idleImage = drawFace(size, true);
+        dragImage = drawFace(size, false);
+        dragCursor = drawCursor(size);
+        SetWindowPos(button, nullptr, suggested ? suggested->left : 0, suggested ? suggested->top : 0, size, size,
+                     (suggested ? 0 : SWP_NOMOVE) | SWP_NOZORDER | SWP_NOACTIVATE);
+        InvalidateRect(button, nullptr, FALSE);
+    }
+
+    // The window is gone, and with it every drag and what it showed.
+    void forgetButton() {
+        frame.hide(false);
+        dragCursor = CursorHandle();
+        idleImage = GdiObject<HBITMAP>();
+        dragImage = GdiObject<HBITMAP>();
+        dragging = moving = escapeHotkey = false;
+        candidate = nullptr;
+    }
+
+    void paint(HWND button) {
+        PaintDc dc(button);
+        MemoryDc memory(dc.get());
+        Selection face(memory.get(), (dragging ? dragImage : idleImage).get());
+        BitBlt(dc.get(), 0, 0, size, size, memory.get(), 0, 0, SRCCOPY);
+    }
+
+    void start(HWND button) {
+        SetCapture(button);
+        dragging = true;
+        candidate = button;
+        // The pointer stays where the hand pressed: the reticle appears there, since the drag
+        // cursor's hot spot is its centre. Moving the pointer would take the press's own grab from
+        // the button on some systems (Wine), and every later move and the release would go elsewhere.
+        savedCursor = SetCursor(dragCursor.get());
+        InvalidateRect(button, nullptr, FALSE);
+        escapeHotkey = RegisterHotKey(button, HOTKEY_ESCAPE, kNoRepeat, VK_ESCAPE) != FALSE;
+        if (!escapeHotkey) SetTimer(button, IDT_ESCAPE_WATCH, kEscapeWatchMs, nullptr);
+        snapshot.forget();
+    }
+
+    // Only a key held now counts: "pressed since the last call" may be the Escape of another program.
+    void watchEscape() {
+        if (dragging && selector.keyDown(VK_ESCAPE)) ReleaseCapture();  // ends it as a lost capture
+    }
+
+    // During the drag: what was taken when the pointer entered the window under it.
+    HWND targetUnderCursor(HWND button) {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        const HWND target = toWindow(snapshot.find(TreePoint{cursor.x, cursor.y}));
+        return target ? target : button;
+    }
+
+    void followCursor(HWND button) {
+        const HWND target = targetUnderCursor(button);
+        if (target == candidate) return;
+        if (target == button) frame.hide(false);
+        else frame.show(target, selector.frameBounds(target));
+        candidate = target;
+    }
+
+    // The button moves itself rather than through the system's move loop, which would activate it.
+    void startMove(HWND button, LPARAM pressedAt) {
+        SetCapture(button);
+        moving = true;
+        grip = POINT{GET_X_LPARAM(pressedAt), GET_Y_LPARAM(pressedAt)};
+    }
+
+    void followMove(HWND button) {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        SetWindowPos(button, nullptr, cursor.x - grip.x, cursor.y - grip.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    // The state goes first: giving up the capture sends WM_CAPTURECHANGED, which ends a move too.
+    void endMove(HWND button, bool releaseCapture) {
+        moving = false;
+        if (releaseCapture) ReleaseCapture();
+        keepReachable(button);
+    }
+
+    // Back to idle with no frame left on the screen; before a capture, not even in the screen's
+    // pixels. The state goes first: giving up the capture sends WM_CAPTURECHANGED, which must not
+    // end the drag a second time.
+    void end(HWND button, bool releaseCapture, bool beforeCapture = false) {
+        dragging = false;
+        if (escapeHotkey) UnregisterHotKey(button, HOTKEY_ESCAPE);
+        escapeHotkey = false;
+        KillTimer(button, IDT_ESCAPE_WATCH);
+        if (releaseCapture) ReleaseCapture();
+        SetCursor(savedCursor);
+        candidate = button;
+        InvalidateRect(button, nullptr, FALSE);
+        UpdateWindow(button);  // idle at once, whatever the system does next with the mouse
+        frame.hide(beforeCapture);
+    }
+
+    WindowSelector& selector;
+    CursorHandle dragCursor;
+    GdiObject<HBITMAP> idleImage;
+    GdiObject<HBITMAP> dragImage;
+    int size = kButtonSize;  // of the button and its pictures, in pixels
+    bool dragging = false;
+    bool moving = false;        // Ctrl+press: the button follows the mouse
+    bool escapeHotkey = false;  // Escape is the button's hotkey for this drag
+    POINT grip{};               // where the button was pressed, in its client coordinates
+    HWND candidate = nullptr;   // carries the frame; the button itself: no frame
+    HCURSOR savedCursor = nullptr;
+    FrameWindow frame;  // from a drag's first window to its end
+    // Moves during a drag hit-test what was taken when the pointer entered the window under it.
+    WindowSnapshot snapshot{desktopWindowTree()};
+};
+
 WindowSelector::WindowSelector(KeyState keyState, Bounds bounds)
-    : m_keyState(std::move(keyState)), m_bounds(std::move(bounds)) {
+    : m_keyState(std::move(keyState)), m_bounds(std::move(bounds)), m_drag(std::make_unique<Drag>(*this)) {
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = windowProc;
@@ -245,15 +299,21 @@ WindowSelector::~WindowSelector() {
     UnregisterClassA(kClassName, GetModuleHandleA(nullptr));
 }
 
-bool WindowSelector::create(HWND owner, int x, int y) {
+bool WindowSelector::create(HWND owner, UINT pickedMessage, int x, int y) {
     m_ownerWindow = owner;
+    m_pickedMessage = pickedMessage;
     m_createdAt = reachablePlace(x, y);
-    m_handlerWindow = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClassName, "Fenster-Wähler",
-                                      WS_POPUP, m_createdAt.x, m_createdAt.y, kButtonSize, kButtonSize, nullptr,
-                                      nullptr, GetModuleHandleA(nullptr), this);
+    // Never activated by a click, a touch or a pen: the user's window keeps the foreground.
+    m_handlerWindow = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kClassName,
+                                      "Fenster-Wähler", WS_POPUP, m_createdAt.x, m_createdAt.y, kButtonSize,
+                                      kButtonSize, nullptr, nullptr, GetModuleHandleA(nullptr), this);
     SetLayeredWindowAttributes(m_handlerWindow, 0, kButtonAlpha, LWA_ALPHA);
     assert(m_handlerWindow && "the window selector's button must exist once created");
-    return m_handlerWindow != nullptr;
+    if (!m_handlerWindow) return false;
+    // Its size is known once it exists: at its monitor's DPI.
+    keepReachable(m_handlerWindow);
+    m_createdAt = position();
+    return true;
 }
 
 // Never activated: the user's window keeps the foreground, so Alt+Print still captures it.
@@ -279,48 +339,62 @@ RECT WindowSelector::frameBounds(HWND window) const {
 
 void WindowSelector::select(HWND target) {
     m_selectedWindow = target;
-    SendMessageA(m_ownerWindow, WM_CAPTURE_SELECTED_WINDOW, 0, 0);
+    SendMessageA(m_ownerWindow, m_pickedMessage, 0, 0);
 }
 
 LRESULT CALLBACK WindowSelector::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE)
+        SetWindowLongPtrA(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+    auto* self = reinterpret_cast<WindowSelector*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    return self ? self->handle(window, message, wParam, lParam) : DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT WindowSelector::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Drag& drag = *m_drag;
     switch (message) {
         case WM_CREATE:
-            drag.selector = static_cast<WindowSelector*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-            fitToDpi(window, dpiOfWindow(window), nullptr);
+            drag.fitToDpi(window, dpiOfWindow(window), nullptr);
             return 0;
         case WM_DPICHANGED:
-            fitToDpi(window, LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+            drag.fitToDpi(window, LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+            keepReachable(window);
             return 0;
         case WM_DESTROY:
-            drag = DragState{};
+            drag.forgetButton();
             return 0;
         case WM_PAINT:
-            paint(window);
+            drag.paint(window);
             return 0;
         case WM_LBUTTONDOWN:
             if (drag.dragging || drag.moving) return 0;
             // Ctrl as it was at this press: the key's state now may still carry an earlier chord.
-            if (wParam & MK_CONTROL) startMove(window, lParam);
-            else startDrag(window);
+            if (wParam & MK_CONTROL) drag.startMove(window, lParam);
+            else drag.start(window);
             return 0;
         case WM_MOUSEMOVE:
-            if (drag.dragging) followCursor(window);
-            if (drag.moving) followMove(window);
+            if (drag.dragging) drag.followCursor(window);
+            if (drag.moving) drag.followMove(window);
             return 0;
         case WM_LBUTTONUP: {
-            if (drag.moving) endMove();
+            if (drag.moving) drag.endMove(window, true);
             // A release that ends no drag (the press was elsewhere) has nothing to undo.
             if (!drag.dragging) return 0;
-            endDrag(window, true, true);
-            const HWND target = targetUnderCursor(window, true);
-            if (target != window) drag.selector->select(target);
+            const HWND target = targetAtRelease(window, lParam);
+            drag.end(window, true, true);
+            if (target != window) select(target);
             return 0;
         }
+        case WM_HOTKEY:
+            if (wParam == HOTKEY_ESCAPE && drag.dragging) drag.end(window, true);
+            return 0;
         case WM_TIMER:
-            if (wParam == IDT_ESCAPE_WATCH) watchEscape();
+            if (wParam == IDT_ESCAPE_WATCH) drag.watchEscape();
             return 0;
         case WM_MOUSEACTIVATE:
             return MA_NOACTIVATE;
+        case WM_POINTERACTIVATE:
+            return PA_NOACTIVATE;
         case WM_CLOSE:
             // The button ends with the program; only the menu hides it.
             return 0;
@@ -329,11 +403,8 @@ LRESULT CALLBACK WindowSelector::windowProc(HWND window, UINT message, WPARAM wP
             return DefWindowProcA(window, message, wParam, lParam);
         case WM_CAPTURECHANGED:
             // Someone took the mouse away (a window popping up, Alt+Tab): the drag ends without a pick.
-            drag.moving = false;
-            if (drag.dragging) {
-                endDrag(window, false);
-                drag.candidate = window;
-            }
+            if (drag.moving) drag.endMove(window, false);
+            if (drag.dragging) drag.end(window, false);
             return 0;
         default:
             return DefWindowProcA(window, message, wParam, lParam);

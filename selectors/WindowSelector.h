@@ -2,17 +2,14 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 
 #include "WindowTree.h"
-
-// Sent to the owner after a drop on a window; it reads selectedWindow().
-constexpr UINT WM_CAPTURE_SELECTED_WINDOW = WM_USER + 16;  // 1040
 
 // The floating button (32 x 32 pixels at 96 DPI, as large to the eye at any DPI) from which the
 // user drags a reticle onto the window to capture. While dragging, the window under the cursor
 // carries an inverted frame (a window of our own); the drop stores it as the selected window and
-// sends WM_CAPTURE_SELECTED_WINDOW to the owner; Escape ends the drag without a pick. Ctrl+press
-// moves the button.
+// sends the owner's message; Escape ends the drag without a pick. Ctrl+press moves the button.
 class WindowSelector {
 public:
     // The system's answer for a key's state, as GetAsyncKeyState gives it: the top bit while the
@@ -28,9 +25,12 @@ public:
     WindowSelector(const WindowSelector&) = delete;
     WindowSelector& operator=(const WindowSelector&) = delete;
 
-    // Creates the button hidden at (x, y), or inside the primary monitor's work area when that
-    // point lies on no monitor. False when the window cannot be created.
-    bool create(HWND owner, int x, int y);
+    // Creates the button hidden at (x, y), moved as far as needed to lie wholly inside the work
+    // area of its monitor (the primary one when it lies on none), as it is after each Ctrl move
+    // too. False when the window cannot be created.
+    // After each drop on a window the owner gets pickedMessage (sent, wParam and lParam 0) and
+    // reads selectedWindow().
+    bool create(HWND owner, UINT pickedMessage, int x, int y);
     void show();
     void hide();
     HWND window() const { return m_handlerWindow; }
@@ -45,15 +45,19 @@ public:
     static RECT windowRectOf(HWND window);
 
 private:
+    struct Drag;
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void select(HWND target);
 
     HWND m_selectedWindow = nullptr;
     HWND m_handlerWindow = nullptr;
     HWND m_ownerWindow = nullptr;
     POINT m_createdAt{};
+    UINT m_pickedMessage = 0;
     KeyState m_keyState;
     Bounds m_bounds;
+    std::unique_ptr<Drag> m_drag;  // the button's pictures and the drag under way
 };
 
 // The real windows as the hit test sees them.

@@ -1,6 +1,7 @@
 // The window selector's speed: the hit test per mouse move over a window with 500 child controls
 // of another process (a fresh look and a drag's look at what it kept), and in the real program a
-// mouse move during a drag that changes the framed window, until the new frame is on the screen.
+// mouse move during a drag that changes the framed window, until the new frame is on the screen;
+// and the frame's own cost of a change of target over a window that fills the screen.
 // Prints its figures; run: make bench (see README).
 #include <windows.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "selectors/FrameWindow.h"
 #include "selectors/WindowSelector.h"
 #include "selectors/WindowSnapshot.h"
 #include "selectors/WindowTree.h"
@@ -150,6 +152,28 @@ void benchMoveToFrame(int moves) {
                 median(toFrame), moves, median(fromCommand));
 }
 
+// A drag over a window that fills the screen, from it onto a control of the same size and back:
+// each change of target makes the frame anew for the new window, until it is on the screen.
+void benchFrameChange(int runs) {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    TestWindow window(0, 0, w, h, solid, nullptr, "Kelvora bench: full screen", 0);
+    const HWND control = window.addChild(window.hwnd(), 0, 0, w, h, RGB(128, 0, 128));
+    FrameWindow frame;
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const HWND target = i % 2 ? window.hwnd() : control;
+        RECT bounds{};
+        GetWindowRect(target, &bounds);
+        const double start = nowMs();
+        frame.show(target, bounds);
+        GdiFlush();
+        times.push_back(nowMs() - start);
+    }
+    frame.hide(false);
+    std::printf("frame, change of target over a %dx%d window  median %7.1f ms, slowest %7.1f ms (%d changes)\n", w,
+                h, median(times), *std::max_element(times.begin(), times.end()), runs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,5 +182,6 @@ int main(int argc, char** argv) {
     std::printf("screen %dx%d\n", GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
     benchHitTest();
     benchMoveToFrame(moves);
+    benchFrameChange(moves);
     return 0;
 }

@@ -90,6 +90,17 @@ void pressKeys(std::initializer_list<WORD> keys) {
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
+void holdKey(WORD key, DWORD heldMs) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = key;
+    in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, 0));
+    SendInput(1, &in, sizeof(INPUT));
+    Sleep(heldMs);  // the press itself, not a wait for an effect
+    in.ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(1, &in, sizeof(INPUT));
+}
+
 namespace {
 // The X keysym of a key of a hotkey, or "" when it has none here.
 std::string xKeyName(WORD vk) {

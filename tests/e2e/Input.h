@@ -8,6 +8,11 @@
 // Key presses through SendInput: all keys down in order, then up in reverse order.
 void pressKeys(std::initializer_list<WORD> keys);
 
+// One key pressed through SendInput and let go after heldMs, as a hand taps or holds it. Keys of
+// X (xdotool) reach a window of the test only while X hands them to the test's process, which it
+// stops doing once an earlier window of the test that had them has closed.
+void holdKey(WORD key, DWORD heldMs);
+
 // A hotkey's keys pressed the same way, through X where X delivers them to Wine (the virtual
 // desktop), so that a modifier is not lost when a Wine window gets the X focus or the pointer
 // meanwhile; through SendInput elsewhere. False when a key has no X name or xdotool cannot start.

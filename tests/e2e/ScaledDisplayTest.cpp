@@ -194,6 +194,71 @@ TEST_F(Scaled, WindowSelectorButtonIsScaledAndDrawnForItsSizeAndStillPicks) {
     EXPECT_TRUE(waitFor([&] { return faceMismatches(*m_kelvora, true) == 0; }));
 }
 
+// Wherever the button was stored or moved to, it comes up wholly inside the work area at its
+// real size for the DPI: stored far off, stored 4 pixels inside the right and bottom edges, and
+// moved with Ctrl past the edge, then started again.
+TEST_F(Scaled, WindowSelectorButtonIsWhollyVisibleWhereverItWasPut) {
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const int size = MulDiv(32, m_dpi, 96);
+    const auto button = [&] { return selectorButton(*m_kelvora); };
+    const auto shown = [&] {
+        const HWND b = button();
+        return b && IsWindowVisible(b);
+    };
+    const auto inside = [&](const RECT& r) {
+        return r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom &&
+               r.right - r.left == size && r.bottom - r.top == size;
+    };
+    const auto at = [](const RECT& r) { return std::to_string(r.left) + "," + std::to_string(r.top); };
+    struct Case {
+        const char* what;
+        POINT stored;
+    };
+    const Case cases[] = {
+        {"stored far off", {5000, 4000}},
+        {"stored 4 pixels inside the right and bottom edges", {work.right - 4, work.bottom - 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_kelvora.reset();
+        writeUserConfig("WindowSelectorXPos=" + std::to_string(c.stored.x) + "\r\nWindowSelectorYPos=" +
+                        std::to_string(c.stored.y) + "\r\n");
+        ASSERT_NO_FATAL_FAILURE(startKelvora());
+        ASSERT_TRUE(waitFor(shown));
+        const RECT r = windowRect(button());
+        EXPECT_TRUE(inside(r)) << at(r);
+        EXPECT_EQ(r.right, work.right);
+        EXPECT_EQ(r.bottom, work.bottom);
+    }
+
+    SCOPED_TRACE("moved with Ctrl past the edge, then started again");
+    m_kelvora.reset();
+    writeUserConfig("WindowSelectorXPos=400\r\nWindowSelectorYPos=300\r\n");
+    ASSERT_NO_FATAL_FAILURE(startKelvora());
+    ASSERT_TRUE(waitFor(shown));
+    const RECT was = windowRect(button());
+    const POINT grip{was.left + size / 2, was.top + size / 2}, to{work.right - 2, work.bottom - 2};
+    ASSERT_TRUE(xdotool("mousemove " + xPoint(grip.x, grip.y) + " keydown ctrl sleep 0.2 mousedown 1 sleep 0.1" +
+                        glide(grip, to) + " sleep 0.1 mouseup 1 sleep 0.2 keyup ctrl"));
+    const auto down = [](int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; };
+    ASSERT_TRUE(waitFor([&] { return down(VK_LBUTTON); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !down(VK_LBUTTON) && !down(VK_CONTROL); }, 10000));
+    // Kept inside as the move ends, once the program has seen the release.
+    waitFor([&] { return inside(windowRect(button())); }, 2000);
+    const RECT moved = windowRect(button());
+    EXPECT_TRUE(inside(moved)) << at(moved);
+    EXPECT_GT(moved.left, was.left);
+    EXPECT_EQ(m_kelvora->close(), 0);
+    m_kelvora.reset();
+    ASSERT_NO_FATAL_FAILURE(startKelvora());
+    ASSERT_TRUE(waitFor(shown));
+    const RECT again = windowRect(button());
+    EXPECT_TRUE(inside(again)) << at(again);
+    EXPECT_EQ(again.left, moved.left);
+    EXPECT_EQ(again.top, moved.top);
+}
+
 // The tray icon is loaded at the small-icon size of the DPI, so the shell need not scale it.
 TEST_F(Scaled, TrayIconIsHandedToTheShellAtTheSmallIconSizeOfTheDpi) {
     EXPECT_EQ(m_kelvora->close(), 0);

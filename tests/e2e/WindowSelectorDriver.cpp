@@ -1,5 +1,7 @@
 #include "WindowSelectorDriver.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "RegionSelectorDriver.h"
@@ -59,6 +61,35 @@ bool dragReticle(const KelvoraProcess& kelvora, std::initializer_list<POINT> pat
         return cursor.x == last.x && cursor.y == last.y;
     });
     return waitFor([&] { return showsFace(kelvora, true); });
+}
+
+std::string glide(POINT from, POINT to) {
+    const int dx = to.x - from.x, dy = to.y - from.y;
+    const int steps = std::max(4, std::max(std::abs(dx), std::abs(dy)) / 8);
+    std::string moves;
+    for (int i = 1; i <= steps; ++i)
+        moves += " mousemove " + xPoint(from.x + dx * i / steps, from.y + dy * i / steps) + " sleep 0.012";
+    return moves;
+}
+
+bool dragButtonFrom(const KelvoraProcess& kelvora, POINT grip, POINT to, bool release,
+                    const std::string& afterRelease) {
+    const RECT r = windowRect(selectorButton(kelvora));
+    const POINT press{r.left + grip.x, r.top + grip.y};
+    std::string input = "mousemove " + xPoint(press.x + 6, press.y + 30) + " sleep 0.1" +
+                        glide(POINT{press.x + 6, press.y + 30}, press) + " sleep 0.1 mousedown 1 sleep 0.05" +
+                        glide(press, to);
+    if (release) input += " sleep 0.05 mouseup 1 " + afterRelease;
+    const auto buttonDown = [] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; };
+    const auto arrived = [&] {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        return cursor.x == to.x && cursor.y == to.y;
+    };
+    // xdotool may take a while to start on a busy machine.
+    if (!xdotool(input) || !waitFor(buttonDown, 10000)) return false;
+    if (!release) return waitFor(arrived, 10000);
+    return waitFor([&] { return !buttonDown(); }, 10000) && (!afterRelease.empty() || arrived());
 }
 
 int mismatchesWithScreen(const std::vector<unsigned char>& dib, HWND window) {

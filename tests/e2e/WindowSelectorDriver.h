@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "KelvoraProcess.h"
@@ -12,8 +13,7 @@ constexpr UINT kCaptureSelectedWindow = WM_USER + 16;
 
 // The program's button, shown or not; null when it has none.
 HWND selectorButton(const KelvoraProcess& kelvora);
-// Where a drag moves the pointer when it starts. Pressing there keeps the pointer still: under
-// Wine a warp while the mouse button is held loses the rest of that press's input.
+// The reticle's spot on the button, where the drag cursor's hot spot lies when a drag starts there.
 POINT reticleSpot(const KelvoraProcess& kelvora);
 // The button as the screen shows it: the idle face carries the reticle, the drag face does not.
 bool showsFace(const KelvoraProcess& kelvora, bool idle);
@@ -23,6 +23,14 @@ int faceMismatches(const KelvoraProcess& kelvora, bool idle);
 // Presses on the reticle, moves through the points and, when asked, releases on the last one.
 // True once the drag has started and, with the release, once it has ended.
 bool dragReticle(const KelvoraProcess& kelvora, std::initializer_list<POINT> path, bool release = true);
+// xdotool moves from one screen point to another as a hand makes them: small steps about 12 ms apart.
+std::string glide(POINT from, POINT to);
+// A drag as a hand makes it: a press on the button's pixel `grip` (in the button's own pixels),
+// continuous moves to `to` and, when asked, the release there, with `afterRelease` (xdotool
+// commands) right after it. True once the pointer has arrived and, with the release, the button's
+// left button is up again; what the drag did is for the caller to see.
+bool dragButtonFrom(const KelvoraProcess& kelvora, POINT grip, POINT to, bool release = true,
+                    const std::string& afterRelease = "");
 
 RECT windowRect(HWND window);
 // Pixels of the DIB (a capture from the clipboard) that differ from the screen inside the window's

@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         m_owner = createOwnerWindow(kOwnerClass, "Selector owner", ownerProc, this);
         ASSERT_TRUE(m_owner);
-        ASSERT_TRUE(m_selector.create(m_owner, 100, 100));
+        ASSERT_TRUE(m_selector.create(m_owner, kPicked, 100, 100));
         m_selector.show();
         ASSERT_TRUE(IsWindowVisible(m_selector.window()));
     }
@@ -38,7 +38,7 @@ protected:
         UnregisterClassA(kOwnerClass, GetModuleHandleA(nullptr));
     }
     static LRESULT CALLBACK ownerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message != WM_CAPTURE_SELECTED_WINDOW) return DefWindowProcA(window, message, wParam, lParam);
+        if (message != kPicked) return DefWindowProcA(window, message, wParam, lParam);
         auto* self = reinterpret_cast<SelectorOwner*>(GetWindowLongPtrA(window, GWLP_USERDATA));
         self->m_picks.push_back(self->m_selector.selectedWindow());
         return 0;
@@ -76,6 +76,7 @@ protected:
     }
 
     static constexpr const char* kOwnerClass = "KelvoraTestSelectorOwner";
+    static constexpr UINT kPicked = WM_APP + 40;  // the owner's own message for a pick
     WindowSelector m_selector{pressedSinceToo};
     HWND m_owner = nullptr;
     std::vector<HWND> m_picks;

@@ -3,6 +3,7 @@
 // compared before and after, and the button's place and visibility across restarts.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "E2eFixture.h"
 #include "RegionSelectorDriver.h"
 #include "WindowSelectorDriver.h"
+#include "resources/SelectorArt.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -145,7 +147,12 @@ HCURSOR shownCursor(HWND window) {
 TEST_F(Selector, ButtonIsALayeredTopmostToolPopupWithoutOwnerDrawn80PercentOpaque) {
     start();
     ASSERT_TRUE(buttonShown());
-    EXPECT_EQ(DWORD(GetWindowLongA(button(), GWL_EXSTYLE)), DWORD(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST));
+    EXPECT_EQ(DWORD(GetWindowLongA(button(), GWL_EXSTYLE)),
+              DWORD(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE));
+    // A touch or a pen activates a window through WM_POINTERACTIVATE (Windows 8 and later).
+    constexpr UINT kPointerActivate = 0x024B;
+    constexpr LRESULT kPaNoActivate = 3;
+    EXPECT_EQ(SendMessageA(button(), kPointerActivate, 0, 0), kPaNoActivate);
     EXPECT_EQ(DWORD(GetWindowLongA(button(), GWL_STYLE)) & (WS_POPUP | WS_CHILD | WS_CAPTION | WS_THICKFRAME),
               DWORD(WS_POPUP));
     EXPECT_EQ(GetWindow(button(), GW_OWNER), nullptr);
@@ -229,6 +236,63 @@ TEST_F(Selector, DropCapturesTheSmallestVisibleWindowUnderTheCursor) {
         ASSERT_TRUE(drag({POINT{200, 600}, c.point}));
         EXPECT_EQ(clip.settledDelta(before), oneCopy);
         EXPECT_EQ(mismatchesWithScreen(clip.dib(), c.expected), 0);
+    }
+}
+
+// Pressed where a hand happens to press, anywhere on the button, and moved on at once: each drag
+// picks the window it is released over, and the button is idle again after each drop.
+TEST_F(Selector, PressAnywhereOnTheButtonStartsADragThatPicks) {
+    TestWindow target(500, 320, 240, 160, woven, nullptr, "Target", 0);
+    ASSERT_TRUE(target.waitShown(120, 80));
+    start();
+    const int size = windowRect(button()).right - windowRect(button()).left, last = size - 1;
+    const int spot = selector_art::hotSpot(size);
+    struct Case {
+        const char* what;
+        POINT grip;
+    };
+    const Case cases[] = {
+        {"the top-left corner", {0, 0}},      {"the top-right corner", {last, 0}},
+        {"the bottom-left corner", {0, last}}, {"the bottom-right corner", {last, last}},
+        {"off the centre", {size / 4, 2 * size / 3}}, {"the reticle's spot", {spot, spot}},
+    };
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DWORD before = clip.sequence();
+        ASSERT_TRUE(dragButtonFrom(*m_kelvora, c.grip, centreOf(windowRect(target.hwnd()))));
+        EXPECT_EQ(clip.settledDelta(before), oneCopy);
+        EXPECT_EQ(mismatchesWithScreen(clip.dib(), target.hwnd()), 0);
+        EXPECT_TRUE(waitFor([&] { return faceMismatches(*m_kelvora, true) == 0; }));
+        EXPECT_EQ(frameWindow(*m_kelvora), nullptr);
+    }
+}
+
+// The pick is the window the button was let go over, also when the hand moves on at once.
+TEST_F(Selector, DropPicksTheWindowWhereTheButtonWasLetGo) {
+    TestWindow released(300, 300, 240, 160, woven, nullptr, "Released over", 0);
+    TestWindow other(700, 300, 240, 160, teal, nullptr, "Moved on to", 0);
+    ASSERT_TRUE(released.waitShown(120, 80) && other.waitShown(120, 80));
+    start();
+    struct Case {
+        const char* what;
+        POINT then;
+    };
+    const Case cases[] = {
+        {"then on to another window", centreOf(windowRect(other.hwnd()))},
+        {"then onto the desktop", {600, 800}},
+    };
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DWORD before = clip.sequence();
+        ASSERT_TRUE(dragButtonFrom(*m_kelvora, POINT{20, 12}, centreOf(windowRect(released.hwnd())), true,
+                                   "mousemove " + xPoint(c.then.x, c.then.y)));
+        EXPECT_EQ(clip.settledDelta(before), oneCopy);
+        EXPECT_EQ(mismatchesWithScreen(clip.dib(), released.hwnd()), 0);
+        EXPECT_TRUE(waitFor([&] { return showsFace(true); }));
     }
 }
 
@@ -512,6 +576,110 @@ TEST_F(Selector, FrameIsAWindowOfItsOwnOnTheOutlineShowingTheInverseAndNothingIs
         EXPECT_EQ(frameWindow(*m_kelvora), nullptr);
         EXPECT_EQ(differences(before, settledPixels(r)), 0);
         EXPECT_EQ(ownPixels(c.target), own);
+    }
+}
+
+// Escape that ends a drag is the button's own: the window in front, which the user may want to
+// capture as it is (an open menu, a full-screen view), never sees it; after the drag it does again.
+// A short tap counts as much as a hold, and where another program holds a bare Escape the key is
+// still seen.
+TEST_F(Selector, EscapeEndsADragWithoutReachingTheWindowInFront) {
+    TestWindow front(400, 300, 240, 160, woven, nullptr, "Front", 0);
+    ASSERT_TRUE(front.waitShown(120, 80));
+    start();
+    SetForegroundWindow(front.hwnd());
+    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == front.hwnd(); }));
+    const RECT r = windowRect(front.hwnd());
+    const RECT area = grown(r, 6);
+    const std::vector<DWORD> before = settledPixels(area);
+    const auto up = [](int key) { return (GetAsyncKeyState(key) & 0x8000) == 0; };
+    ClipboardWatch clip;
+    struct Case {
+        const char* what;
+        DWORD heldMs;
+        bool heldElsewhere;
+    };
+    const Case cases[] = {
+        {"a 20 ms tap", 20, false},
+        {"a 300 ms hold", 300, false},
+        {"a 300 ms hold, a bare Escape held elsewhere", 300, true},
+    };
+    constexpr int kOthersEscape = 0x7FE0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.heldElsewhere) {
+            ASSERT_TRUE(RegisterHotKey(nullptr, kOthersEscape, 0, VK_ESCAPE));
+        }
+        front.m_escapeKeyDowns = 0;
+        const DWORD sequence = clip.sequence();
+        ASSERT_TRUE(dragButtonFrom(*m_kelvora, POINT{8, 20}, centreOf(r), false));
+        ASSERT_TRUE(waitFor([&] { return frameWindow(*m_kelvora) != nullptr; }));
+        holdKey(VK_ESCAPE, c.heldMs);
+        EXPECT_TRUE(waitFor([&] { return frameWindow(*m_kelvora) == nullptr && showsFace(true); }));
+        ASSERT_TRUE(xdotool("sleep 0.1 mouseup 1"));
+        ASSERT_TRUE(waitFor([&] { return up(VK_LBUTTON) && up(VK_ESCAPE); }));
+        EXPECT_EQ(clip.settledDelta(sequence, 1500), 0u);
+        EXPECT_EQ(differences(before, settledPixels(area)), 0);
+        EXPECT_EQ(front.m_escapeKeyDowns, 0);
+        if (c.heldElsewhere) UnregisterHotKey(nullptr, kOthersEscape);
+    }
+    EXPECT_EQ(GetForegroundWindow(), front.hwnd());
+    front.m_escapeKeyDowns = 0;
+    holdKey(VK_ESCAPE, 20);
+    EXPECT_TRUE(waitFor([&] { return front.m_escapeKeyDowns == 1; }));
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(front.m_escapeKeyDowns, 1);
+}
+
+// A control far larger than the screen inside a parent that shows a part of it (a drawing or a
+// map scrolled somewhere): the frame covers no more than the screen, and the drop leaves the
+// program running with a capture or the balloon that says it was lost.
+TEST_F(Selector, DropOnAControlFarLargerThanTheScreenKeepsTheProgramRunning) {
+    TrayRelay relay;
+    ASSERT_TRUE(relay.inFront());
+    start();
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    const RECT screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                      GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                      GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    struct Case {
+        const char* what;
+        POINT at;  // of the control in its parent
+        bool edgeShown;
+    };
+    const Case cases[] = {
+        {"scrolled to its top-left corner", {0, 0}, true},
+        {"scrolled to its middle", {-9000, -9000}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWindow parent(300, 250, 400, 300, woven, nullptr, "Scrolling parent", 0);
+        const HWND huge = parent.addChild(parent.hwnd(), c.at.x, c.at.y, 20000, 20000, RGB(30, 90, 160));
+        ASSERT_TRUE(huge);
+        ASSERT_TRUE(waitFor([] { return screenPixel(500, 400) == RGB(30, 90, 160); }));
+        const DWORD sequence = clip.sequence();
+        const size_t balloons = relay.balloons().size();
+        ASSERT_TRUE(dragButtonFrom(*m_kelvora, POINT{10, 10}, POINT{500, 400}, false));
+        if (c.edgeShown) {
+            HWND frame = nullptr;
+            ASSERT_TRUE(waitFor([&] { return (frame = frameWindow(*m_kelvora)) && IsWindowVisible(frame); }));
+            RECT on{};
+            const RECT at = windowRect(frame);
+            EXPECT_TRUE(IntersectRect(&on, &at, &screen) && EqualRect(&on, &at)) << at.right << " " << at.bottom;
+        }
+        ASSERT_TRUE(xdotool("sleep 0.05 mouseup 1"));
+        EXPECT_TRUE(waitFor([&] { return clip.sequence() != sequence || relay.balloons().size() > balloons; }, 10000));
+        EXPECT_EQ(WaitForSingleObject(m_kelvora->handle(), 0), DWORD(WAIT_TIMEOUT)) << "the program ended";
+        if (clip.sequence() != sequence) {
+            EXPECT_EQ(clip.settledDelta(sequence), oneCopy);
+            std::printf("%s: captured %ld x %ld\n", c.what, long(dibWidth(clip.dib())), long(dibHeight(clip.dib())));
+        } else {
+            EXPECT_EQ(relay.balloons().size(), balloons + 1);
+            std::printf("%s: the lost-capture balloon\n", c.what);
+        }
+        EXPECT_TRUE(waitFor([&] { return showsFace(true); }));
+        EXPECT_EQ(frameWindow(*m_kelvora), nullptr);
     }
 }
 

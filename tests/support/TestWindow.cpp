@@ -142,6 +142,9 @@ LRESULT CALLBACK TestWindow::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case kRunOnThread:
             (*reinterpret_cast<const std::function<void()>*>(lp))();
             return 0;
+        case WM_KEYDOWN:
+            if (self && wp == VK_ESCAPE) ++self->m_escapeKeyDowns;
+            return DefWindowProcA(hwnd, msg, wp, lp);
         case WM_PRINTCLIENT:
             if (self && self->m_printClient) self->paintPattern(reinterpret_cast<HDC>(wp), self->m_printClient);
             return 0;

@@ -4,6 +4,7 @@
 // test's thread waits or sleeps.
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -28,6 +29,8 @@ public:
 
     Pattern m_paint;
     Pattern m_printClient;
+    // WM_KEYDOWN of Escape that reached the window (it has the keyboard when it is in front).
+    std::atomic<int> m_escapeKeyDowns{0};
 
 private:
     static LRESULT CALLBACK proc(HWND, UINT, WPARAM, LPARAM);
