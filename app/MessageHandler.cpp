@@ -43,6 +43,31 @@ RECT onScreenPart(const ScreenRect& region) {
     return part;
 }
 
+// The shell's taskbar and its overflow: a click on the tray icon may make them the foreground.
+bool isTaskbar(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return lstrcmpA(name, "Shell_TrayWnd") == 0 || lstrcmpA(name, "Shell_SecondaryTrayWnd") == 0 ||
+           lstrcmpA(name, "NotifyIconOverflowWindow") == 0;
+}
+
+bool ofThisProcess(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return process == GetCurrentProcessId();
+}
+
+// The window a user works in that lies frontmost: what was active before the taskbar took it.
+HWND frontmostAppWindow() {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        const LONG exStyle = GetWindowLongA(w, GWL_EXSTYLE);
+        if (IsWindowVisible(w) && !IsIconic(w) && !(exStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)) &&
+            !isTaskbar(w) && !ofThisProcess(w))
+            return w;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 // The frame shows what a window capture takes: the compositor's visible bounds.
@@ -224,9 +249,52 @@ void MessageHandler::toggleWindowSelector() {
 
 // The dialog edits the record in place; what was confirmed is kept and takes effect at once.
 void MessageHandler::runSettingsDialog() {
-    if (!showSettingsDialog(m_settings)) return;
+    // A second request only brings the open dialog forward: it keeps the foreground.
+    if (m_settingsOpen) {
+        showSettingsDialog(m_settings);
+        return;
+    }
+    m_settingsOpen = true;
+    const bool confirmed = showSettingsDialog(m_settings);
+    m_settingsOpen = false;
+    giveForegroundBack();
+    if (!confirmed) return;
     m_settings.save();
     registerAndReport();
+}
+
+void MessageHandler::showAbout() {
+    showAboutBox(m_window);
+    giveForegroundBack();
+}
+
+void MessageHandler::noteFrontWindow() {
+    HWND front = GetForegroundWindow();
+    if (front && isTaskbar(front)) front = frontmostAppWindow();
+    if (front && front != m_window) m_frontBeforeMenu = front;
+}
+
+// Only while the foreground is still the program's own (or nobody's): a window the user has
+// clicked meanwhile keeps it.
+void MessageHandler::giveForegroundBack() {
+    const HWND front = GetForegroundWindow();
+    if (front && !ofThisProcess(front)) return;
+    if (m_frontBeforeMenu && m_frontBeforeMenu != front && IsWindow(m_frontBeforeMenu))
+        SetForegroundWindow(m_frontBeforeMenu);
+}
+
+// The hidden window is never what the user sees in front.
+HWND MessageHandler::windowInFront() const {
+    const HWND front = GetForegroundWindow();
+    if (front != m_window) return front;
+    return IsWindow(m_frontBeforeMenu) ? m_frontBeforeMenu : nullptr;
+}
+
+// A dialog the command opens gives the foreground back when it closes.
+void MessageHandler::openTrayMenu() {
+    noteFrontWindow();
+    const UINT command = showContextMenu(m_window, windowSelectorShown());
+    if (command != ID_SETTINGS && command != ID_ABOUT && command != ID_EXIT) giveForegroundBack();
 }
 
 void MessageHandler::captureRegion() {
@@ -270,7 +338,7 @@ LRESULT MessageHandler::onCommand(WORD command) {
         case ID_SELECT_REGION: afterMenuClosed(command); break;
         case ID_SETTINGS: runSettingsDialog(); break;
         case ID_WHOLE_SCREEN: afterMenuClosed(command); break;
-        case ID_ABOUT: showAboutBox(m_window); break;
+        case ID_ABOUT: showAbout(); break;
         case ID_TOGGLE_WINDOW_SELECTOR: toggleWindowSelector(); break;
         default: break;
     }
@@ -280,7 +348,7 @@ LRESULT MessageHandler::onCommand(WORD command) {
 LRESULT MessageHandler::onHotkey(WPARAM id) {
     switch (id) {
         case HOTKEY_CAPTURE_SCREEN: captureWholeScreen(); break;
-        case HOTKEY_CAPTURE_WINDOW: captureWindowOf(GetForegroundWindow()); break;
+        case HOTKEY_CAPTURE_WINDOW: captureWindowOf(windowInFront()); break;
         case HOTKEY_SELECT_AREA: startRegionPass(); break;
         case HOTKEY_PRINT: dispatchAction(m_window, m_settings.m_printAction); break;
         case HOTKEY_ALT_PRINT: dispatchAction(m_window, m_settings.m_altPrintAction); break;
@@ -295,9 +363,12 @@ LRESULT MessageHandler::onTrayNotify(WPARAM id, LPARAM event) {
     if (event == WM_CONTEXTMENU || event == WM_RBUTTONUP) {
         // The user looks at the program: a good moment to take what is free by now.
         takeBusyHotkeys();
-        showContextMenu(m_window, windowSelectorShown());
+        openTrayMenu();
     }
-    if (event == WM_LBUTTONDBLCLK) runSettingsDialog();
+    if (event == WM_LBUTTONDBLCLK) {
+        noteFrontWindow();
+        runSettingsDialog();
+    }
     return 0;
 }
 

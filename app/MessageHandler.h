@@ -62,6 +62,11 @@ private:
     void runSettingsDialog();
     void captureRegion();
     void startRegionPass();
+    void openTrayMenu();
+    void noteFrontWindow();
+    void giveForegroundBack();
+    HWND windowInFront() const;
+    void showAbout();
     void afterMenuClosed(WORD command);
     void runCommandAfterMenu();
     void captureScreenLaterNow();
@@ -80,6 +85,10 @@ private:
     // The region timer's start while it is pending.
     bool m_regionCapturePending = false;
     DWORD m_regionCaptureSince = 0;
+    // The window in front when the tray menu or the settings opened from the icon: the menu makes
+    // the hidden window the foreground, and Windows leaves it there when the menu or a dialog closes.
+    HWND m_frontBeforeMenu = nullptr;
+    bool m_settingsOpen = false;
     // A menu command that freezes or captures the screen, run once the menu is gone.
     WORD m_commandAfterMenu = 0;
     // From the press of the delayed whole-screen capture to its tick.

@@ -3,12 +3,14 @@
 #include <windows.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "E2eFixture.h"
 #include "app/Messages.h"
 #include "RegionSelectorDriver.h"
+#include "WindowSelectorDriver.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -48,6 +50,7 @@ protected:
     bool iconShown() const { return trayIconShown(m_kelvora->handler(), kIconId); }
     HWND menu() const { return m_kelvora->visibleWindow("#32768"); }
     HWND aboutBox() const { return m_kelvora->visibleWindow("#32770", "\xDC" "ber Kelvora"); }
+    HWND settingsDialog() const { return m_kelvora->visibleWindow("#32770", "Kelvora - Einstellungen"); }
 
     // A real right click on the icon; the open menu's window, or null.
     HWND openMenu() {
@@ -59,6 +62,9 @@ protected:
     }
     bool menuClosed() { return waitFor([&] { return menu() == nullptr; }); }
 
+    // Straight into the system's input (SendInput): measured, an Alt pressed through X right after
+    // the settings dialog closed sometimes never reached Wine (its X focus was on the closed window).
+    static void pressAltPrint() { pressKeys({VK_MENU, VK_SNAPSHOT}); }
     void choose(int downs) {
         for (int i = 0; i < downs; ++i) pressKeys({VK_DOWN});
         pressKeys({VK_RETURN});
@@ -220,6 +226,70 @@ TEST_F(Tray, ExitEndsWithZeroAndRemovesTheIcon) {
     EXPECT_EQ(m_kelvora->waitExit(), 0);
     EXPECT_FALSE(trayIconShown(handler, kIconId));
     EXPECT_EQ(countKelvoras(), 0);
+}
+
+// The menu, the settings dialog and the About box take the foreground while they are open; each
+// way of closing them gives it back, so that Alt+Print takes the window the user had in front.
+TEST_F(Tray, AltPrintTakesTheUsersWindowAfterTheMenuAndWhatItOpened) {
+    const auto woven = [](int x, int y) { return RGB(40 + x * 7 % 160, 60 + y * 5 % 150, 90 + (x + y) * 3 % 120); };
+    TestWindow front(300, 200, 240, 160, woven, nullptr, "Front", 0);
+    ASSERT_TRUE(front.waitShown(239, 159));
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    ASSERT_GT(oneCopy, 0u);
+    struct Way {
+        const char* what;
+        std::function<void()> close;
+    };
+    const Way ways[] = {
+        {"Escape", [] { pressKeys({VK_ESCAPE}); }},
+        {"a click outside", [] { ASSERT_TRUE(xdotool("mousemove 900 120 click 1")); }},
+        {"Einstellungen... then Abbrechen",
+         [&] {
+             choose(1);
+             HWND dialog = nullptr;
+             ASSERT_TRUE(waitFor([&] { return (dialog = settingsDialog()) != nullptr; }));
+             ASSERT_TRUE(clickOn(GetDlgItem(dialog, IDCANCEL)));
+             ASSERT_TRUE(waitFor([&] { return settingsDialog() == nullptr; }));
+         }},
+        {"\xDC" "ber Kelvora... then OK",
+         [&] {
+             choose(kDownsToAbout);
+             HWND box = nullptr;
+             ASSERT_TRUE(waitFor([&] { return (box = aboutBox()) != nullptr; }));
+             ASSERT_TRUE(clickOn(GetDlgItem(box, IDOK)));
+             ASSERT_TRUE(waitFor([&] { return aboutBox() == nullptr; }));
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        SetForegroundWindow(front.hwnd());
+        ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == front.hwnd(); }));
+        ASSERT_TRUE(openMenu());
+        ASSERT_NO_FATAL_FAILURE(way.close());
+        EXPECT_TRUE(menuClosed());
+        EXPECT_TRUE(waitFor([&] { return GetForegroundWindow() == front.hwnd(); }));
+        const DWORD before = clip.sequence();
+        pressAltPrint();
+        ASSERT_EQ(clip.settledDelta(before), oneCopy);
+        const std::vector<unsigned char> dib = clip.dib();
+        EXPECT_EQ(dib.size(), 40u + 240u * 160u * 4u);
+        EXPECT_EQ(mismatchesWithScreen(dib, front.hwnd()), 0);
+    }
+    // While the menu is open the hidden window is the foreground: the capture is still the user's.
+    SetForegroundWindow(front.hwnd());
+    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == front.hwnd(); }));
+    ASSERT_TRUE(openMenu());
+    ASSERT_NE(GetForegroundWindow(), front.hwnd());
+    const DWORD before = clip.sequence();
+    pressAltPrint();
+    ASSERT_EQ(clip.settledDelta(before), oneCopy);
+    EXPECT_EQ(mismatchesWithScreen(clip.dib(), front.hwnd()), 0);
+    // The Alt of the hotkey leaves the menu in its keyboard mode: a click away closes it.
+    if (menu()) {
+        EXPECT_TRUE(xdotool("mousemove 900 120 click 1"));
+    }
+    EXPECT_TRUE(menuClosed());
 }
 
 TEST_F(Tray, TaskbarCreatedBringsTheIconBack) {
