@@ -281,8 +281,10 @@ TEST_F(Tray, AltPrintTakesTheUsersWindowAfterTheMenuAndWhatItOpened) {
     ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == front.hwnd(); }));
     ASSERT_TRUE(openMenu());
     ASSERT_NE(GetForegroundWindow(), front.hwnd());
+    // Through X here: the menu appearing under the pointer makes Wine reread X's keymap, which may
+    // put an Alt of SendInput up again.
     const DWORD before = clip.sequence();
-    pressAltPrint();
+    ASSERT_TRUE(pressHotkey({VK_MENU, VK_SNAPSHOT}));
     ASSERT_EQ(clip.settledDelta(before), oneCopy);
     EXPECT_EQ(mismatchesWithScreen(clip.dib(), front.hwnd()), 0);
     // The Alt of the hotkey leaves the menu in its keyboard mode: a click away closes it.
