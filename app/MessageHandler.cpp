@@ -7,6 +7,7 @@
 #include "../capture/ScreenCapture.h"
 #include "../capture/VisibleBounds.h"
 #include "../resources/Texts.h"
+#include "../selectors/WindowDpi.h"
 #include "../settings/SettingsDialog.h"
 #include "HotkeyNotice.h"
 #include "Hotkeys.h"
@@ -94,6 +95,7 @@ LRESULT CALLBACK MessageHandler::windowProc(HWND window, UINT message, WPARAM wP
         auto* self = static_cast<MessageHandler*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
         SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
         self->m_window = window;
+        self->m_dpi = dpiOfWindow(window);
         self->m_trayIcon.emplace(window, kTrayIconId, IDI_KELVORA, loadText(IDS_APP_NAME).c_str());
     }
     auto* self = reinterpret_cast<MessageHandler*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -122,6 +124,7 @@ LRESULT MessageHandler::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_KEYBOARD_SETTINGS_CHANGED: return onKeyboardSettingsChanged();
         case WM_WTSSESSION_CHANGE: return onSessionChange(wParam);
         case WM_POWERBROADCAST: return onPowerBroadcast(wParam);
+        case WM_DPICHANGED: return onDpiChanged(wParam);
         default:
             // A registered message has no fixed number, so it cannot be a case of its own.
             if (message == taskbarCreatedMessage) return onTaskbarCreated();
@@ -157,7 +160,10 @@ void MessageHandler::captureWholeScreen() {
 
 void MessageHandler::captureWindowOf(HWND target) {
     ScreenCapture capture;
-    const bool captured = capture.captureWindow(target, m_settings.m_usePrintWindow);
+    // PrintWindow waits for the window to paint itself: a hung window would stall the program. The
+    // screen still shows what the user sees of it.
+    const bool print = m_settings.m_usePrintWindow && !IsHungAppWindow(target);
+    const bool captured = capture.captureWindow(target, print);
     deliverAndReport(target, captured, capture);
 }
 
@@ -319,17 +325,21 @@ void MessageHandler::startRegionPass() {
 
 // A menu command that freezes or captures the screen would otherwise take the menu with it: the
 // command arrives as the menu closes, before what lay under it has been drawn again.
+// A second command while the first still waits is not lost: both run, in their order, once the
+// later menu too has had its time to go.
 void MessageHandler::afterMenuClosed(WORD command) {
-    m_commandAfterMenu = command;
+    m_commandsAfterMenu.push_back(command);
     SetTimer(m_window, IDT_MENU_CLOSED, MENU_CLOSED_DELAY_MS, nullptr);
 }
 
 void MessageHandler::runCommandAfterMenu() {
     KillTimer(m_window, IDT_MENU_CLOSED);
-    const WORD command = m_commandAfterMenu;
-    m_commandAfterMenu = 0;
-    if (command == ID_SELECT_REGION) startRegionPass();
-    if (command == ID_WHOLE_SCREEN) captureWholeScreen();
+    const std::vector<WORD> commands = std::move(m_commandsAfterMenu);
+    m_commandsAfterMenu.clear();
+    for (WORD command : commands) {
+        if (command == ID_SELECT_REGION) startRegionPass();
+        if (command == ID_WHOLE_SCREEN) captureWholeScreen();
+    }
 }
 
 LRESULT MessageHandler::onCommand(WORD command) {
@@ -377,9 +387,18 @@ LRESULT MessageHandler::onCaptureSelectedWindow() {
     return 0;
 }
 
-// The shell was started anew and has forgotten the icon.
+// The shell was started anew and has forgotten the icon; it gets the icon of the current DPI.
 LRESULT MessageHandler::onTaskbarCreated() {
+    m_trayIcon->loadForDpi(m_dpi);
     m_trayIcon->add();
+    return 0;
+}
+
+// The monitor's scale changed: the tray would otherwise stretch the icon of the old DPI.
+LRESULT MessageHandler::onDpiChanged(WPARAM dpis) {
+    m_dpi = HIWORD(dpis);
+    m_trayIcon->loadForDpi(m_dpi);
+    m_trayIcon->updateIcon();
     return 0;
 }
 

@@ -48,6 +48,7 @@ private:
     LRESULT onSessionChange(WPARAM event);
     LRESULT onPowerBroadcast(WPARAM event);
     LRESULT onTaskbarCreated();
+    LRESULT onDpiChanged(WPARAM dpis);
 
     void deliverAndReport(HWND target, bool captured, ScreenCapture& capture);
     void captureArea(const RECT& area);
@@ -89,8 +90,10 @@ private:
     // the hidden window the foreground, and Windows leaves it there when the menu or a dialog closes.
     HWND m_frontBeforeMenu = nullptr;
     bool m_settingsOpen = false;
-    // A menu command that freezes or captures the screen, run once the menu is gone.
-    WORD m_commandAfterMenu = 0;
+    // The menu commands that freeze or capture the screen, run in their order once the menu is gone.
+    std::vector<WORD> m_commandsAfterMenu;
+    // The DPI the system last gave the handler window; the tray icon is loaded for it.
+    UINT m_dpi = 96;
     // From the press of the delayed whole-screen capture to its tick.
     bool m_screenLaterPending = false;
 };

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <atomic>
+
 #include "Dib.h"
 #include "E2eFixture.h"
 #include "tests/support/TestWindow.h"
@@ -85,6 +87,39 @@ TEST_F(RunningKelvora, AltPrintCapturesTheForegroundWindow) {
     int wrong = 0;
     for (size_t i = 40; i < dib.size(); i += 4) wrong += !(dib[i] == 128 && dib[i + 1] == 128 && dib[i + 2] == 0);
     EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(m_kelvora->close(), 0);
+}
+
+// A window whose program no longer takes its messages: Alt+Print copies what the screen shows of
+// it while it is still hung, and never waits for it to print itself (PrintWindow would, and with
+// the window in another process Wine's PrintWindow draws nothing at all).
+TEST_F(RunningKelvora, AltPrintCopiesAHungWindowFromTheScreenWithoutWaitingForIt) {
+    writeUserConfig("UsePrintWindow=1\r\n");
+    const auto shown = [](int x, int y) { return RGB((x * 3) & 0xFF, (y * 5) & 0xFF, 90); };
+    const auto printed = [](int, int) { return RGB(200, 0, 200); };
+    std::atomic<bool> hang{false};
+    // The window's thread stops at its next paint, as a busy program does; the screen keeps its picture.
+    const Pattern paint = [&](int x, int y) {
+        if (hang.exchange(false)) Sleep(9000);
+        return shown(x, y);
+    };
+    TestWindow window(200, 150, 180, 110, paint, printed, "Hung", 0);
+    ASSERT_TRUE(window.waitShown(179, 109));
+    ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
+    ASSERT_NO_FATAL_FAILURE(makeForeground(window));
+    hang = true;
+    RECT corner{0, 0, 1, 1};
+    InvalidateRect(window.hwnd(), &corner, FALSE);
+    // Windows calls a window hung after 5 s without a look at its messages.
+    ASSERT_TRUE(waitFor([&] { return IsHungAppWindow(window.hwnd()) != FALSE; }, 8000));
+    const DWORD before = m_clip.sequence();
+    pressKeys({VK_MENU, VK_SNAPSHOT});
+    ASSERT_TRUE(waitFor([&] { return m_clip.sequence() != before; }, 8000));
+    EXPECT_TRUE(IsHungAppWindow(window.hwnd())) << "the copy waited for the window";
+    EXPECT_EQ(m_clip.settledDelta(before), m_oneCopy);
+    const std::vector<unsigned char> dib = m_clip.dib();
+    ASSERT_EQ(dib.size(), 40u + 180 * 110 * 4);
+    EXPECT_EQ(mismatches(dib, shown, 0, 0), 0);
     EXPECT_EQ(m_kelvora->close(), 0);
 }
 

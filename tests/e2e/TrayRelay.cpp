@@ -56,6 +56,13 @@ std::vector<SIZE> TrayRelay::addedIcons() const {
     return sizes;
 }
 
+std::vector<SIZE> TrayRelay::modifiedIcons() const {
+    EnterCriticalSection(&m_lock);
+    std::vector<SIZE> sizes = m_modifiedIcons;
+    LeaveCriticalSection(&m_lock);
+    return sizes;
+}
+
 std::vector<std::string> TrayRelay::balloons() const {
     EnterCriticalSection(&m_lock);
     std::vector<std::string> texts = m_balloons;
@@ -86,11 +93,12 @@ LRESULT CALLBACK TrayRelay::procedure(HWND window, UINT message, WPARAM wParam, 
     if (message == WM_DESTROY) PostQuitMessage(0);
     if (message != WM_COPYDATA || !relay) return DefWindowProcA(window, message, wParam, lParam);
     const auto* call = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-    if (call->dwData == NIM_ADD && call->cbData >= sizeof(WineNotifyData)) {
+    if ((call->dwData == NIM_ADD || call->dwData == NIM_MODIFY) && call->cbData >= sizeof(WineNotifyData)) {
         const auto* record = static_cast<const WineNotifyData*>(call->lpData);
         if (record->flags & NIF_ICON) {
             EnterCriticalSection(&relay->m_lock);
-            relay->m_addedIcons.push_back(SIZE{LONG(record->iconWidth), LONG(record->iconHeight)});
+            (call->dwData == NIM_ADD ? relay->m_addedIcons : relay->m_modifiedIcons)
+                .push_back(SIZE{LONG(record->iconWidth), LONG(record->iconHeight)});
             LeaveCriticalSection(&relay->m_lock);
         }
     }

@@ -20,6 +20,8 @@ public:
     std::vector<std::string> balloons() const;
     // The size of the icon of each add so far (NIM_ADD with an icon), in order.
     std::vector<SIZE> addedIcons() const;
+    // The size of each icon handed to a shown one so far (NIM_MODIFY with an icon), in order.
+    std::vector<SIZE> modifiedIcons() const;
 
 private:
     static DWORD WINAPI run(void* self);
@@ -30,4 +32,5 @@ private:
     mutable CRITICAL_SECTION m_lock;
     std::vector<std::string> m_balloons;
     std::vector<SIZE> m_addedIcons;
+    std::vector<SIZE> m_modifiedIcons;
 };
