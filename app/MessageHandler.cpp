@@ -113,7 +113,7 @@ LRESULT MessageHandler::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DESTROY: return onDestroy();
         case WM_QUERYENDSESSION: return onQueryEndSession();
         case WM_COMMAND: return onCommand(LOWORD(wParam));
-        case WM_HOTKEY: return onHotkey(wParam);
+        case WM_HOTKEY: return onHotkey(wParam, lParam);
         case WM_CAPTURE_SELECTED_WINDOW: return onCaptureSelectedWindow();
         case WM_REGION_SELECTED: return onRegionSelected();
         case WM_CAPTURE_LAST_REGION: return onCaptureLastRegion();
@@ -237,6 +237,7 @@ LRESULT MessageHandler::onDestroy() {
     m_trayIcon->remove();
     unregisterHotkeys(m_window);
     KillTimer(m_window, IDT_HOTKEY_RETRY);
+    KillTimer(m_window, IDT_HOTKEY_HELD);
     WTSUnRegisterSessionNotification(m_window);
     keepSettings();
     PostQuitMessage(0);
@@ -355,7 +356,26 @@ LRESULT MessageHandler::onCommand(WORD command) {
     return 0;
 }
 
-LRESULT MessageHandler::onHotkey(WPARAM id) {
+// One press, one capture: a hotkey that fires again while its key has stayed down is the system's
+// repeat. Polled, since nothing tells the handler when a key of another program's window goes up.
+bool MessageHandler::repeatOfHeldHotkey(WPARAM id, UINT key) {
+    if (id == m_heldHotkey && (GetAsyncKeyState(int(key)) & 0x8000)) return true;
+    m_heldHotkey = id;
+    m_heldKey = key;
+    SetTimer(m_window, IDT_HOTKEY_HELD, HOTKEY_HELD_POLL_MS, nullptr);
+    return false;
+}
+
+void MessageHandler::watchHeldKey() {
+    if (GetAsyncKeyState(int(m_heldKey)) & 0x8000) return;
+    KillTimer(m_window, IDT_HOTKEY_HELD);
+    m_heldHotkey = 0;
+}
+
+// The system's message names the pressed key (HIWORD of lParam); the handler's own, sent to carry
+// out a Print-key action, names none and is never a repeat.
+LRESULT MessageHandler::onHotkey(WPARAM id, LPARAM keys) {
+    if (HIWORD(keys) && repeatOfHeldHotkey(id, HIWORD(keys))) return 0;
     switch (id) {
         case HOTKEY_CAPTURE_SCREEN: captureWholeScreen(); break;
         case HOTKEY_CAPTURE_WINDOW: captureWindowOf(windowInFront()); break;
@@ -449,5 +469,6 @@ LRESULT MessageHandler::onTimer(WPARAM id) {
     if (id == IDT_REGION_CAPTURE) captureRegion();
     if (id == IDT_SCREEN_LATER) captureScreenLaterNow();
     if (id == IDT_MENU_CLOSED) runCommandAfterMenu();
+    if (id == IDT_HOTKEY_HELD) watchHeldKey();
     return 0;
 }

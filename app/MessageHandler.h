@@ -36,7 +36,7 @@ private:
     LRESULT onDestroy();
     LRESULT onQueryEndSession();
     LRESULT onCommand(WORD command);
-    LRESULT onHotkey(WPARAM id);
+    LRESULT onHotkey(WPARAM id, LPARAM keys);
     LRESULT onTrayNotify(WPARAM id, LPARAM event);
     LRESULT onCaptureSelectedWindow();
     LRESULT onRegionSelected();
@@ -63,6 +63,8 @@ private:
     void runSettingsDialog();
     void captureRegion();
     void startRegionPass();
+    bool repeatOfHeldHotkey(WPARAM id, UINT key);
+    void watchHeldKey();
     void openTrayMenu();
     void noteFrontWindow();
     void giveForegroundBack();
@@ -86,6 +88,9 @@ private:
     // The region timer's start while it is pending.
     bool m_regionCapturePending = false;
     DWORD m_regionCaptureSince = 0;
+    // The hotkey taken last while its key is still down, and that key.
+    WPARAM m_heldHotkey = 0;
+    UINT m_heldKey = 0;
     // The window in front when the tray menu or the settings opened from the icon: the menu makes
     // the hidden window the foreground, and Windows leaves it there when the menu or a dialog closes.
     HWND m_frontBeforeMenu = nullptr;

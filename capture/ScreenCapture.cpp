@@ -98,7 +98,8 @@ FiBitmapPtr ScreenCapture::regionMask(HWND window, HDC windowDc, int width, int 
 bool ScreenCapture::grabFromScreen(HWND window, HDC memoryDc, const RECT& rect) {
     ScreenDc screen;
     const HWND root = GetAncestor(window, GA_ROOT);
-    const bool broughtForward = GetForegroundWindow() != root;
+    const HWND foreground = GetForegroundWindow();
+    const bool broughtForward = foreground != root;
     HWND above = nullptr;
     if (broughtForward) {
         above = GetWindow(root, GW_HWNDPREV);
@@ -111,6 +112,8 @@ bool ScreenCapture::grabFromScreen(HWND window, HDC memoryDc, const RECT& rect) 
     // Back below the window that was above it. NOACTIVATE: it is active already, and activating
     // again raises it to the top on some systems (Wine).
     if (broughtForward) SetWindowPos(root, above, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    // And the window the user had in front is active again, so that the next key goes to it.
+    if (broughtForward && foreground && IsWindow(foreground)) SetForegroundWindow(foreground);
     return grabbed;
 }
 

@@ -123,6 +123,45 @@ TEST_F(RunningKelvora, AltPrintCopiesAHungWindowFromTheScreenWithoutWaitingForIt
     EXPECT_EQ(m_kelvora->close(), 0);
 }
 
+// Files of the folder that match the pattern.
+int countFiles(const std::string& pattern) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    int n = 0;
+    do ++n;
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return n;
+}
+
+// A held key repeats where the system ignores MOD_NOREPEAT (Wine does, about 15 times a second):
+// one press is one capture all the same, and the next press is the next one.
+TEST_F(RunningKelvora, PrintHeldForASecondGivesOneCopyAndOneFile) {
+    const std::string folder = m_scratch + "\\held\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    writeUserConfig("SaveToFile=1\r\nSavePath=" + folder + "\r\nBaseName=held\r\nFileType=3\r\n");
+    ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
+    const auto down = [] { return (GetAsyncKeyState(VK_SNAPSHOT) & 0x8000) != 0; };
+    const struct { const char* what; const char* keys; bool held; int files; } presses[] = {
+        {"held for a second", "keydown Print sleep 1 keyup Print", true, 1},
+        {"then tapped", "keydown Print sleep 0.02 keyup Print", false, 2},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.what);
+        const DWORD before = m_clip.sequence();
+        ASSERT_TRUE(xdotool(press.keys));
+        if (press.held) {
+            ASSERT_TRUE(waitFor(down, 3000));
+            ASSERT_TRUE(waitFor([&] { return !down(); }, 3000));
+        }
+        EXPECT_EQ(m_clip.settledDelta(before), m_oneCopy);
+        EXPECT_TRUE(waitFor([&] { return countFiles(folder + "*.bmp") == press.files; }));
+        EXPECT_EQ(countFiles(folder + "*"), press.files + 2);  // and "." and ".."
+    }
+    EXPECT_EQ(m_kelvora->close(), 0);
+}
+
 TEST_F(E2e, FreshSettingsHoldThePrintKeysAndNoEmptyHotkey) {
     KelvoraProcess kelvora(m_scratch);
     ASSERT_TRUE(kelvora.waitReady());
