@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Dib.h"
 #include "E2eFixture.h"
 #include "app/Messages.h"
 #include "RegionSelectorDriver.h"
@@ -170,6 +171,76 @@ TEST_F(Tray, WholeScreenMakesOneCapture) {
     std::memcpy(&height, dib.data() + 8, 4);
     EXPECT_EQ(width, w);
     EXPECT_EQ(height, h);
+}
+
+// The rows of the menu that show the selection's colour, from the top; empty while none does.
+std::vector<int> highlightedRows(HWND menu) {
+    RECT r{};
+    GetWindowRect(menu, &r);
+    const std::vector<DWORD> pixels = screenPixels(r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    std::vector<int> rows;
+    for (COLORREF c : {GetSysColor(COLOR_MENUHILIGHT), GetSysColor(COLOR_HIGHLIGHT)}) {
+        const DWORD colour = DWORD(GetRValue(c)) << 16 | DWORD(GetGValue(c)) << 8 | GetBValue(c);
+        for (int y = 0; y < h && rows.empty(); ++y) {
+            int n = 0;
+            for (int x = 0; x < w; ++x) n += (pixels[size_t(y) * w + x] & 0xFFFFFF) == colour;
+            if (n > w / 2) rows.push_back(y);
+        }
+        for (int y = rows.empty() ? h : rows.back() + 1; y < h; ++y) {
+            int n = 0;
+            for (int x = 0; x < w; ++x) n += (pixels[size_t(y) * w + x] & 0xFFFFFF) == colour;
+            if (n <= w / 2) break;
+            rows.push_back(y);
+        }
+        if (!rows.empty()) break;
+    }
+    return rows;
+}
+
+// The screen's pixels once they have stopped changing.
+std::vector<DWORD> settledPixels(const RECT& area) {
+    std::vector<DWORD> last = screenPixels(area), now;
+    waitFor([&] {
+        now = screenPixels(area);
+        const bool same = now == last;
+        last = now;
+        return same;
+    }, 1000);
+    return last;
+}
+
+// Clicked with the mouse, the item fades out on Windows as the menu closes: the capture waits for
+// the screen under the menu, and holds none of it.
+TEST_F(Tray, WholeScreenClickedWithTheMouseHoldsNothingOfTheMenu) {
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    ASSERT_GT(oneCopy, 0u);
+    HWND popup = openMenu();
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(waitFor([&] { return darkPixels(popup, false) > 200; }));
+    RECT area{};
+    GetWindowRect(popup, &area);
+    // Where the item is, found by its highlight; the click then chooses it.
+    for (int i = 0; i < kDownsToWholeScreen; ++i) pressKeys({VK_DOWN});
+    std::vector<int> band;
+    ASSERT_TRUE(waitFor([&] { return !(band = highlightedRows(popup)).empty(); }));
+    const POINT item{(area.left + area.right) / 2, area.top + (band.front() + band.back()) / 2};
+    const DWORD before = clip.sequence();
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(item.x) + " " + std::to_string(item.y) + " sleep 0.15 click 1"));
+    EXPECT_TRUE(menuClosed());
+    ASSERT_EQ(clip.settledDelta(before), oneCopy);
+    const std::vector<unsigned char> dib = clip.dib();
+    ASSERT_EQ(dibWidth(dib), GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    const std::vector<DWORD> settled = settledPixels(area);
+    int differences = 0;
+    for (LONG y = area.top; y < area.bottom; ++y)
+        for (LONG x = area.left; x < area.right; ++x) {
+            const DWORD p = settled[size_t(y - area.top) * (area.right - area.left) + (x - area.left)] & 0xFFFFFF;
+            const COLORREF c = dibPixel(dib, x, y);
+            differences += p != (DWORD(GetRValue(c)) << 16 | DWORD(GetGValue(c)) << 8 | GetBValue(c));
+        }
+    EXPECT_EQ(differences, 0);
 }
 
 TEST_F(Tray, SelectRegionOpensTheSelectorOverTheWholeScreen) {
