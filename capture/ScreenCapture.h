@@ -50,7 +50,8 @@ private:
 
     bool loadFromBitmap(HDC dc, HBITMAP bitmap);
     FiBitmapPtr regionMask(HWND window, HDC windowDc, int width, int height);
-    bool grabFromScreen(HWND window, HDC memoryDc, const RECT& rect);
+    // The part of the window rectangle the screen shows, at its place in the window's bitmap.
+    bool grabFromScreen(HWND window, HDC memoryDc, const RECT& rect, const RECT& part);
     void dropImage();
 
     FiBitmapPtr m_image;

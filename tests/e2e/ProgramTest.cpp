@@ -4,6 +4,7 @@
 
 #include "Dib.h"
 #include "E2eFixture.h"
+#include "RegionSelectorDriver.h"
 #include "tests/support/TestWindow.h"
 #include "tests/support/WinTestMain.h"
 
@@ -158,6 +159,61 @@ TEST_F(RunningKelvora, PrintHeldForASecondGivesOneCopyAndOneFile) {
         EXPECT_EQ(m_clip.settledDelta(before), m_oneCopy);
         EXPECT_TRUE(waitFor([&] { return countFiles(folder + "*.bmp") == press.files; }));
         EXPECT_EQ(countFiles(folder + "*"), press.files + 2);  // and "." and ".."
+    }
+    EXPECT_EQ(m_kelvora->close(), 0);
+}
+
+// A window with the system's own frame and caption, on the test's thread (waits pump it).
+class FramedWindow {
+public:
+    FramedWindow(int x, int y, int w, int h, int show) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+        wc.lpszClassName = "KelvoraFramedTestWindow";
+        RegisterClassA(&wc);
+        m_window = CreateWindowExA(0, wc.lpszClassName, "Framed", WS_OVERLAPPEDWINDOW, x, y, w, h, nullptr,
+                                   nullptr, wc.hInstance, nullptr);
+        ShowWindow(m_window, show);
+        UpdateWindow(m_window);
+    }
+    ~FramedWindow() { DestroyWindow(m_window); }
+    FramedWindow(const FramedWindow&) = delete;
+    FramedWindow& operator=(const FramedWindow&) = delete;
+    HWND hwnd() const { return m_window; }
+
+private:
+    HWND m_window;
+};
+
+// Windows as people have them: maximized with a frame that reaches past the screen's edges, and
+// pushed partly off the screen. Alt+Print copies what the screen shows of them, nothing from beyond.
+TEST_F(RunningKelvora, AltPrintCopiesOnlyTheOnScreenPartOfAWindow) {
+    ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const struct { const char* what; int x, y, w, h, show; } rows[] = {
+        {"maximized with a frame", 100, 100, 400, 300, SW_SHOWMAXIMIZED},
+        {"at x = -100", -100, 200, 300, 200, SW_SHOWNORMAL},
+        {"beyond the bottom right corner", 1100, 900, 300, 250, SW_SHOWNORMAL},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        FramedWindow window(row.x, row.y, row.w, row.h, row.show);
+        SetForegroundWindow(window.hwnd());
+        ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == window.hwnd(); }));
+        pumpMessages(200);  // drawn
+        RECT rect{}, shown{};
+        GetWindowRect(window.hwnd(), &rect);
+        ASSERT_TRUE(IntersectRect(&shown, &rect, &screen));
+        const DWORD before = m_clip.sequence();
+        pressKeys({VK_MENU, VK_SNAPSHOT});
+        ASSERT_EQ(m_clip.settledDelta(before), m_oneCopy);
+        const std::vector<unsigned char> dib = m_clip.dib();
+        EXPECT_EQ(dibWidth(dib), shown.right - shown.left) << rect.left << "," << rect.top << "-" << rect.right
+                                                            << "," << rect.bottom;
+        EXPECT_EQ(dibHeight(dib), shown.bottom - shown.top);
+        EXPECT_EQ(mismatchesWithScreen(dib, shown), 0);
     }
     EXPECT_EQ(m_kelvora->close(), 0);
 }
