@@ -325,9 +325,9 @@ void MessageHandler::startRegionPass() {
 }
 
 // A menu command that freezes or captures the screen would otherwise take the menu with it: the
-// command arrives as the menu closes, before what lay under it has been drawn again.
-// A second command while the first still waits is not lost: both run, in their order, once the
-// later menu too has had its time to go.
+// command arrives as the menu closes, before what lay under it has been drawn again. A second
+// command while the first still waits is not lost: both run, in their order, once the later menu
+// too has had its time to go.
 void MessageHandler::afterMenuClosed(WORD command) {
     m_commandsAfterMenu.push_back(command);
     SetTimer(m_window, IDT_MENU_CLOSED, MENU_CLOSED_DELAY_MS, nullptr);

@@ -1,6 +1,7 @@
 #include "TrayIcon.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "../selectors/WindowDpi.h"
 #include "Messages.h"
@@ -20,11 +21,12 @@ TrayIcon::TrayIcon(HWND window, std::uint32_t id, std::uint16_t iconResource, co
 }
 
 // The tray shows a small icon, as large as the DPI asks, so the shell need not scale it; a failed
-// load leaves an empty icon, and the add goes ahead.
+// first load leaves an empty icon, and the add goes ahead; a failed reload keeps the icon there is.
 void TrayIcon::loadIcon(std::uint16_t iconResource, unsigned dpi) {
     const int size = systemMetricForDpi(SM_CXSMICON, dpi);
-    m_icon.reset(static_cast<HICON>(
+    IconHandle loaded(static_cast<HICON>(
         LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iconResource), IMAGE_ICON, size, size, 0)));
+    if (loaded || !m_icon) m_icon = std::move(loaded);
     m_pendingFlags |= NIF_ICON;
     m_iconId = iconResource;
 }

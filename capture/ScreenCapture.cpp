@@ -130,7 +130,8 @@ bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
     // Only what the screen shows: a maximized frame reaches past the edges, and a window may be
     // pushed partly off the screen.
     const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const RECT screen{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const RECT screen{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                      top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     if (!IntersectRect(&visible, &bounds, &screen)) return false;
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;

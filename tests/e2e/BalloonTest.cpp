@@ -136,7 +136,9 @@ TEST_F(Balloon, TheRetriesAfterTheSnippingSwitchTakeAKeyLetGoLaterWhileTheyLast)
         const auto since = [&] { return GetTickCount() - signalled; };
         ASSERT_TRUE(waitFor([&] { return since() >= row.freedAfterMs; }, row.freedAfterMs + 1000));
         release();
-        const bool taken = waitFor([&] { return relay.balloons().size() >= 2; }, row.byRetry ? (since() < 2500 ? 2500 - since() : 0) : 1500);
+        // Within 2.5 s of the signal; after the retries, not within the next 1.5 s.
+        const DWORD patience = row.byRetry ? (since() < 2500 ? 2500 - since() : 0) : 1500;
+        const bool taken = waitFor([&] { return relay.balloons().size() >= 2; }, patience);
         EXPECT_EQ(taken, row.byRetry);
         EXPECT_EQ(hotkeyHeldElsewhere(0, VK_SNAPSHOT), row.byRetry);
         if (!row.byRetry) {
