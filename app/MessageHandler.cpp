@@ -13,6 +13,7 @@
 #include "../settings/SettingsDialog.h"
 #include "../settings/SettingsFile.h"
 #include "../system/SystemCalls.h"
+#include "../system/WindowDpi.h"
 #include "CaptureOptions.h"
 #include "HotkeyNotice.h"
 #include "Hotkeys.h"
@@ -51,6 +52,31 @@ RECT onScreenPart(const ScreenRect& region) {
     return part;
 }
 
+// The shell's taskbar and its overflow: a click on the tray icon may make them the foreground.
+bool isTaskbar(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return lstrcmpA(name, "Shell_TrayWnd") == 0 || lstrcmpA(name, "Shell_SecondaryTrayWnd") == 0 ||
+           lstrcmpA(name, "NotifyIconOverflowWindow") == 0;
+}
+
+bool ofThisProcess(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return process == GetCurrentProcessId();
+}
+
+// The window a user works in that lies frontmost: what was active before the taskbar took it.
+HWND frontmostAppWindow() {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        const LONG exStyle = GetWindowLongA(w, GWL_EXSTYLE);
+        if (IsWindowVisible(w) && !IsIconic(w) && !(exStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)) &&
+            !isTaskbar(w) && !ofThisProcess(w))
+            return w;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 // The frame shows what a window capture takes: the compositor's visible bounds.
@@ -78,6 +104,7 @@ LRESULT CALLBACK MessageHandler::windowProc(HWND window, UINT message, WPARAM wP
         auto* self = static_cast<MessageHandler*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
         SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
         self->m_window = window;
+        self->m_dpi = dpiOfWindow(window);
         self->m_trayIcon.emplace(window, kTrayIconId, IDI_KELVORA, loadText(IDS_APP_NAME).c_str());
     }
     auto* self = reinterpret_cast<MessageHandler*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -95,7 +122,7 @@ LRESULT MessageHandler::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DESTROY: return onDestroy();
         case WM_QUERYENDSESSION: return onQueryEndSession();
         case WM_COMMAND: return onCommand(LOWORD(wParam));
-        case WM_HOTKEY: return onHotkey(wParam, LOWORD(lParam));
+        case WM_HOTKEY: return onHotkey(wParam, lParam);
         case WM_CAPTURE_SELECTED_WINDOW: return onCaptureSelectedWindow();
         case WM_REGION_SELECTED: return onRegionSelected();
         case WM_CAPTURE_LAST_REGION: return onCaptureLastRegion();
@@ -106,6 +133,7 @@ LRESULT MessageHandler::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_KEYBOARD_SETTINGS_CHANGED: return onKeyboardSettingsChanged();
         case WM_WTSSESSION_CHANGE: return onSessionChange(wParam);
         case WM_POWERBROADCAST: return onPowerBroadcast(wParam);
+        case WM_DPICHANGED: return onDpiChanged(wParam);
         default:
             // A registered message has no fixed number, so it cannot be a case of its own.
             if (message == taskbarCreatedMessage) return onTaskbarCreated();
@@ -160,9 +188,10 @@ void MessageHandler::captureWholeScreen() {
 
 void MessageHandler::captureWindowOf(HWND target) {
     ScreenCapture capture;
-    // A window is read from the screen where it cannot print itself: the button may lie over it.
-    const bool captured =
-        m_captureExclusion.grabWithout([&] { return capture.captureWindow(target, m_settings.m_usePrintWindow); });
+    // PrintWindow waits for the window to paint itself: a hung window would stall the program. The
+    // screen still shows what the user sees of it, and there the button may lie over it.
+    const bool print = m_settings.m_usePrintWindow && !IsHungAppWindow(target);
+    const bool captured = m_captureExclusion.grabWithout([&] { return capture.captureWindow(target, print); });
     deliverAndReport(target, captured, capture);
 }
 
@@ -261,6 +290,7 @@ LRESULT MessageHandler::onDestroy() {
     m_trayIcon->remove();
     unregisterHotkeys(m_window);
     KillTimer(m_window, IDT_HOTKEY_RETRY);
+    KillTimer(m_window, IDT_HOTKEY_HELD);
     if (const auto stop = systemCalls().wtsUnRegisterSessionNotification) stop(m_window);
     keepSettings();
     PostQuitMessage(0);
@@ -280,15 +310,57 @@ void MessageHandler::toggleWindowSelector() {
 // One box at a time: a second request brings the open one to the front, where it may lie behind
 // other windows (a second box would lie exactly on the first, and its OK seem to do nothing).
 void MessageHandler::showAbout() {
-    if (HWND box = openAboutBox(m_window)) SetForegroundWindow(box);
-    else showAboutBox(m_window);
+    if (HWND box = openAboutBox(m_window)) {
+        SetForegroundWindow(box);
+        return;
+    }
+    showAboutBox(m_window);
+    giveForegroundBack();
 }
 
 // The dialog edits the record in place; what was confirmed is kept and takes effect at once.
 void MessageHandler::runSettingsDialog() {
-    if (!showSettingsDialog(m_settings)) return;
+    // A second request only brings the open dialog forward: it keeps the foreground.
+    if (m_settingsOpen) {
+        showSettingsDialog(m_settings);
+        return;
+    }
+    m_settingsOpen = true;
+    const bool confirmed = showSettingsDialog(m_settings);
+    m_settingsOpen = false;
+    giveForegroundBack();
+    if (!confirmed) return;
     m_settings.save();
     registerAndReport();
+}
+
+void MessageHandler::noteFrontWindow() {
+    HWND front = GetForegroundWindow();
+    if (front && isTaskbar(front)) front = frontmostAppWindow();
+    if (front && front != m_window) m_frontBeforeMenu = front;
+}
+
+// Only while the foreground is still the program's own (or nobody's): a window the user has
+// clicked meanwhile keeps it.
+void MessageHandler::giveForegroundBack() {
+    const HWND front = GetForegroundWindow();
+    if (front && !ofThisProcess(front)) return;
+    if (m_frontBeforeMenu && m_frontBeforeMenu != front && IsWindow(m_frontBeforeMenu))
+        SetForegroundWindow(m_frontBeforeMenu);
+}
+
+// The hidden window is never what the user sees in front.
+HWND MessageHandler::windowInFront() const {
+    const HWND front = GetForegroundWindow();
+    if (front != m_window) return front;
+    return IsWindow(m_frontBeforeMenu) ? m_frontBeforeMenu : nullptr;
+}
+
+// A dialog the command opens gives the foreground back when it closes.
+void MessageHandler::openTrayMenu() {
+    noteFrontWindow();
+    const UINT command = showContextMenu(m_window, windowSelectorShown());
+    if (command != ID_SETTINGS && command != ID_ABOUT && command != ID_EXIT) giveForegroundBack();
 }
 
 void MessageHandler::captureRegion() {
@@ -314,18 +386,22 @@ void MessageHandler::startRegionPass() {
 }
 
 // A menu command that freezes or captures the screen would otherwise take the menu with it: the
-// command arrives as the menu closes, before what lay under it has been drawn again.
+// command arrives as the menu closes, before what lay under it has been drawn again. A second
+// command while the first still waits is not lost: both run, in their order, once the later menu
+// too has had its time to go.
 void MessageHandler::afterMenuClosed(WORD command) {
-    m_commandAfterMenu = command;
+    m_commandsAfterMenu.push_back(command);
     SetTimer(m_window, IDT_MENU_CLOSED, MENU_CLOSED_DELAY_MS, nullptr);
 }
 
 void MessageHandler::runCommandAfterMenu() {
     KillTimer(m_window, IDT_MENU_CLOSED);
-    const WORD command = m_commandAfterMenu;
-    m_commandAfterMenu = 0;
-    if (command == ID_SELECT_REGION) startRegionPass();
-    if (command == ID_WHOLE_SCREEN) captureWholeScreen();
+    const std::vector<WORD> commands = std::move(m_commandsAfterMenu);
+    m_commandsAfterMenu.clear();
+    for (WORD command : commands) {
+        if (command == ID_SELECT_REGION) startRegionPass();
+        if (command == ID_WHOLE_SCREEN) captureWholeScreen();
+    }
 }
 
 LRESULT MessageHandler::onCommand(WORD command) {
@@ -341,13 +417,32 @@ LRESULT MessageHandler::onCommand(WORD command) {
     return 0;
 }
 
-// The system's hotkeys carry their modifiers; those that a Print key's action sends on carry none.
-LRESULT MessageHandler::onHotkey(WPARAM id, UINT modifiers) {
-    // First, before a capture takes its time: the modifier may be let go at any moment.
-    maskModifierRelease(modifiers);
+// One press, one capture: a hotkey that fires again while its key has stayed down is the system's
+// repeat. Polled, since nothing tells the handler when a key of another program's window goes up.
+bool MessageHandler::repeatOfHeldHotkey(WPARAM id, UINT key) {
+    if (id == m_heldHotkey && (GetAsyncKeyState(int(key)) & 0x8000)) return true;
+    m_heldHotkey = id;
+    m_heldKey = key;
+    SetTimer(m_window, IDT_HOTKEY_HELD, HOTKEY_HELD_POLL_MS, nullptr);
+    return false;
+}
+
+void MessageHandler::watchHeldKey() {
+    if (GetAsyncKeyState(int(m_heldKey)) & 0x8000) return;
+    KillTimer(m_window, IDT_HOTKEY_HELD);
+    m_heldHotkey = 0;
+}
+
+// The system's message names the pressed key (HIWORD of lParam); the handler's own, sent to carry
+// out a Print-key action, names none and is never a repeat.
+// The modifiers come in its LOWORD.
+LRESULT MessageHandler::onHotkey(WPARAM id, LPARAM keys) {
+    if (HIWORD(keys) && repeatOfHeldHotkey(id, HIWORD(keys))) return 0;
+    // Before a capture takes its time: the modifier may be let go at any moment.
+    maskModifierRelease(LOWORD(keys));
     switch (id) {
         case HOTKEY_CAPTURE_SCREEN: captureWholeScreen(); break;
-        case HOTKEY_CAPTURE_WINDOW: captureWindowOf(GetForegroundWindow()); break;
+        case HOTKEY_CAPTURE_WINDOW: captureWindowOf(windowInFront()); break;
         case HOTKEY_SELECT_AREA: startRegionPass(); break;
         case HOTKEY_PRINT: dispatchAction(m_window, m_settings.m_printAction); break;
         case HOTKEY_ALT_PRINT: dispatchAction(m_window, m_settings.m_altPrintAction); break;
@@ -362,9 +457,12 @@ LRESULT MessageHandler::onTrayNotify(WPARAM id, LPARAM event) {
     if (event == WM_CONTEXTMENU || event == WM_RBUTTONUP) {
         // The user looks at the program: a good moment to take what is free by now.
         takeBusyHotkeys();
-        showContextMenu(m_window, windowSelectorShown());
+        openTrayMenu();
     }
-    if (event == WM_LBUTTONDBLCLK) runSettingsDialog();
+    if (event == WM_LBUTTONDBLCLK) {
+        noteFrontWindow();
+        runSettingsDialog();
+    }
     if (event == NIN_BALLOONUSERCLICK) offerPrintKey();
     return 0;
 }
@@ -374,8 +472,9 @@ LRESULT MessageHandler::onCaptureSelectedWindow() {
     return 0;
 }
 
-// The shell was started anew and has forgotten the icon.
+// The shell was started anew and has forgotten the icon; it gets the icon of the current DPI.
 LRESULT MessageHandler::onTaskbarCreated() {
+    m_trayIcon->loadForDpi(m_dpi);
     m_trayIcon->add();
     return 0;
 }
@@ -392,6 +491,14 @@ LRESULT MessageHandler::onSettingsRequested() {
 void MessageHandler::acceptSettingsRequests() {
     if (const auto allow = systemCalls().changeWindowMessageFilterEx)
         allow(m_window, showSettingsMessage, 1 /* MSGFLT_ALLOW */, nullptr);
+}
+
+// The monitor's scale changed: the tray would otherwise stretch the icon of the old DPI.
+LRESULT MessageHandler::onDpiChanged(WPARAM dpis) {
+    m_dpi = HIWORD(dpis);
+    m_trayIcon->loadForDpi(m_dpi);
+    m_trayIcon->updateIcon();
+    return 0;
 }
 
 LRESULT MessageHandler::onRegionSelected() {
@@ -441,5 +548,6 @@ LRESULT MessageHandler::onTimer(WPARAM id) {
     if (id == IDT_REGION_CAPTURE) captureRegion();
     if (id == IDT_SCREEN_LATER) captureScreenLaterNow();
     if (id == IDT_MENU_CLOSED) runCommandAfterMenu();
+    if (id == IDT_HOTKEY_HELD) watchHeldKey();
     return 0;
 }

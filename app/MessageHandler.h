@@ -43,7 +43,7 @@ private:
     LRESULT onDestroy();
     LRESULT onQueryEndSession();
     LRESULT onCommand(WORD command);
-    LRESULT onHotkey(WPARAM id, UINT modifiers);
+    LRESULT onHotkey(WPARAM id, LPARAM keys);
     LRESULT onTrayNotify(WPARAM id, LPARAM event);
     LRESULT onCaptureSelectedWindow();
     LRESULT onRegionSelected();
@@ -56,6 +56,7 @@ private:
     LRESULT onPowerBroadcast(WPARAM event);
     LRESULT onTaskbarCreated();
     LRESULT onSettingsRequested();
+    LRESULT onDpiChanged(WPARAM dpis);
 
     OutputOptions deliveryOptions() const;
     void deliverAndReport(HWND target, bool captured, ScreenCapture& capture);
@@ -77,6 +78,12 @@ private:
     void runSettingsDialog();
     void captureRegion();
     void startRegionPass();
+    bool repeatOfHeldHotkey(WPARAM id, UINT key);
+    void watchHeldKey();
+    void openTrayMenu();
+    void noteFrontWindow();
+    void giveForegroundBack();
+    HWND windowInFront() const;
     void afterMenuClosed(WORD command);
     void runCommandAfterMenu();
     void captureScreenLaterNow();
@@ -100,8 +107,17 @@ private:
     // The region timer's start while it is pending.
     bool m_regionCapturePending = false;
     DWORD m_regionCaptureSince = 0;
-    // A menu command that freezes or captures the screen, run once the menu is gone.
-    WORD m_commandAfterMenu = 0;
+    // The hotkey taken last while its key is still down, and that key.
+    WPARAM m_heldHotkey = 0;
+    UINT m_heldKey = 0;
+    // The window in front when the tray menu or the settings opened from the icon: the menu makes
+    // the hidden window the foreground, and Windows leaves it there when the menu or a dialog closes.
+    HWND m_frontBeforeMenu = nullptr;
+    bool m_settingsOpen = false;
+    // The menu commands that freeze or capture the screen, run in their order once the menu is gone.
+    std::vector<WORD> m_commandsAfterMenu;
+    // The DPI the system last gave the handler window; the tray icon is loaded for it.
+    UINT m_dpi = 96;
     // From the press of the delayed whole-screen capture to its tick.
     bool m_screenLaterPending = false;
 };

@@ -30,6 +30,11 @@ constexpr UINT_PTR IDT_HOTKEY_RETRY = 2;
 constexpr UINT HOTKEY_RETRY_DELAY_MS = 500;
 constexpr int HOTKEY_RETRY_COUNT = 4;
 
+// While the key of a hotkey just taken is down: polls for its release, for the system may repeat
+// WM_HOTKEY for a held key (where MOD_NOREPEAT is ignored).
+constexpr UINT_PTR IDT_HOTKEY_HELD = 5;
+constexpr UINT HOTKEY_HELD_POLL_MS = 30;
+
 // Fires once, 500 ms after a command of the tray menu that looks at the screen: the windows under
 // the closed menu have repainted by then, and the item Windows fades out after the click is gone.
 constexpr UINT_PTR IDT_MENU_CLOSED = 4;

@@ -1,6 +1,7 @@
 #include "TrayIcon.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "../system/WindowDpi.h"
 #include "Messages.h"
@@ -17,15 +18,29 @@ constexpr size_t kMaxTip = sizeof NOTIFYICONDATAA::szTip - 1;
 
 TrayIcon::TrayIcon(HWND window, std::uint32_t id, std::uint16_t iconResource, const char* tip)
     : m_window(window), m_id(id), m_tip(std::string(tip).substr(0, kMaxTip)) {
-    if (iconResource != m_iconId) {
-        // The tray shows a small icon, as large as the DPI asks, so the shell need not scale it; a
-        // failed load leaves an empty icon, and the add goes ahead.
-        const int size = systemMetricForDpi(SM_CXSMICON, dpiOfWindow(window));
-        m_icon.reset(static_cast<HICON>(
-            LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iconResource), IMAGE_ICON, size, size, 0)));
-        m_pendingFlags |= NIF_ICON;
-        m_iconId = iconResource;
-    }
+    if (iconResource != m_iconId) loadIcon(iconResource, dpiOfWindow(window));
+}
+
+// The tray shows a small icon, as large as the DPI asks, so the shell need not scale it; a failed
+// first load leaves an empty icon, and the add goes ahead; a failed reload keeps the icon there is.
+void TrayIcon::loadIcon(std::uint16_t iconResource, unsigned dpi) {
+    const int size = systemMetricForDpi(SM_CXSMICON, dpi);
+    IconHandle loaded(static_cast<HICON>(
+        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iconResource), IMAGE_ICON, size, size, 0)));
+    if (loaded || !m_icon) m_icon = std::move(loaded);
+    m_pendingFlags |= NIF_ICON;
+    m_iconId = iconResource;
+}
+
+void TrayIcon::loadForDpi(unsigned dpi) {
+    loadIcon(m_iconId, dpi);
+}
+
+bool TrayIcon::updateIcon() {
+    NOTIFYICONDATAA record;
+    fillNotifyData(record);
+    record.uFlags = NIF_ICON;
+    return Shell_NotifyIconA(NIM_MODIFY, &record) != FALSE;
 }
 
 TrayIcon::~TrayIcon() {

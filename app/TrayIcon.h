@@ -17,6 +17,10 @@ public:
     TrayIcon& operator=(const TrayIcon&) = delete;
 
     bool add();
+    // The icon loaded again at the small-icon size of that DPI, for the next add or update.
+    void loadForDpi(unsigned dpi);
+    // Hands the shown icon the loaded one (NIM_MODIFY); false when the icon is not there.
+    bool updateIcon();
     // Harmless when the icon is not there (any more).
     bool remove();
     // A balloon at the shown icon (NIF_INFO); NIIF_* icon flags. False when the icon is not there.
@@ -28,6 +32,7 @@ public:
     void fillNotifyData(NOTIFYICONDATAA& record) const;
 
 private:
+    void loadIcon(std::uint16_t iconResource, unsigned dpi);
     HWND m_window;
     std::uint32_t m_id;
     std::uint16_t m_iconId = 0;

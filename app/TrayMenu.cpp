@@ -73,9 +73,10 @@ BOOL CALLBACK findBox(HWND window, LPARAM lParam) {
 
 }  // namespace
 
-void showContextMenu(HWND window, bool selectorVisible) {
+UINT showContextMenu(HWND window, bool selectorVisible) {
     // Without the foreground the menu would not close when the user clicks elsewhere.
     SetForegroundWindow(window);
+    UINT command = 0;
     {
         MenuHandle menu(LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_CONTEXT_MENU)));
         if (HMENU popup = menu ? GetSubMenu(menu.get(), 0) : nullptr) {
@@ -84,11 +85,13 @@ void showContextMenu(HWND window, bool selectorVisible) {
             setItemState(popup, ID_SETTINGS, MFS_DEFAULT);
             POINT cursor{};
             GetCursorPos(&cursor);
-            TrackPopupMenu(popup, 0, cursor.x, cursor.y, 0, window, nullptr);
+            command = UINT(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY, cursor.x, cursor.y, 0, window, nullptr));
         }
     }
     // Lets the menu close properly when the next click goes elsewhere.
     PostMessageA(window, WM_NULL, 0, 0);
+    if (command) PostMessageA(window, WM_COMMAND, command, 0);
+    return command;
 }
 
 void showAboutBox(HWND window) {

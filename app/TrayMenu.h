@@ -1,10 +1,10 @@
 #pragma once
 #include <windows.h>
 
-// Shows the context menu at the mouse pointer and returns when it is closed; the chosen command
-// reaches the window afterwards as WM_COMMAND. selectorVisible puts the check mark on
-// "Fensterauswahl anzeigen".
-void showContextMenu(HWND window, bool selectorVisible);
+// Shows the context menu at the mouse pointer and returns when it is closed: the chosen command,
+// which then reaches the window as WM_COMMAND, or 0 when the menu closed without one.
+// selectorVisible puts the check mark on "Fensterauswahl anzeigen".
+UINT showContextMenu(HWND window, bool selectorVisible);
 
 // Shows the About box, owned by the window, and returns when it is closed. It names the version of
 // the program file's version resource.

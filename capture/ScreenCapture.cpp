@@ -98,10 +98,11 @@ bool ScreenCapture::regionMask(HWND window, HDC windowDc, int width, int height,
 }
 
 // Copies the window off the screen, bringing its top-level window forward for the moment.
-bool ScreenCapture::grabFromScreen(HWND window, HDC memoryDc, const RECT& rect) {
+bool ScreenCapture::grabFromScreen(HWND window, HDC memoryDc, const RECT& rect, const RECT& part) {
     ScreenDc screen;
     const HWND root = GetAncestor(window, GA_ROOT);
-    const bool broughtForward = GetForegroundWindow() != root;
+    const HWND foreground = GetForegroundWindow();
+    const bool broughtForward = foreground != root;
     HWND above = nullptr;
     if (broughtForward) {
         above = GetWindow(root, GW_HWNDPREV);
@@ -109,11 +110,13 @@ bool ScreenCapture::grabFromScreen(HWND window, HDC memoryDc, const RECT& rect) 
         Sleep(250);  // let the window repaint once it is on top
     }
     const DWORD rop = (GetWindowLongA(root, GWL_EXSTYLE) & WS_EX_LAYERED) ? SRCCOPY | CAPTUREBLT : SRCCOPY;
-    const bool grabbed = BitBlt(memoryDc, 0, 0, rect.right - rect.left, rect.bottom - rect.top, screen.get(),
-                                rect.left, rect.top, rop) != FALSE;
+    const bool grabbed = BitBlt(memoryDc, part.left - rect.left, part.top - rect.top, part.right - part.left,
+                                part.bottom - part.top, screen.get(), part.left, part.top, rop) != FALSE;
     // Back below the window that was above it. NOACTIVATE: it is active already, and activating
     // again raises it to the top on some systems (Wine).
     if (broughtForward) SetWindowPos(root, above, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    // And the window the user had in front is active again, so that the next key goes to it.
+    if (broughtForward && foreground && IsWindow(foreground)) SetForegroundWindow(foreground);
     return grabbed;
 }
 
@@ -125,8 +128,14 @@ bool ScreenCapture::printWindow(HWND window, HDC memoryDc) const {
 }
 
 bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
-    RECT rect, visible;
-    if (!GetWindowRect(window, &rect) || !visibleWindowBounds(window, visible)) return false;
+    RECT rect, bounds, visible;
+    if (!GetWindowRect(window, &rect) || !visibleWindowBounds(window, bounds)) return false;
+    // Only what the screen shows: a maximized frame reaches past the edges, and a window may be
+    // pushed partly off the screen.
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const RECT screen{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                      top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    if (!IntersectRect(&visible, &bounds, &screen)) return false;
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     ScreenDc windowDc(window);
@@ -140,7 +149,7 @@ bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
     Selection selected(memory.get(), bitmap.get());
     // A window that refuses to print (one of an elevated program, say) is still on the screen.
     const bool grabbed = (usePrintWindow && m_printWindow && printWindow(window, memory.get())) ||
-                         grabFromScreen(window, memory.get(), rect);
+                         grabFromScreen(window, memory.get(), rect, visible);
     // An image that was never grabbed is black, not a capture; nor is a part of one.
     if (!grabbed || !loadFromBitmap(memory.get(), bitmap.get()) || !cutToVisible(mask, visible, rect) ||
         (mask && !applyRegionMask(m_image, mask.get()))) {
@@ -152,8 +161,8 @@ bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
     return true;
 }
 
-// Without the compositor's invisible borders, and so without what lies behind them; the mask was
-// made over the window rectangle and is cut the same way.
+// Without the compositor's invisible borders, and so without what lies behind them, nor what lies
+// off the screen; the mask was made over the window rectangle and is cut the same way.
 bool ScreenCapture::cutToVisible(FiBitmapPtr& mask, const RECT& visible, const RECT& rect) {
     const MaskBounds seen{visible.left - rect.left, visible.top - rect.top, visible.right - rect.left,
                           visible.bottom - rect.top};

@@ -59,7 +59,11 @@ bool Hotkey::fromText(const std::string& text) {
 
 bool isExtendedKey(std::uint32_t keyCode) {
     const bool navigation = keyCode >= 0x21 && keyCode <= 0x28;  // Page Up to Down arrow
-    return navigation || keyCode == 0x2D || keyCode == 0x2E || keyCode == 0x6F;  // Insert, Delete, numpad /
+    const bool browserAndMedia = keyCode >= 0xA6 && keyCode <= 0xB7;  // VK_BROWSER_BACK to VK_LAUNCH_APP2
+    // Ctrl+Pause arrives as Break (VK_CANCEL), extended; Pause itself is not, Num Lock is.
+    const bool single = keyCode == 0x03 || keyCode == 0x2D || keyCode == 0x2E || keyCode == 0x5B ||
+                        keyCode == 0x5C || keyCode == 0x5D || keyCode == 0x6F || keyCode == 0x90;
+    return navigation || browserAndMedia || single;  // Insert, Delete, Win, Apps, numpad /, Num Lock
 }
 
 bool locksTypingKey(const Hotkey& hotkey) {

@@ -30,8 +30,10 @@ struct Hotkey {
     }
 };
 
-// The keys that the hotkey control marks with HOTKEYF_EXT: the arrows, Insert, Delete, Home, End,
-// Page Up/Down and numpad /, whose keys share scan codes with the numpad's.
+// The keys that the hotkey control marks with HOTKEYF_EXT, so that it names them and not the key
+// that shares their scan code: the arrows, Insert, Delete, Home, End, Page Up/Down, numpad /, the
+// left and right Win keys, Apps, Num Lock, Break (Ctrl+Pause), and the browser, media and volume
+// keys. Numpad Enter has the main Enter's key code, and the record keeps no flag that tells them apart.
 bool isExtendedKey(std::uint32_t keyCode);
 
 // Whether the combination, registered, would take from every other program a key that typing

@@ -67,6 +67,28 @@ TEST_F(Handler, AMenuCommandOnTheScreenWaitsForItsTickAndRunsOnce) {
     EXPECT_EQ((m_clip.sequence() - before) / m_oneCopy, 1u);
 }
 
+// A second menu command while the first still waits for the menu to go: both run on the tick, the
+// first one first (the screen is captured before the region selector freezes it).
+TEST_F(Handler, ASecondMenuCommandWithinTheWaitRunsAfterTheFirstInsteadOfReplacingIt) {
+    const struct { const char* what; WORD second; DWORD copies; bool selectorOpen; } cases[] = {
+        {"whole screen twice", ID_WHOLE_SCREEN, 2, false},
+        {"whole screen, then the region", ID_SELECT_REGION, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DWORD before = m_clip.sequence();
+        SendMessageA(window(), WM_COMMAND, ID_WHOLE_SCREEN, 0);
+        SendMessageA(window(), WM_COMMAND, c.second, 0);
+        EXPECT_EQ(m_clip.sequence(), before);
+        PostMessageA(window(), WM_TIMER, IDT_MENU_CLOSED, 0);
+        EXPECT_EQ(copiesSince(before, 3000), c.copies);
+        EXPECT_EQ(regionSelector(GetCurrentProcessId()) != nullptr, c.selectorOpen);
+        // Nothing is left to run on the real tick.
+        waitFor([] { return false; }, MENU_CLOSED_DELAY_MS + 200);
+        EXPECT_EQ((m_clip.sequence() - before) / m_oneCopy, c.copies);
+    }
+}
+
 TEST_F(Handler, TheDelayedScreenIsTakenOnItsTickOnceHoweverOftenItWasAskedFor) {
     const DWORD before = m_clip.sequence();
     SendMessageA(window(), WM_CAPTURE_SCREEN_LATER, 0, 0);

@@ -124,6 +124,44 @@ TEST_F(Balloon, NamesExactlyTheHotkeysThatAnotherProgramHolds) {
     }
 }
 
+// Windows lets go of Print a moment after its screen snipping is switched off: the retries after
+// the signal take it while they last; once they are over, the next look at the menu does.
+TEST_F(Balloon, TheRetriesAfterTheSnippingSwitchTakeAKeyLetGoLaterWhileTheyLast) {
+    const struct { const char* what; DWORD freedAfterMs; bool byRetry; } rows[] = {
+        {"freed 700 ms after the signal", 700, true},
+        {"freed 3 s after the signal", 3000, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        setSnipping(1);
+        TrayRelay relay;
+        ASSERT_TRUE(relay.inFront());
+        ASSERT_NO_FATAL_FAILURE(hold({{0, VK_SNAPSHOT}}));
+        KelvoraProcess kelvora(m_scratch);
+        ASSERT_TRUE(kelvora.waitReady());
+        ASSERT_TRUE(waitFor([&] { return relay.balloons().size() == 1; }, 8000));
+        setSnipping(0);
+        const DWORD signalled = GetTickCount();
+        const auto since = [&] { return GetTickCount() - signalled; };
+        ASSERT_TRUE(waitFor([&] { return since() >= row.freedAfterMs; }, row.freedAfterMs + 1000));
+        release();
+        // Within 2.5 s of the signal; after the retries, not within the next 1.5 s.
+        const DWORD patience = row.byRetry ? (since() < 2500 ? 2500 - since() : 0) : 1500;
+        const bool taken = waitFor([&] { return relay.balloons().size() >= 2; }, patience);
+        EXPECT_EQ(taken, row.byRetry);
+        EXPECT_EQ(hotkeyHeldElsewhere(0, VK_SNAPSHOT), row.byRetry);
+        if (!row.byRetry) {
+            EXPECT_TRUE(chooseFromTrayMenu(kelvora, 0));
+            EXPECT_TRUE(waitFor([&] { return relay.balloons().size() >= 2; }, 1000));
+            EXPECT_TRUE(hotkeyHeldElsewhere(0, VK_SNAPSHOT));
+        }
+        ASSERT_GE(relay.balloons().size(), 2u);
+        EXPECT_EQ(relay.balloons()[1], kTaken + "Druck");
+        EXPECT_EQ(relay.balloons().size(), 2u);
+        EXPECT_EQ(kelvora.close(), 0);
+    }
+}
+
 TEST_F(Balloon, AKeyLetGoIsTakenAtTheNextChanceWithoutARestart) {
     const Combination print{0, VK_SNAPSHOT}, ctrlPrint{MOD_CONTROL, VK_SNAPSHOT};
     struct Way {

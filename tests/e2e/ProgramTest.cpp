@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -7,6 +8,7 @@
 #include "handles/Win32Handles.h"
 #include "resources/WindowNames.h"
 #include "E2eFixture.h"
+#include "RegionSelectorDriver.h"
 #include "tests/support/TestWindow.h"
 #include "tests/support/WinTestMain.h"
 
@@ -176,6 +178,133 @@ TEST_F(RunningKelvora, AltPrintCapturesTheForegroundWindow) {
     int wrong = 0;
     for (size_t i = 40; i < dib.size(); i += 4) wrong += !(dib[i] == 128 && dib[i + 1] == 128 && dib[i + 2] == 0);
     EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(m_kelvora->close(), 0);
+}
+
+// A window whose program no longer takes its messages: Alt+Print copies what the screen shows of
+// it while it is still hung, and never waits for it to print itself (PrintWindow would, and with
+// the window in another process Wine's PrintWindow draws nothing at all).
+TEST_F(RunningKelvora, AltPrintCopiesAHungWindowFromTheScreenWithoutWaitingForIt) {
+    writeUserConfig("UsePrintWindow=1\r\n");
+    const auto shown = [](int x, int y) { return RGB((x * 3) & 0xFF, (y * 5) & 0xFF, 90); };
+    const auto printed = [](int, int) { return RGB(200, 0, 200); };
+    std::atomic<bool> hang{false};
+    // The window's thread stops at its next paint, as a busy program does; the screen keeps its picture.
+    const Pattern paint = [&](int x, int y) {
+        if (hang.exchange(false)) Sleep(9000);
+        return shown(x, y);
+    };
+    TestWindow window(200, 150, 180, 110, paint, printed, "Hung", 0);
+    ASSERT_TRUE(window.waitShown(179, 109));
+    ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
+    ASSERT_NO_FATAL_FAILURE(makeForeground(window));
+    hang = true;
+    RECT corner{0, 0, 1, 1};
+    InvalidateRect(window.hwnd(), &corner, FALSE);
+    // Windows calls a window hung after 5 s without a look at its messages.
+    ASSERT_TRUE(waitFor([&] { return IsHungAppWindow(window.hwnd()) != FALSE; }, 8000));
+    const DWORD before = m_clip.sequence();
+    pressKeys({VK_MENU, VK_SNAPSHOT});
+    ASSERT_TRUE(waitFor([&] { return m_clip.sequence() != before; }, 8000));
+    EXPECT_TRUE(IsHungAppWindow(window.hwnd())) << "the copy waited for the window";
+    EXPECT_EQ(m_clip.settledDelta(before), m_oneCopy);
+    const std::vector<unsigned char> dib = m_clip.dib();
+    ASSERT_EQ(dib.size(), 40u + 180 * 110 * 4);
+    EXPECT_EQ(mismatches(dib, shown, 0, 0), 0);
+    EXPECT_EQ(m_kelvora->close(), 0);
+}
+
+// Files of the folder that match the pattern.
+int countFiles(const std::string& pattern) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    int n = 0;
+    do ++n;
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return n;
+}
+
+// A held key repeats where the system ignores MOD_NOREPEAT (Wine does, about 15 times a second):
+// one press is one capture all the same, and the next press is the next one.
+TEST_F(RunningKelvora, PrintHeldForASecondGivesOneCopyAndOneFile) {
+    const std::string folder = m_scratch + "\\held\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    writeUserConfig("SaveToFile=1\r\nSavePath=" + folder + "\r\nBaseName=held\r\nFileType=3\r\n");
+    ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
+    const auto down = [] { return (GetAsyncKeyState(VK_SNAPSHOT) & 0x8000) != 0; };
+    const struct { const char* what; const char* keys; bool held; int files; } presses[] = {
+        {"held for a second", "keydown Print sleep 1 keyup Print", true, 1},
+        {"then tapped", "keydown Print sleep 0.02 keyup Print", false, 2},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.what);
+        const DWORD before = m_clip.sequence();
+        ASSERT_TRUE(xdotool(press.keys));
+        if (press.held) {
+            ASSERT_TRUE(waitFor(down, 3000));
+            ASSERT_TRUE(waitFor([&] { return !down(); }, 3000));
+        }
+        EXPECT_EQ(m_clip.settledDelta(before), m_oneCopy);
+        EXPECT_TRUE(waitFor([&] { return countFiles(folder + "*.bmp") == press.files; }));
+        EXPECT_EQ(countFiles(folder + "*"), press.files + 2);  // and "." and ".."
+    }
+    EXPECT_EQ(m_kelvora->close(), 0);
+}
+
+// A window with the system's own frame and caption, on the test's thread (waits pump it).
+class FramedWindow {
+public:
+    FramedWindow(int x, int y, int w, int h, int show) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+        wc.lpszClassName = "KelvoraFramedTestWindow";
+        RegisterClassA(&wc);
+        m_window = CreateWindowExA(0, wc.lpszClassName, "Framed", WS_OVERLAPPEDWINDOW, x, y, w, h, nullptr,
+                                   nullptr, wc.hInstance, nullptr);
+        ShowWindow(m_window, show);
+        UpdateWindow(m_window);
+    }
+    ~FramedWindow() { DestroyWindow(m_window); }
+    FramedWindow(const FramedWindow&) = delete;
+    FramedWindow& operator=(const FramedWindow&) = delete;
+    HWND hwnd() const { return m_window; }
+
+private:
+    HWND m_window;
+};
+
+// Windows as people have them: maximized with a frame that reaches past the screen's edges, and
+// pushed partly off the screen. Alt+Print copies what the screen shows of them, nothing from beyond.
+TEST_F(RunningKelvora, AltPrintCopiesOnlyTheOnScreenPartOfAWindow) {
+    ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const struct { const char* what; int x, y, w, h, show; } rows[] = {
+        {"maximized with a frame", 100, 100, 400, 300, SW_SHOWMAXIMIZED},
+        {"at x = -100", -100, 200, 300, 200, SW_SHOWNORMAL},
+        {"beyond the bottom right corner", 1100, 900, 300, 250, SW_SHOWNORMAL},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        FramedWindow window(row.x, row.y, row.w, row.h, row.show);
+        SetForegroundWindow(window.hwnd());
+        ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == window.hwnd(); }));
+        pumpMessages(200);  // drawn
+        RECT rect{}, shown{};
+        GetWindowRect(window.hwnd(), &rect);
+        ASSERT_TRUE(IntersectRect(&shown, &rect, &screen));
+        const DWORD before = m_clip.sequence();
+        pressKeys({VK_MENU, VK_SNAPSHOT});
+        ASSERT_EQ(m_clip.settledDelta(before), m_oneCopy);
+        const std::vector<unsigned char> dib = m_clip.dib();
+        EXPECT_EQ(dibWidth(dib), shown.right - shown.left) << rect.left << "," << rect.top << "-" << rect.right
+                                                            << "," << rect.bottom;
+        EXPECT_EQ(dibHeight(dib), shown.bottom - shown.top);
+        EXPECT_EQ(mismatchesWithScreen(dib, shown), 0);
+    }
     EXPECT_EQ(m_kelvora->close(), 0);
 }
 

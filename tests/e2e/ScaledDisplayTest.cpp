@@ -270,6 +270,28 @@ TEST_F(Scaled, TrayIconIsHandedToTheShellAtTheSmallIconSizeOfTheDpi) {
     const SIZE icon = relay.addedIcons().front();
     EXPECT_EQ(icon.cx, MulDiv(16, m_dpi, 96));
     EXPECT_EQ(icon.cy, MulDiv(16, m_dpi, 96));
+
+    // A new taskbar gets the icon of the DPI, and so does a change of the DPI, which Wine never
+    // makes while a program runs: the test sends both messages the system would send.
+    const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+    const UINT dpi = UINT(m_dpi), other = dpi == 96 ? 144 : 96;
+    const auto small = [](UINT dpi) { return LONG(MulDiv(16, int(dpi), 96)); };
+    const struct { const char* what; UINT message; UINT dpi; bool added; } steps[] = {
+        {"taskbar created", taskbarCreated, dpi, true},
+        {"DPI changed", WM_DPICHANGED, other, false},
+        {"taskbar created again", taskbarCreated, other, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const size_t added = relay.addedIcons().size(), modified = relay.modifiedIcons().size();
+        SendMessageA(m_kelvora->handler(), step.message, MAKEWPARAM(step.dpi, step.dpi), 0);
+        const auto icons = [&] { return step.added ? relay.addedIcons() : relay.modifiedIcons(); };
+        ASSERT_TRUE(waitFor([&] { return icons().size() == (step.added ? added : modified) + 1; }));
+        EXPECT_EQ(icons().back().cx, small(step.dpi));
+        EXPECT_EQ(icons().back().cy, small(step.dpi));
+        EXPECT_EQ(relay.addedIcons().size() + relay.modifiedIcons().size(), added + modified + 1);
+    }
+    EXPECT_TRUE(trayIconShown(m_kelvora->handler(), 1));
 }
 
 }  // namespace

@@ -446,6 +446,18 @@ TEST_F(Dialog, TheNewActionsAreChosenFromTheListsAndOkStoresTheirIndex) {
     ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
 }
 
+// Keys Windows marks extended share their scan code with another key (Mute's is D's): without the
+// flag the control would name that other key. A stored Ctrl+Alt+Mute is shown with it and kept.
+TEST_F(Dialog, AStoredCtrlAltMuteIsShownAsMuteAndSurvivesAnOk) {
+    ASSERT_NO_FATAL_FAILURE(start("CaptureScreenHotkey=1100173\r\n"));
+    ASSERT_TRUE(hotkeyHeldElsewhere(MOD_CONTROL | MOD_ALT, VK_VOLUME_MUTE));
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(hotkey(ScreenHotkey), 0x0EAD);
+    ASSERT_NO_FATAL_FAILURE(press(IDOK));
+    EXPECT_EQ(configValue("CaptureScreenHotkey"), "1100173");
+    EXPECT_TRUE(hotkeyHeldElsewhere(MOD_CONTROL | MOD_ALT, VK_VOLUME_MUTE));
+}
+
 TEST_F(Dialog, TheControlsExtendedFlagNamesTheKeyAndNeverTheWindowsKey) {
     // Win+F9 and a key code the control cannot hold, from the file: an unrelated OK keeps both.
     ASSERT_NO_FATAL_FAILURE(start("CaptureWindowHotkey=0001120\r\nSelectAreaHotkey=0100300\r\n"));

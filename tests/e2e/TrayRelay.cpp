@@ -85,6 +85,13 @@ bool TrayRelay::clickBalloon() const {
     return window && PostMessageA(window, message, id, NIN_BALLOONUSERCLICK);
 }
 
+std::vector<SIZE> TrayRelay::modifiedIcons() const {
+    EnterCriticalSection(&m_lock);
+    std::vector<SIZE> sizes = m_modifiedIcons;
+    LeaveCriticalSection(&m_lock);
+    return sizes;
+}
+
 std::vector<std::string> TrayRelay::balloons() const {
     EnterCriticalSection(&m_lock);
     std::vector<std::string> texts = m_balloons;
@@ -128,7 +135,7 @@ LRESULT CALLBACK TrayRelay::procedure(HWND window, UINT message, WPARAM wParam, 
             LeaveCriticalSection(&relay->m_lock);
         }
     }
-    if (call->dwData == NIM_ADD && call->cbData >= sizeof(WineNotifyData)) {
+    if ((call->dwData == NIM_ADD || call->dwData == NIM_MODIFY) && call->cbData >= sizeof(WineNotifyData)) {
         const auto* record = static_cast<const WineNotifyData*>(call->lpData);
         EnterCriticalSection(&relay->m_lock);
         relay->m_iconWindow = reinterpret_cast<HWND>(static_cast<LONG_PTR>(record->window));
@@ -137,7 +144,8 @@ LRESULT CALLBACK TrayRelay::procedure(HWND window, UINT message, WPARAM wParam, 
         LeaveCriticalSection(&relay->m_lock);
         if (record->flags & NIF_ICON) {
             EnterCriticalSection(&relay->m_lock);
-            relay->m_addedIcons.push_back(SIZE{LONG(record->iconWidth), LONG(record->iconHeight)});
+            (call->dwData == NIM_ADD ? relay->m_addedIcons : relay->m_modifiedIcons)
+                .push_back(SIZE{LONG(record->iconWidth), LONG(record->iconHeight)});
             LeaveCriticalSection(&relay->m_lock);
         }
     }

@@ -28,6 +28,8 @@ public:
     bool clickBalloon() const;
     // The size of the icon of each add so far (NIM_ADD with an icon), in order.
     std::vector<SIZE> addedIcons() const;
+    // The size of each icon handed to a shown one so far (NIM_MODIFY with an icon), in order.
+    std::vector<SIZE> modifiedIcons() const;
 
 private:
     static DWORD WINAPI run(void* self);
@@ -43,4 +45,5 @@ private:
     HWND m_iconWindow = nullptr;  // the last add's
     UINT m_iconId = 0;
     UINT m_callbackMessage = 0;
+    std::vector<SIZE> m_modifiedIcons;
 };

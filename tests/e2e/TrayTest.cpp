@@ -3,12 +3,15 @@
 #include <windows.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "Dib.h"
 #include "E2eFixture.h"
 #include "app/Messages.h"
 #include "RegionSelectorDriver.h"
+#include "WindowSelectorDriver.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -48,6 +51,7 @@ protected:
     bool iconShown() const { return trayIconShown(m_kelvora->handler(), kIconId); }
     HWND menu() const { return m_kelvora->visibleWindow("#32768"); }
     HWND aboutBox() const { return m_kelvora->visibleWindow("#32770", "\xDC" "ber Kelvora"); }
+    HWND settingsDialog() const { return m_kelvora->visibleWindow("#32770", "Kelvora - Einstellungen"); }
 
     // A real right click on the icon; the open menu's window, or null.
     HWND openMenu() {
@@ -59,6 +63,9 @@ protected:
     }
     bool menuClosed() { return waitFor([&] { return menu() == nullptr; }); }
 
+    // Straight into the system's input (SendInput): measured, an Alt pressed through X right after
+    // the settings dialog closed sometimes never reached Wine (its X focus was on the closed window).
+    static void pressAltPrint() { pressKeys({VK_MENU, VK_SNAPSHOT}); }
     void choose(int downs) {
         for (int i = 0; i < downs; ++i) pressKeys({VK_DOWN});
         pressKeys({VK_RETURN});
@@ -166,6 +173,76 @@ TEST_F(Tray, WholeScreenMakesOneCapture) {
     EXPECT_EQ(height, h);
 }
 
+// The rows of the menu that show the selection's colour, from the top; empty while none does.
+std::vector<int> highlightedRows(HWND menu) {
+    RECT r{};
+    GetWindowRect(menu, &r);
+    const std::vector<DWORD> pixels = screenPixels(r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    std::vector<int> rows;
+    for (COLORREF c : {GetSysColor(COLOR_MENUHILIGHT), GetSysColor(COLOR_HIGHLIGHT)}) {
+        const DWORD colour = DWORD(GetRValue(c)) << 16 | DWORD(GetGValue(c)) << 8 | GetBValue(c);
+        for (int y = 0; y < h && rows.empty(); ++y) {
+            int n = 0;
+            for (int x = 0; x < w; ++x) n += (pixels[size_t(y) * w + x] & 0xFFFFFF) == colour;
+            if (n > w / 2) rows.push_back(y);
+        }
+        for (int y = rows.empty() ? h : rows.back() + 1; y < h; ++y) {
+            int n = 0;
+            for (int x = 0; x < w; ++x) n += (pixels[size_t(y) * w + x] & 0xFFFFFF) == colour;
+            if (n <= w / 2) break;
+            rows.push_back(y);
+        }
+        if (!rows.empty()) break;
+    }
+    return rows;
+}
+
+// The screen's pixels once they have stopped changing.
+std::vector<DWORD> settledPixels(const RECT& area) {
+    std::vector<DWORD> last = screenPixels(area), now;
+    waitFor([&] {
+        now = screenPixels(area);
+        const bool same = now == last;
+        last = now;
+        return same;
+    }, 1000);
+    return last;
+}
+
+// Clicked with the mouse, the item fades out on Windows as the menu closes: the capture waits for
+// the screen under the menu, and holds none of it.
+TEST_F(Tray, WholeScreenClickedWithTheMouseHoldsNothingOfTheMenu) {
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    ASSERT_GT(oneCopy, 0u);
+    HWND popup = openMenu();
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(waitFor([&] { return darkPixels(popup, false) > 200; }));
+    RECT area{};
+    GetWindowRect(popup, &area);
+    // Where the item is, found by its highlight; the click then chooses it.
+    for (int i = 0; i < kDownsToWholeScreen; ++i) pressKeys({VK_DOWN});
+    std::vector<int> band;
+    ASSERT_TRUE(waitFor([&] { return !(band = highlightedRows(popup)).empty(); }));
+    const POINT item{(area.left + area.right) / 2, area.top + (band.front() + band.back()) / 2};
+    const DWORD before = clip.sequence();
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(item.x) + " " + std::to_string(item.y) + " sleep 0.15 click 1"));
+    EXPECT_TRUE(menuClosed());
+    ASSERT_EQ(clip.settledDelta(before), oneCopy);
+    const std::vector<unsigned char> dib = clip.dib();
+    ASSERT_EQ(dibWidth(dib), GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    const std::vector<DWORD> settled = settledPixels(area);
+    int differences = 0;
+    for (LONG y = area.top; y < area.bottom; ++y)
+        for (LONG x = area.left; x < area.right; ++x) {
+            const DWORD p = settled[size_t(y - area.top) * (area.right - area.left) + (x - area.left)] & 0xFFFFFF;
+            const COLORREF c = dibPixel(dib, x, y);
+            differences += p != (DWORD(GetRValue(c)) << 16 | DWORD(GetGValue(c)) << 8 | GetBValue(c));
+        }
+    EXPECT_EQ(differences, 0);
+}
+
 TEST_F(Tray, SelectRegionOpensTheSelectorOverTheWholeScreen) {
     ASSERT_TRUE(openMenu());
     choose(kDownsToSelectRegion);
@@ -258,6 +335,72 @@ TEST_F(Tray, ExitEndsWithZeroAndRemovesTheIcon) {
     EXPECT_EQ(m_kelvora->waitExit(), 0);
     EXPECT_FALSE(trayIconShown(handler, kIconId));
     EXPECT_EQ(countKelvoras(), 0);
+}
+
+// The menu, the settings dialog and the About box take the foreground while they are open; each
+// way of closing them gives it back, so that Alt+Print takes the window the user had in front.
+TEST_F(Tray, AltPrintTakesTheUsersWindowAfterTheMenuAndWhatItOpened) {
+    const auto woven = [](int x, int y) { return RGB(40 + x * 7 % 160, 60 + y * 5 % 150, 90 + (x + y) * 3 % 120); };
+    TestWindow front(300, 200, 240, 160, woven, nullptr, "Front", 0);
+    ASSERT_TRUE(front.waitShown(239, 159));
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    ASSERT_GT(oneCopy, 0u);
+    struct Way {
+        const char* what;
+        std::function<void()> close;
+    };
+    const Way ways[] = {
+        {"Escape", [] { pressKeys({VK_ESCAPE}); }},
+        {"a click outside", [] { ASSERT_TRUE(xdotool("mousemove 900 120 click 1")); }},
+        {"Einstellungen... then Abbrechen",
+         [&] {
+             choose(1);
+             HWND dialog = nullptr;
+             ASSERT_TRUE(waitFor([&] { return (dialog = settingsDialog()) != nullptr; }));
+             ASSERT_TRUE(clickOn(GetDlgItem(dialog, IDCANCEL)));
+             ASSERT_TRUE(waitFor([&] { return settingsDialog() == nullptr; }));
+         }},
+        {"\xDC" "ber Kelvora... then OK",
+         [&] {
+             choose(kDownsToAbout);
+             HWND box = nullptr;
+             ASSERT_TRUE(waitFor([&] { return (box = aboutBox()) != nullptr; }));
+             ASSERT_TRUE(clickOn(GetDlgItem(box, IDOK)));
+             ASSERT_TRUE(waitFor([&] { return aboutBox() == nullptr; }));
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        SetForegroundWindow(front.hwnd());
+        ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == front.hwnd(); }));
+        ASSERT_TRUE(openMenu());
+        ASSERT_NO_FATAL_FAILURE(way.close());
+        EXPECT_TRUE(menuClosed());
+        EXPECT_TRUE(waitFor([&] { return GetForegroundWindow() == front.hwnd(); }));
+        const DWORD before = clip.sequence();
+        pressAltPrint();
+        ASSERT_EQ(clip.settledDelta(before), oneCopy);
+        const std::vector<unsigned char> dib = clip.dib();
+        EXPECT_EQ(dib.size(), 40u + 240u * 160u * 4u);
+        EXPECT_EQ(mismatchesWithScreen(dib, front.hwnd()), 0);
+    }
+    // While the menu is open the hidden window is the foreground: the capture is still the user's.
+    SetForegroundWindow(front.hwnd());
+    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == front.hwnd(); }));
+    ASSERT_TRUE(openMenu());
+    ASSERT_NE(GetForegroundWindow(), front.hwnd());
+    // Through X here: the menu appearing under the pointer makes Wine reread X's keymap, which may
+    // put an Alt of SendInput up again.
+    const DWORD before = clip.sequence();
+    ASSERT_TRUE(pressHotkey({VK_MENU, VK_SNAPSHOT}));
+    ASSERT_EQ(clip.settledDelta(before), oneCopy);
+    EXPECT_EQ(mismatchesWithScreen(clip.dib(), front.hwnd()), 0);
+    // The Alt of the hotkey leaves the menu in its keyboard mode: a click away closes it.
+    if (menu()) {
+        EXPECT_TRUE(xdotool("mousemove 900 120 click 1"));
+    }
+    EXPECT_TRUE(menuClosed());
 }
 
 TEST_F(Tray, TaskbarCreatedBringsTheIconBack) {

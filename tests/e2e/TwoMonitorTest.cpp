@@ -132,4 +132,34 @@ TEST_F(TwoMonitors, PrintBoundToTheMonitorUnderTheMouseCapturesThatMonitorWhole)
     EXPECT_EQ(m_kelvora->close(), 0);
 }
 
+// A window across the boundary of the two monitors is copied whole by Alt+Print; one pushed past
+// the left end of the virtual screen is copied as far as the screen shows it, nothing from beyond.
+TEST_F(TwoMonitors, AltPrintCopiesAWindowAcrossTheMonitorsAndOnlyWhatTheScreenShows) {
+    ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
+    const struct { const char* what; RECT window; RECT shown; } rows[] = {
+        {"across the boundary", {-150, 100, 150, 300}, {-150, 100, 150, 300}},
+        {"past the left end", {-860, 300, -660, 400}, {-800, 300, -660, 400}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const RECT& w = row.window;
+        TestWindow window(w.left, w.top, w.right - w.left, w.bottom - w.top, rightPattern, nullptr, "Across", 0);
+        ASSERT_TRUE(window.waitShown(w.right - w.left - 1, w.bottom - w.top - 1));
+        SetForegroundWindow(window.hwnd());
+        ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == window.hwnd(); }));
+        const DWORD before = m_clip.sequence();
+        pressKeys({VK_MENU, VK_SNAPSHOT});
+        ASSERT_EQ(m_clip.settledDelta(before), m_oneCopy);
+        const std::vector<unsigned char> dib = m_clip.dib();
+        const RECT& s = row.shown;
+        ASSERT_EQ(dibWidth(dib), s.right - s.left);
+        ASSERT_EQ(dibHeight(dib), s.bottom - s.top);
+        EXPECT_EQ(mismatchesWithScreen(dib, s), 0);
+        EXPECT_EQ(mismatches(dib, 0, 0, s.right - s.left, s.bottom - s.top,
+                             [&](int x, int y) { return rightPattern(x + s.left - w.left, y + s.top - w.top); }),
+                  0);
+    }
+    EXPECT_EQ(m_kelvora->close(), 0);
+}
+
 }  // namespace

@@ -197,6 +197,30 @@ TEST_F(Selector, DragShowsItsOwnCursorAndEachEndGivesTheButtonsCursorBack) {
     ASSERT_TRUE(xdotool("mouseup 1"));
 }
 
+// The picked window is brought forward for the grab only: the window the user had in front is in
+// front and active again afterwards, so Alt+Print copies it and not the picked one.
+TEST_F(Selector, APickOfAHalfCoveredWindowLeavesTheWindowInFrontActive) {
+    TestWindow under(300, 250, 300, 200, woven, nullptr, "Under", 0);
+    TestWindow front(450, 300, 260, 180, teal, nullptr, "Front", 0);
+    ASSERT_TRUE(under.waitShown(10, 10));
+    ASSERT_TRUE(front.waitShown(259, 179));
+    SetForegroundWindow(front.hwnd());
+    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == front.hwnd(); }));
+    start();
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    DWORD before = clip.sequence();
+    ASSERT_TRUE(drag({POINT{300, 600}, POINT{350, 300}}));
+    ASSERT_EQ(clip.settledDelta(before), oneCopy);
+    EXPECT_EQ(clip.dib().size(), 40u + 300u * 200u * 4u);
+    EXPECT_TRUE(waitFor([&] { return GetForegroundWindow() == front.hwnd(); }));
+    EXPECT_EQ(WindowFromPoint(POINT{500, 350}), front.hwnd());
+    before = clip.sequence();
+    ASSERT_TRUE(pressHotkey({VK_MENU, VK_SNAPSHOT}));
+    ASSERT_EQ(clip.settledDelta(before), oneCopy);
+    EXPECT_EQ(mismatchesWithScreen(clip.dib(), front.hwnd()), 0);
+}
+
 TEST_F(Selector, DropCapturesTheSmallestVisibleWindowUnderTheCursor) {
     TestWindow dialog(300, 200, 400, 300, woven, nullptr, "Dialog", 0);
     HWND control = dialog.addChild(dialog.hwnd(), 20, 20, 100, 60, RGB(200, 40, 40));
