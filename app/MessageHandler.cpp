@@ -181,7 +181,7 @@ void startRegionPass(HWND window, ScreenSelector& screenSelector, const Settings
         if (waited < REGION_CAPTURE_DELAY_MS) Sleep(REGION_CAPTURE_DELAY_MS - waited);
         captureRegion(window, screenSelector, settings, trayIcon);
     }
-    screenSelector.start(window);
+    screenSelector.start(window, WM_REGION_SELECTED);
 }
 
 // A menu command that freezes or captures the screen would otherwise take the menu with it: the

@@ -2,10 +2,11 @@
 #include <windows.h>
 
 #include "../resources/resource.h"
-#include "../selectors/ScreenSelector.h"  // WM_REGION_SELECTED, 1041, from the region selector
 #include "../selectors/WindowSelector.h"  // WM_CAPTURE_SELECTED_WINDOW, 1040, from the window selector
 
 // Private messages of the message-handler window.
+// From the region selector, once a pass has selected (the selector is told this number at start).
+constexpr UINT WM_REGION_SELECTED = WM_USER + 17;  // 1041
 constexpr UINT WM_TRAY_NOTIFY = WM_USER + 256;             // 1280, the tray icon's callback
 // From the message loop: a value under HKCU\Control Panel\Keyboard was set or removed.
 constexpr UINT WM_KEYBOARD_SETTINGS_CHANGED = WM_USER + 260;  // 1284

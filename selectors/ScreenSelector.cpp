@@ -8,9 +8,20 @@ namespace {
 const char* const kClassName = "ScreenSelectorClass";
 const char* const kWindowTitle = "Select region from screen";
 
-// The state of the open pass. It exists once: only one selector window is open at a time.
-struct Pass {
-    ScreenSelector* selector = nullptr;
+POINT cursorPosition() {
+    POINT p{0, 0};
+    GetCursorPos(&p);
+    return p;
+}
+
+ScreenSelector* selectorOf(HWND window) {
+    return reinterpret_cast<ScreenSelector*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+}  // namespace
+
+// What one pass draws with and where its drag stands; it goes with the pass's window.
+struct ScreenSelector::Pass {
     GdiObject<HBRUSH> bandBrush;
     GdiObject<HPEN> bandPen;
     bool dragging = false;
@@ -22,49 +33,6 @@ struct Pass {
     GdiObject<HBITMAP> bufferBitmap;
     LastingSelection bufferSelected;
 };
-Pass pass;
-
-POINT cursorPosition() {
-    POINT p{0, 0};
-    GetCursorPos(&p);
-    return p;
-}
-
-void onCreate(LPARAM lParam) {
-    pass.selector = static_cast<ScreenSelector*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-    LOGBRUSH hatch{BS_HATCHED, RGB(0, 0, 128), HS_DIAGCROSS};
-    pass.bandBrush.reset(CreateBrushIndirect(&hatch));
-    pass.bandPen.reset(CreatePen(PS_SOLID, 1, RGB(0, 0, 255)));
-}
-
-void onPress() {
-    pass.anchor = cursorPosition();
-    pass.current = pass.anchor;
-    pass.dragging = true;
-}
-
-// Repaints the band as last drawn and as it is now; origin: the window's top-left screen corner.
-void onMove(HWND window, POINT origin) {
-    if (!pass.dragging) return;
-    pass.previous = pass.current;
-    pass.current = cursorPosition();
-    const LONG dx = std::labs(pass.previous.x - pass.current.x);
-    const LONG dy = std::labs(pass.previous.y - pass.current.y);
-    RECT area{std::min(pass.anchor.x, pass.current.x) - dx, std::min(pass.anchor.y, pass.current.y) - dy,
-              std::max(pass.anchor.x, pass.current.x) + dx, std::max(pass.anchor.y, pass.current.y) + dy};
-    OffsetRect(&area, -origin.x, -origin.y);
-    InvalidateRect(window, &area, FALSE);
-}
-
-// Everything of the pass but the selector goes; the next pass starts from nothing.
-void endPass() {
-    ScreenSelector* selector = pass.selector;
-    pass.bufferSelected.undo();
-    pass = Pass{};
-    pass.selector = selector;
-}
-
-}  // namespace
 
 ScreenSelector::ScreenSelector() {
     m_memoryDC = MemoryDc(ScreenDc().get());
@@ -104,7 +72,7 @@ void ScreenSelector::fitFrozenImage() {
     m_height = height;
 }
 
-bool ScreenSelector::start(HWND owner) {
+bool ScreenSelector::start(HWND owner, UINT selectedMessage) {
     // Pressed again over the open selector: the pass goes on, with its frozen image.
     if (m_selectorWindow) {
         SetWindowPos(m_selectorWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -112,6 +80,7 @@ bool ScreenSelector::start(HWND owner) {
         return true;
     }
     m_ownerWindow = owner;
+    m_selectedMessage = selectedMessage;
     fitFrozenImage();
     // Before the window exists, so the frozen image never shows it. CAPTUREBLT: layered windows too.
     BitBlt(m_memoryDC.get(), 0, 0, m_width, m_height, ScreenDc().get(), m_left, m_top, SRCCOPY | CAPTUREBLT);
@@ -124,11 +93,45 @@ bool ScreenSelector::start(HWND owner) {
     return true;
 }
 
+void ScreenSelector::onCreate() {
+    m_pass = std::make_unique<Pass>();
+    LOGBRUSH hatch{BS_HATCHED, RGB(0, 0, 128), HS_DIAGCROSS};
+    m_pass->bandBrush.reset(CreateBrushIndirect(&hatch));
+    m_pass->bandPen.reset(CreatePen(PS_SOLID, 1, RGB(0, 0, 255)));
+}
+
+// Everything of the pass goes; the next one starts from nothing.
+void ScreenSelector::onDestroy(HWND window) {
+    m_pass.reset();
+    if (m_selectorWindow == window) m_selectorWindow = nullptr;
+}
+
+void ScreenSelector::onPress() {
+    m_pass->anchor = cursorPosition();
+    m_pass->current = m_pass->anchor;
+    m_pass->dragging = true;
+}
+
+// Repaints the band as last drawn and as it is now.
+void ScreenSelector::onMove(HWND window) {
+    Pass& pass = *m_pass;
+    if (!pass.dragging) return;
+    pass.previous = pass.current;
+    pass.current = cursorPosition();
+    const LONG dx = std::labs(pass.previous.x - pass.current.x);
+    const LONG dy = std::labs(pass.previous.y - pass.current.y);
+    RECT area{std::min(pass.anchor.x, pass.current.x) - dx, std::min(pass.anchor.y, pass.current.y) - dy,
+              std::max(pass.anchor.x, pass.current.x) + dx, std::max(pass.anchor.y, pass.current.y) + dy};
+    OffsetRect(&area, -m_left, -m_top);
+    InvalidateRect(window, &area, FALSE);
+}
+
 // Composes only the paint's clip box, off screen, then copies it in one go: no flicker, and a
 // small band costs little even on a large screen.
 void ScreenSelector::paint(HWND window) {
     PaintDc paintDc(window);
     const HDC dc = paintDc.get();
+    Pass& pass = *m_pass;
     // The off-screen bitmap is made at the pass's first paint and kept until its window closes.
     if (!pass.bufferDC) {
         pass.bufferDC = MemoryDc(dc);
@@ -154,38 +157,38 @@ void ScreenSelector::paint(HWND window) {
     BitBlt(dc, clip.left, clip.top, width, height, buffer, clip.left, clip.top, SRCCOPY);
 }
 
-void ScreenSelector::release(HWND window) {
+void ScreenSelector::onRelease(HWND window) {
+    const Pass& pass = *m_pass;
+    // A release whose press went elsewhere (the button held while the pass began) ends nothing.
+    if (!pass.dragging) return;
     ShowWindow(window, SW_HIDE);
     // The corner of the latest move: the cursor is not read again here.
     m_selection = RECT{std::min(pass.anchor.x, pass.current.x), std::min(pass.anchor.y, pass.current.y),
                        std::max(pass.anchor.x, pass.current.x), std::max(pass.anchor.y, pass.current.y)};
-    SendMessageA(m_ownerWindow, WM_REGION_SELECTED, 0, 0);
+    SendMessageA(m_ownerWindow, m_selectedMessage, 0, 0);
     DestroyWindow(window);
 }
 
 LRESULT CALLBACK ScreenSelector::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    ScreenSelector* self = selectorOf(window);
+    // Until the creation parameter is in, and after the pass has gone, the system answers.
+    if (message == WM_NCCREATE) {
+        SetWindowLongPtrA(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    if (!self || (!self->m_pass && message != WM_CREATE)) return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
-        case WM_CREATE: onCreate(lParam); return 0;
-        case WM_DESTROY:
-            endPass();
-            if (pass.selector && pass.selector->m_selectorWindow == window) pass.selector->m_selectorWindow = nullptr;
-            return 0;
-        case WM_PAINT:
-            if (pass.selector) pass.selector->paint(window);
-            else ValidateRect(window, nullptr);
-            return 0;
+        case WM_CREATE: self->onCreate(); return 0;
+        case WM_DESTROY: self->onDestroy(window); return 0;
+        case WM_PAINT: self->paint(window); return 0;
         case WM_KEYUP:
             // On the release, not the press: a held Escape does nothing yet.
             if (wParam == VK_ESCAPE) DestroyWindow(window);
             return 0;
-        case WM_MOUSEMOVE:
-            if (pass.selector) onMove(window, POINT{pass.selector->m_left, pass.selector->m_top});
-            return 0;
-        case WM_LBUTTONDOWN: onPress(); return 0;
-        case WM_LBUTTONUP:
-            // A release whose press went elsewhere (the button held while the pass began) ends nothing.
-            if (pass.dragging && pass.selector) pass.selector->release(window);
-            return 0;
+        case WM_MOUSEMOVE: self->onMove(window); return 0;
+        case WM_LBUTTONDOWN: self->onPress(); return 0;
+        case WM_LBUTTONUP: self->onRelease(window); return 0;
         default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }

@@ -1,14 +1,14 @@
 #pragma once
 #include <windows.h>
 
-#include "../handles/GdiGuards.h"
+#include <memory>
 
-// Sent (wParam 0, lParam 0) to the owner once per completed pass, after the rectangle is stored.
-constexpr UINT WM_REGION_SELECTED = WM_USER + 17;  // 1041
+#include "../handles/GdiGuards.h"
 
 // The region selector: a borderless topmost window over the whole virtual screen that shows the
 // screen as it was at `start`, on which the user drags out a rectangle with the left button.
-// On release it sends WM_REGION_SELECTED to its owner; Escape (on release) ends the pass quietly.
+// On release it tells its owner with the message the owner gave; Escape (on release) ends the
+// pass quietly.
 class ScreenSelector {
 public:
     ScreenSelector();
@@ -16,25 +16,33 @@ public:
     ScreenSelector(const ScreenSelector&) = delete;
     ScreenSelector& operator=(const ScreenSelector&) = delete;
 
-    // Opens a pass; while one is open it only brings that window forward. False when no window
-    // could be created.
-    bool start(HWND owner);
+    // Opens a pass; once it has selected, selectedMessage (wParam 0, lParam 0) is sent to owner.
+    // While one is open it only brings that window forward. False when no window could be created.
+    bool start(HWND owner, UINT selectedMessage);
     // The rectangle of the latest completed pass in screen coordinates, right and bottom
     // exclusive; all zero before the first.
     const RECT& selection() const { return m_selection; }
 
 private:
+    struct Pass;
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void fitFrozenImage();
+    void onCreate();
+    void onDestroy(HWND window);
+    void onPress();
+    void onMove(HWND window);
     void paint(HWND window);
-    void release(HWND window);
+    void onRelease(HWND window);
 
     // Declared in the order of their release in reverse: the selection goes back first.
     MemoryDc m_memoryDC;
     GdiObject<HBITMAP> m_bitmap;
     LastingSelection m_bitmapSelected;
+    // The state of the open pass, from its window's creation to its destruction.
+    std::unique_ptr<Pass> m_pass;
     HWND m_selectorWindow = nullptr;
     HWND m_ownerWindow = nullptr;
+    UINT m_selectedMessage = 0;
     RECT m_selection{0, 0, 0, 0};
     int m_width = 0;
     int m_height = 0;

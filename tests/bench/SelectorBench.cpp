@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     const int moves = argc > 1 ? std::max(2, std::atoi(argv[1])) : 200;
     HWND owner = CreateWindowExA(0, "STATIC", "bench owner", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     ScreenSelector selector;
-    if (!selector.start(owner)) return 1;
+    if (!selector.start(owner, WM_APP)) return 1;
     HWND window = FindWindowA("ScreenSelectorClass", nullptr);
     if (!window) return 1;
     UpdateWindow(window);

@@ -400,8 +400,9 @@ TEST_F(Region, FiftyPassesLeaveNoGuiObjectsBehind) {
 }
 
 // The selector class in this process, owned by a window of the test's own that records what
-// selection() holds at each WM_REGION_SELECTED: the program's handler would start its timed
-// capture there, which for an empty rectangle delivers nothing and so cannot be seen from outside.
+// selection() holds at each message of its own number that it gave the selector: the program's
+// handler would start its timed capture there, which for an empty rectangle delivers nothing and
+// so cannot be seen from outside.
 class RegionOwner : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -413,7 +414,7 @@ protected:
         UnregisterClassA(kOwnerClass, GetModuleHandleA(nullptr));
     }
     static LRESULT CALLBACK ownerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message != WM_REGION_SELECTED) return DefWindowProcA(window, message, wParam, lParam);
+        if (message != kSelected) return DefWindowProcA(window, message, wParam, lParam);
         auto* self = reinterpret_cast<RegionOwner*>(GetWindowLongPtrA(window, GWLP_USERDATA));
         self->m_notified.push_back(corners(self->m_selector.selection()));
         return 0;
@@ -424,10 +425,12 @@ protected:
     static Corners spanned(POINT a, POINT b) {
         return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     }
-    bool open() { return m_selector.start(m_owner) && shownRegionSelector(GetCurrentProcessId()); }
+    bool open() { return m_selector.start(m_owner, kSelected) && shownRegionSelector(GetCurrentProcessId()); }
     bool drag(POINT from, POINT to) { return dragRegion(GetCurrentProcessId(), from, to); }
 
     static constexpr const char* kOwnerClass = "KelvoraTestRegionOwner";
+    // Not the program's own number: the selector sends whatever its owner asked for.
+    static constexpr UINT kSelected = WM_APP + 7;
     ScreenSelector m_selector;
     HWND m_owner = nullptr;
     std::vector<Corners> m_notified;
