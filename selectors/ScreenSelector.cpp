@@ -1,5 +1,7 @@
 #include "ScreenSelector.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -7,12 +9,6 @@ namespace {
 
 const char* const kClassName = "ScreenSelectorClass";
 const char* const kWindowTitle = "Select region from screen";
-
-POINT cursorPosition() {
-    POINT p{0, 0};
-    GetCursorPos(&p);
-    return p;
-}
 
 ScreenSelector* selectorOf(HWND window) {
     return reinterpret_cast<ScreenSelector*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -93,6 +89,12 @@ bool ScreenSelector::start(HWND owner, UINT selectedMessage) {
     return true;
 }
 
+// Where the pointer was when the message was made, not where it is by the time it is handled: a
+// hand that moves on at once must not move the corner with it.
+POINT ScreenSelector::screenPoint(LPARAM lParam) const {
+    return POINT{GET_X_LPARAM(lParam) + m_left, GET_Y_LPARAM(lParam) + m_top};
+}
+
 void ScreenSelector::onCreate() {
     m_pass = std::make_unique<Pass>();
     LOGBRUSH hatch{BS_HATCHED, RGB(0, 0, 128), HS_DIAGCROSS};
@@ -106,18 +108,18 @@ void ScreenSelector::onDestroy(HWND window) {
     if (m_selectorWindow == window) m_selectorWindow = nullptr;
 }
 
-void ScreenSelector::onPress() {
-    m_pass->anchor = cursorPosition();
+void ScreenSelector::onPress(POINT at) {
+    m_pass->anchor = at;
     m_pass->current = m_pass->anchor;
     m_pass->dragging = true;
 }
 
 // Repaints the band as last drawn and as it is now.
-void ScreenSelector::onMove(HWND window) {
+void ScreenSelector::onMove(HWND window, POINT at) {
     Pass& pass = *m_pass;
     if (!pass.dragging) return;
     pass.previous = pass.current;
-    pass.current = cursorPosition();
+    pass.current = at;
     const LONG dx = std::labs(pass.previous.x - pass.current.x);
     const LONG dy = std::labs(pass.previous.y - pass.current.y);
     RECT area{std::min(pass.anchor.x, pass.current.x) - dx, std::min(pass.anchor.y, pass.current.y) - dy,
@@ -157,12 +159,12 @@ void ScreenSelector::paint(HWND window) {
     BitBlt(dc, clip.left, clip.top, width, height, buffer, clip.left, clip.top, SRCCOPY);
 }
 
-void ScreenSelector::onRelease(HWND window) {
-    const Pass& pass = *m_pass;
+void ScreenSelector::onRelease(HWND window, POINT at) {
+    Pass& pass = *m_pass;
     // A release whose press went elsewhere (the button held while the pass began) ends nothing.
     if (!pass.dragging) return;
     ShowWindow(window, SW_HIDE);
-    // The corner of the latest move: the cursor is not read again here.
+    pass.current = at;
     m_selection = RECT{std::min(pass.anchor.x, pass.current.x), std::min(pass.anchor.y, pass.current.y),
                        std::max(pass.anchor.x, pass.current.x), std::max(pass.anchor.y, pass.current.y)};
     SendMessageA(m_ownerWindow, m_selectedMessage, 0, 0);
@@ -186,9 +188,9 @@ LRESULT CALLBACK ScreenSelector::windowProc(HWND window, UINT message, WPARAM wP
             // On the release, not the press: a held Escape does nothing yet.
             if (wParam == VK_ESCAPE) DestroyWindow(window);
             return 0;
-        case WM_MOUSEMOVE: self->onMove(window); return 0;
-        case WM_LBUTTONDOWN: self->onPress(); return 0;
-        case WM_LBUTTONUP: self->onRelease(window); return 0;
+        case WM_MOUSEMOVE: self->onMove(window, self->screenPoint(lParam)); return 0;
+        case WM_LBUTTONDOWN: self->onPress(self->screenPoint(lParam)); return 0;
+        case WM_LBUTTONUP: self->onRelease(window, self->screenPoint(lParam)); return 0;
         default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }

@@ -29,10 +29,11 @@ private:
     void fitFrozenImage();
     void onCreate();
     void onDestroy(HWND window);
-    void onPress();
-    void onMove(HWND window);
+    POINT screenPoint(LPARAM lParam) const;
+    void onPress(POINT at);
+    void onMove(HWND window, POINT at);
     void paint(HWND window);
-    void onRelease(HWND window);
+    void onRelease(HWND window, POINT at);
 
     // Declared in the order of their release in reverse: the selection goes back first.
     MemoryDc m_memoryDC;

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Dib.h"
 #include "E2eFixture.h"
@@ -54,6 +57,32 @@ const struct EmptyPass {
     {"horizontal line", {120, 200}, {320, 200}},
     {"vertical line", {220, 90}, {220, 260}},
 };
+
+// What the screen shows of an area over a window painted with a pattern, while a band is up: the
+// blue outline on the band's edge, the navy hatch or the frozen pattern inside, the pattern outside.
+struct BandPixels {
+    int wrongOutline = 0, wrongInside = 0, wrongOutside = 0, hatch = 0;
+};
+BandPixels bandPixels(const RECT& area, const RECT& band, const Pattern& frozen, POINT patternOrigin) {
+    const std::vector<DWORD> shown = screenPixels(area);
+    const int width = area.right - area.left;
+    BandPixels counts;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const DWORD p = shown[size_t(y - area.top) * width + (x - area.left)];
+            const COLORREF c = frozen(x - patternOrigin.x, y - patternOrigin.y);
+            const DWORD frozenRgb = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+            const bool inBand = x >= band.left && x < band.right && y >= band.top && y < band.bottom;
+            const bool onOutline =
+                inBand && (x == band.left || x == band.right - 1 || y == band.top || y == band.bottom - 1);
+            if (onOutline) counts.wrongOutline += p != 0x0000FF;
+            else if (inBand) {
+                counts.hatch += p == 0x000080;
+                counts.wrongInside += p != 0x000080 && p != frozenRgb;
+            } else counts.wrongOutside += p != frozenRgb;
+        }
+    return counts;
+}
 
 void repaint(TestWindow& window, Pattern pattern) {
     window.m_paint = std::move(pattern);
@@ -166,25 +195,12 @@ TEST_F(Region, TheBandIsANavyHatchOverTheFrozenImageWithABlueOutline) {
                         xPoint(200, 180)));
     ASSERT_TRUE(waitFor([] { POINT p; return GetCursorPos(&p) && p.x == 200 && p.y == 180; }));
     pumpMessages(300);
-    const RECT area{kWindowX, kWindowY, kWindowX + 400, kWindowY + 300};
-    const std::vector<DWORD> shown = screenPixels(area);
-    int wrongOutline = 0, wrongInside = 0, wrongOutside = 0, hatch = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x) {
-            const DWORD p = shown[size_t(y - area.top) * 400 + (x - area.left)];
-            const COLORREF frozen = before(x - kWindowX, y - kWindowY);
-            const DWORD frozenRgb = (GetRValue(frozen) << 16) | (GetGValue(frozen) << 8) | GetBValue(frozen);
-            const bool inBand = x >= 100 && x < 200 && y >= 100 && y < 180;
-            const bool onOutline = inBand && (x == 100 || x == 199 || y == 100 || y == 179);
-            if (onOutline) wrongOutline += p != 0x0000FF;
-            else if (inBand) {
-                hatch += p == 0x000080;
-                wrongInside += p != 0x000080 && p != frozenRgb;
-            } else wrongOutside += p != frozenRgb;
-        }
-    EXPECT_EQ(wrongOutline, 0);
-    EXPECT_EQ(wrongInside, 0);
-    EXPECT_EQ(wrongOutside, 0);
+    const BandPixels band = bandPixels(RECT{kWindowX, kWindowY, kWindowX + 400, kWindowY + 300},
+                                       RECT{100, 100, 200, 180}, before, POINT{kWindowX, kWindowY});
+    EXPECT_EQ(band.wrongOutline, 0);
+    EXPECT_EQ(band.wrongInside, 0);
+    EXPECT_EQ(band.wrongOutside, 0);
+    const int hatch = band.hatch;
     // A cross-hatch, not a fill: both the lines and the image between them show.
     EXPECT_GT(hatch, 98 * 78 / 20);
     EXPECT_LT(hatch, 98 * 78 / 2);
@@ -446,6 +462,77 @@ TEST_F(RegionOwner, ClickAndLineNotifyTheOwnerOnceWithTheirEmptyRectangle) {
         // Stored before the notification is sent.
         EXPECT_EQ(m_notified[0], spanned(c.from, c.to));
         EXPECT_EQ(corners(m_selector.selection()), spanned(c.from, c.to));
+    }
+}
+
+// xdotool's words for a hand moving from a to b: steps of at most `step` pixels, 12 ms apart,
+// the first one at once.
+std::string motion(POINT a, POINT b, int step) {
+    const LONG n = std::max(1L, (std::max(std::labs(b.x - a.x), std::labs(b.y - a.y)) + step - 1) / step);
+    std::string words;
+    for (LONG i = 1; i <= n; ++i)
+        words += "mousemove " + xPoint(a.x + (b.x - a.x) * i / n, a.y + (b.y - a.y) * i / n) + " sleep 0.012 ";
+    return words;
+}
+
+// The pointer has come to rest there: a way out and back may pass the end point on its way.
+bool pointerRestsAt(POINT at) {
+    DWORD since = 0;
+    return waitFor([&] {
+        POINT p;
+        if (!GetCursorPos(&p) || p.x != at.x || p.y != at.y) return (since = 0) != 0;
+        if (!since) since = GetTickCount();
+        return GetTickCount() - since >= 150;
+    });
+}
+
+// The corners are where the press and the release were, also where the hand does not stop there;
+// this process handles its messages only between its waits, as a busy program does.
+TEST_F(RegionOwner, TheCornersAreWhereThePressAndTheReleaseWere) {
+    TestWindow under(kWindowX, kWindowY, 500, 420, before, nullptr, "Under the region", 0);
+    ASSERT_TRUE(under.waitShown(499, 419));
+    const struct Row {
+        const char* what;
+        POINT press;
+        std::vector<POINT> held;  // the hand's way with the button down, from the press on
+        bool pauseBeforeRelease;  // still for a moment at the end, the band looked at
+        POINT goesOn;             // where the hand goes at once after the release
+    } rows[] = {
+        {"press and go", {100, 100}, {{300, 250}}, true, {300, 250}},
+        {"release and go", {120, 110}, {{320, 260}}, false, {500, 450}},
+        {"2-pixel steps out and back", {150, 120}, {{210, 160}, {180, 140}}, true, {180, 140}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_notified.clear();
+        ASSERT_TRUE(open());
+        const int step = row.held.size() > 1 ? 2 : 10;
+        std::string held = "mousemove " + xPoint(row.press.x, row.press.y) + " sleep 0.1 mousedown 1 ";
+        POINT at = row.press;
+        for (const POINT next : row.held) {
+            held += motion(at, next, step);
+            at = next;
+        }
+        const std::string release = "mouseup 1 " + motion(at, row.goesOn, 10);
+        if (row.pauseBeforeRelease) {
+            ASSERT_TRUE(xdotool(held));
+            ASSERT_TRUE(pointerRestsAt(at));
+            pumpMessages(200);
+            const RECT band{std::min(row.press.x, at.x), std::min(row.press.y, at.y), std::max(row.press.x, at.x),
+                            std::max(row.press.y, at.y)};
+            const BandPixels shown = bandPixels(RECT{kWindowX, kWindowY, kWindowX + 500, kWindowY + 420}, band,
+                                                before, POINT{kWindowX, kWindowY});
+            EXPECT_EQ(shown.wrongOutline, 0);
+            EXPECT_EQ(shown.wrongInside, 0);
+            EXPECT_EQ(shown.wrongOutside, 0);
+            ASSERT_TRUE(xdotool(release));
+        } else {
+            ASSERT_TRUE(xdotool(held + release));
+        }
+        ASSERT_TRUE(waitFor([] { return regionSelector(GetCurrentProcessId()) == nullptr; }));
+        ASSERT_TRUE(waitFor([&] { POINT p; return GetCursorPos(&p) && p.x == row.goesOn.x && p.y == row.goesOn.y; }));
+        ASSERT_EQ(m_notified.size(), 1u);
+        EXPECT_EQ(m_notified[0], spanned(row.press, at));
     }
 }
 
