@@ -344,7 +344,7 @@ LRESULT CALLBACK messageHandlerProc(HWND window, UINT message, WPARAM wParam, LP
     // The frame shows what a window capture takes: the compositor's visible bounds.
     static WindowSelector windowSelector(GetAsyncKeyState, frameBoundsOf);
     switch (message) {
-        case WM_CREATE: return onCreate(window, trayIcon, settings, windowSelector);
+        case WM_CREATE: screenSelector.useMagnifierChoice(settings.m_regionMagnifier); return onCreate(window, trayIcon, settings, windowSelector);
         case WM_DESTROY: return onDestroy(window, trayIcon, settings, windowSelector);
         case WM_QUERYENDSESSION: return onQueryEndSession(settings, windowSelector);
         case WM_COMMAND: return onCommand(window, LOWORD(wParam), trayIcon, settings, windowSelector);

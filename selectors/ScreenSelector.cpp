@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Loupe.h"
+
 namespace {
 
 const char* const kClassName = "ScreenSelectorClass";
@@ -24,6 +26,9 @@ struct ScreenSelector::Pass {
     POINT anchor{0, 0};
     POINT current{0, 0};
     POINT previous{0, 0};
+    // Started by Enter, so ended by Enter (a release of the button belongs to no press of it).
+    bool keyDrag = false;
+    Loupe loupe;
     // The off-screen bitmap of the pass's paints; the selection is undone before both go.
     MemoryDc bufferDC;
     GdiObject<HBITMAP> bufferBitmap;
@@ -100,6 +105,9 @@ void ScreenSelector::onCreate() {
     LOGBRUSH hatch{BS_HATCHED, RGB(0, 0, 128), HS_DIAGCROSS};
     m_pass->bandBrush.reset(CreateBrushIndirect(&hatch));
     m_pass->bandPen.reset(CreatePen(PS_SOLID, 1, RGB(0, 0, 255)));
+    // Beside the pointer from the start; the window's first paint draws it.
+    GetCursorPos(&m_pass->current);
+    m_pass->loupe.place(m_pass->current, nullptr);
 }
 
 // Everything of the pass goes; the next one starts from nothing.
@@ -108,24 +116,83 @@ void ScreenSelector::onDestroy(HWND window) {
     if (m_selectorWindow == window) m_selectorWindow = nullptr;
 }
 
-void ScreenSelector::onPress(POINT at) {
+void ScreenSelector::invalidate(HWND window, RECT screenArea) const {
+    OffsetRect(&screenArea, -m_left, -m_top);
+    InvalidateRect(window, &screenArea, FALSE);
+}
+
+// The magnifier goes with the pointer and its text changes with it: where it was and where it is
+// now are painted again.
+void ScreenSelector::moveMagnifier(HWND window) {
+    if (!*m_magnifierShown) return;
+    Pass& pass = *m_pass;
+    invalidate(window, pass.loupe.area());
+    invalidate(window, pass.loupe.place(pass.current, pass.dragging ? &pass.anchor : nullptr));
+}
+
+void ScreenSelector::onPress(HWND window, POINT at) {
     m_pass->anchor = at;
     m_pass->current = m_pass->anchor;
     m_pass->dragging = true;
+    m_pass->keyDrag = false;
+    moveMagnifier(window);
 }
 
-// Repaints the band as last drawn and as it is now.
+// Repaints the band as last drawn and as it is now, and the magnifier.
 void ScreenSelector::onMove(HWND window, POINT at) {
     Pass& pass = *m_pass;
-    if (!pass.dragging) return;
     pass.previous = pass.current;
     pass.current = at;
-    const LONG dx = std::labs(pass.previous.x - pass.current.x);
-    const LONG dy = std::labs(pass.previous.y - pass.current.y);
-    RECT area{std::min(pass.anchor.x, pass.current.x) - dx, std::min(pass.anchor.y, pass.current.y) - dy,
-              std::max(pass.anchor.x, pass.current.x) + dx, std::max(pass.anchor.y, pass.current.y) + dy};
-    OffsetRect(&area, -m_left, -m_top);
-    InvalidateRect(window, &area, FALSE);
+    if (pass.dragging) {
+        const LONG dx = std::labs(pass.previous.x - pass.current.x);
+        const LONG dy = std::labs(pass.previous.y - pass.current.y);
+        invalidate(window, RECT{std::min(pass.anchor.x, pass.current.x) - dx, std::min(pass.anchor.y, pass.current.y) - dy,
+                                std::max(pass.anchor.x, pass.current.x) + dx, std::max(pass.anchor.y, pass.current.y) + dy});
+    }
+    moveMagnifier(window);
+}
+
+// Moves the pointer itself, so that the mouse goes on from there; a held button's band follows.
+void ScreenSelector::nudgePointer(HWND window, int dx, int dy) {
+    POINT p{0, 0};
+    GetCursorPos(&p);
+    SetCursorPos(p.x + dx, p.y + dy);
+    // Where the system put it: it keeps the pointer on the screen.
+    GetCursorPos(&p);
+    onMove(window, p);
+}
+
+void ScreenSelector::onEnter(HWND window) {
+    POINT p{0, 0};
+    GetCursorPos(&p);
+    if (!m_pass->dragging) {
+        onPress(window, p);
+        m_pass->keyDrag = true;
+    } else if (m_pass->keyDrag) {
+        finish(window, p);
+    }
+}
+
+void ScreenSelector::toggleMagnifier(HWND window) {
+    Pass& pass = *m_pass;
+    if (*m_magnifierShown) invalidate(window, pass.loupe.area());
+    *m_magnifierShown = !*m_magnifierShown;
+    moveMagnifier(window);
+}
+
+void ScreenSelector::onKeyDown(HWND window, WPARAM key, LPARAM flags) {
+    const int step = GetKeyState(VK_SHIFT) < 0 ? 10 : 1;
+    // A held arrow goes on moving; a held Enter or Z acts once.
+    const bool repeated = (flags & (1 << 30)) != 0;
+    switch (key) {
+        case VK_LEFT: nudgePointer(window, -step, 0); break;
+        case VK_RIGHT: nudgePointer(window, step, 0); break;
+        case VK_UP: nudgePointer(window, 0, -step); break;
+        case VK_DOWN: nudgePointer(window, 0, step); break;
+        case VK_RETURN: if (!repeated) onEnter(window); break;
+        case 'Z': if (!repeated) toggleMagnifier(window); break;
+        default: break;
+    }
 }
 
 // Composes only the paint's clip box, off screen, then copies it in one go: no flicker, and a
@@ -144,25 +211,31 @@ void ScreenSelector::paint(HWND window) {
     const RECT& clip = paintDc.area();
     const int width = clip.right - clip.left, height = clip.bottom - clip.top;
     BitBlt(buffer, clip.left, clip.top, width, height, m_memoryDC.get(), clip.left, clip.top, SRCCOPY);
+    IntersectClipRect(buffer, clip.left, clip.top, clip.right, clip.bottom);
     if (pass.dragging) {
-        IntersectClipRect(buffer, clip.left, clip.top, clip.right, clip.bottom);
-        {
-            Selection brush(buffer, pass.bandBrush.get());
-            Selection pen(buffer, pass.bandPen.get());
-            // The frozen image shows between the hatch lines.
-            SetBkMode(buffer, TRANSPARENT);
-            Rectangle(buffer, pass.anchor.x - m_left, pass.anchor.y - m_top, pass.current.x - m_left,
-                      pass.current.y - m_top);
-        }
-        SelectClipRgn(buffer, nullptr);
+        Selection brush(buffer, pass.bandBrush.get());
+        Selection pen(buffer, pass.bandPen.get());
+        // The frozen image shows between the hatch lines.
+        SetBkMode(buffer, TRANSPARENT);
+        Rectangle(buffer, pass.anchor.x - m_left, pass.anchor.y - m_top, pass.current.x - m_left,
+                  pass.current.y - m_top);
     }
+    // Over the band: the corner being aimed at lies beside it, never under it.
+    if (*m_magnifierShown) pass.loupe.draw(buffer, POINT{m_left, m_top}, m_memoryDC.get(), m_width, m_height);
+    SelectClipRgn(buffer, nullptr);
     BitBlt(dc, clip.left, clip.top, width, height, buffer, clip.left, clip.top, SRCCOPY);
 }
 
 void ScreenSelector::onRelease(HWND window, POINT at) {
+    // A release whose press went elsewhere (the button held while the pass began, or a drag that
+    // Enter started) ends nothing.
+    if (m_pass->dragging && !m_pass->keyDrag) finish(window, at);
+}
+
+// Neither the magnifier nor the band is ever captured: the window is hidden before the owner
+// hears of the rectangle, and the owner takes it from the live screen.
+void ScreenSelector::finish(HWND window, POINT at) {
     Pass& pass = *m_pass;
-    // A release whose press went elsewhere (the button held while the pass began) ends nothing.
-    if (!pass.dragging) return;
     ShowWindow(window, SW_HIDE);
     pass.current = at;
     m_selection = RECT{std::min(pass.anchor.x, pass.current.x), std::min(pass.anchor.y, pass.current.y),
@@ -189,7 +262,8 @@ LRESULT CALLBACK ScreenSelector::windowProc(HWND window, UINT message, WPARAM wP
             if (wParam == VK_ESCAPE) DestroyWindow(window);
             return 0;
         case WM_MOUSEMOVE: self->onMove(window, self->screenPoint(lParam)); return 0;
-        case WM_LBUTTONDOWN: self->onPress(self->screenPoint(lParam)); return 0;
+        case WM_KEYDOWN: self->onKeyDown(window, wParam, lParam); return 0;
+        case WM_LBUTTONDOWN: self->onPress(window, self->screenPoint(lParam)); return 0;
         case WM_LBUTTONUP: self->onRelease(window, self->screenPoint(lParam)); return 0;
         default: return DefWindowProcA(window, message, wParam, lParam);
     }

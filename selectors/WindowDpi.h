@@ -4,6 +4,9 @@
 // The DPI of the monitor the window is on (GetDpiForWindow, Windows 10 and later), else the system's.
 UINT dpiOfWindow(HWND window);
 
+// The DPI of that monitor (GetDpiForMonitor, Windows 8.1 and later), else the system's.
+UINT dpiOfMonitor(HMONITOR monitor);
+
 // A length in pixels at 96 DPI, at that DPI: rounded, not truncated.
 inline int scaledToDpi(int length, UINT dpi) { return MulDiv(length, int(dpi), 96); }
 

@@ -16,6 +16,7 @@
 #include "E2eFixture.h"
 #include "RegionSelectorDriver.h"
 #include "resources/resource.h"
+#include "selectors/LoupeLayout.h"
 #include "selectors/ScreenSelector.h"
 #include "settings/Hotkey.h"
 #include "tests/support/TestWindow.h"
@@ -124,7 +125,8 @@ TEST_F(Region, EveryWayInShowsOneTopmostWindowOverTheFrozenScreen) {
     Hotkey own;
     own.m_ctrl = own.m_shift = true;
     own.m_keyCode = 'R';
-    ASSERT_NO_FATAL_FAILURE(restartWith("SelectAreaHotkey=" + own.toText() + "\r\n"));
+    // Without the magnifier: the whole screen is compared with the frozen picture.
+    ASSERT_NO_FATAL_FAILURE(restartWith("SelectAreaHotkey=" + own.toText() + "\r\nRegionMagnifier=0\r\n"));
     ASSERT_TRUE(hotkeyHeldElsewhere(own.modifiers(), own.keyCode()));
     const auto nothing = [] { return true; };
     const struct {
@@ -187,6 +189,7 @@ TEST_F(Region, EveryWayInShowsOneTopmostWindowOverTheFrozenScreen) {
 }
 
 TEST_F(Region, TheBandIsANavyHatchOverTheFrozenImageWithABlueOutline) {
+    ASSERT_NO_FATAL_FAILURE(restartWith("RegionMagnifier=0\r\n"));  // every pixel round the band is looked at
     ASSERT_TRUE(openRegionSelector(*m_kelvora));
     repaint(*m_window, after);  // under the selector: must not show
     // Out to (300, 250) and back to (200, 180): the part given up shows the frozen image again.
@@ -268,7 +271,6 @@ TEST_F(Region, RightButtonAndOtherKeysDoNothing) {
     const DWORD since = m_clip.sequence();
     ASSERT_TRUE(xdotool("mousemove " + xPoint(300, 250) + " click 3"));
     pressKeys({'A'});
-    pressKeys({VK_RETURN});
     pressKeys({VK_SPACE});
     EXPECT_FALSE(waitFor([&] { return regionSelector(*m_kelvora) == nullptr; }, 700));
     // The same during a drag: the band goes on and the release selects it.
@@ -348,6 +350,208 @@ TEST_F(Region, AReleaseWithoutItsPressEndsNothing) {
     EXPECT_EQ(dibWidth(m_clip.dib()), 200);
 }
 
+// The pointer moved there with X and come to rest.
+bool pointTo(POINT at) {
+    if (!xdotool("mousemove " + xPoint(at.x, at.y)) ||
+        !waitFor([&] { POINT p; return GetCursorPos(&p) && p.x == at.x && p.y == at.y; }))
+        return false;
+    pumpMessages(200);
+    return true;
+}
+
+// A key tapped as a hand taps it, with Shift held round it when asked.
+void tap(WORD vk, bool shift = false) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    const auto send = [&](WORD key, DWORD flags) {
+        in.ki.wVk = key;
+        in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, 0));
+        in.ki.dwFlags = flags;
+        SendInput(1, &in, sizeof in);
+    };
+    if (shift) send(VK_SHIFT, 0);
+    send(vk, 0);
+    Sleep(20);
+    send(vk, KEYEVENTF_KEYUP);
+    if (shift) send(VK_SHIFT, KEYEVENTF_KEYUP);
+    Sleep(20);
+}
+
+TEST_F(Region, TheMagnifierShowsTheFrozenPixelsEnlargedAndGoesToTheOtherSideAtTheEdges) {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    ASSERT_TRUE(pointTo({200, 150}));
+    const std::vector<DWORD> frozen = virtualScreenPixels();
+    ASSERT_TRUE(openRegionSelector(*m_kelvora));
+    repaint(*m_window, after);  // under the selector: the magnifier shows the frozen picture
+    pumpMessages(300);
+    const struct {
+        const char* what;
+        POINT pointer;
+        POINT (*square)(POINT);
+        bool box;  // the text box below the square: looked at
+    } places[] = {
+        {"from the start, beside the pointer", {200, 150}, magnifierBelowRight, true},
+        {"moved over the window's corner", {kWindowX + 3, kWindowY + 2}, magnifierBelowRight, true},
+        {"at the right edge", {w - 10, 300}, magnifierBelowLeft, true},
+        {"at the bottom edge", {300, h - 10}, magnifierAboveRight, false},
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.what);
+        if (p.pointer.x != 200) {
+            ASSERT_TRUE(pointTo(p.pointer));
+        }
+        const POINT square = p.square(p.pointer);
+        EXPECT_TRUE(waitFor([&] { return magnifierMismatches(frozen, p.pointer, square) == 0; }, 2000))
+            << magnifierMismatches(frozen, p.pointer, square);
+        if (p.box) {
+            EXPECT_TRUE(magnifierTextBoxShown(square));
+        }
+    }
+    // The same while dragging, and over the band: the corner being aimed at stays in sight.
+    ASSERT_TRUE(holdDrag({400, 300}, {250, 200}));
+    pumpMessages(200);
+    EXPECT_TRUE(waitFor([&] { return magnifierMismatches(frozen, {250, 200}, magnifierBelowLeft({250, 200})) == 0; },
+                        2000));
+    const DWORD since = m_clip.sequence();
+    pressKeys({VK_ESCAPE});
+    ASSERT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
+    ASSERT_TRUE(xdotool("mouseup 1"));
+    // Gone with the pass: the live window shows there again.
+    EXPECT_TRUE(waitFor([&] { return !magnifierTextBoxShown(magnifierBelowRight({kWindowX + 3, kWindowY + 2})); }));
+    EXPECT_TRUE(m_window->waitShown(40, 150));
+    EXPECT_TRUE(nothingDelivered(since));
+}
+
+TEST_F(Region, ZHidesAndShowsTheMagnifierAndTheChoiceSurvivesARestart) {
+    const POINT pointer{200, 150};
+    ASSERT_TRUE(pointTo(pointer));
+    const std::vector<DWORD> frozen = virtualScreenPixels();
+    const POINT square = magnifierBelowRight(pointer);
+    const auto shown = [&] { return magnifierMismatches(frozen, pointer, square) == 0 && magnifierTextBoxShown(square); };
+    // Nothing over the frozen picture there (one monitor: the virtual screen begins at 0, 0).
+    const auto hidden = [&] {
+        const RECT r{square.x, square.y, square.x + 130, square.y + 170};
+        const std::vector<DWORD> now = screenPixels(r);
+        const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (now[size_t(y - r.top) * (r.right - r.left) + (x - r.left)] != frozen[size_t(y) * vw + x]) return false;
+        return true;
+    };
+    ASSERT_TRUE(openRegionSelector(*m_kelvora));
+    EXPECT_TRUE(waitFor(shown));
+    tap('Z');
+    EXPECT_TRUE(waitFor([&] { return !shown() && hidden(); }));
+    pressKeys({VK_ESCAPE});
+    ASSERT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
+    ASSERT_EQ(m_kelvora->close(), 0);
+    EXPECT_EQ(configValue("RegionMagnifier"), "0");
+
+    ASSERT_NO_FATAL_FAILURE(startKelvora());
+    ASSERT_TRUE(pointTo(pointer));
+    ASSERT_TRUE(openRegionSelector(*m_kelvora));
+    pumpMessages(300);
+    EXPECT_FALSE(shown());
+    EXPECT_TRUE(hidden());
+    tap('Z');
+    EXPECT_TRUE(waitFor(shown));
+    pressKeys({VK_ESCAPE});
+    ASSERT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
+    ASSERT_EQ(m_kelvora->close(), 0);
+    // Back to the default: the file has no line for it, as before Z was ever pressed.
+    EXPECT_EQ(configValue("RegionMagnifier"), "<none>");
+}
+
+// The magnifier lies over the selection where the screen leaves it no other room; the capture,
+// taken from the live screen once the selector has gone, never holds it.
+TEST_F(Region, ACaptureNeverHoldsTheMagnifier) {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    // Off the taskbar, whose buttons change as the selector comes and goes.
+    const POINT from{kWindowX + 20, kWindowY + 20}, to{w - 5, h - 30};
+    ASSERT_TRUE(pointTo(from));
+    const std::vector<DWORD> frozen = virtualScreenPixels();
+    ASSERT_TRUE(openRegionSelector(*m_kelvora));
+    ASSERT_TRUE(holdDrag(from, to));
+    pumpMessages(200);
+    // Above and left of the pointer, over the selection: the only room in the screen's corner.
+    const LoupeMetrics m = loupeMetrics(96);
+    const POINT square{to.x - m.gap + 1 - m.side, to.y - m.gap + 1 - m.side};
+    ASSERT_TRUE(waitFor([&] { return magnifierMismatches(frozen, to, square) == 0; }, 2000));
+    const DWORD since = m_clip.sequence();
+    ASSERT_TRUE(xdotool("mouseup 1"));
+    ASSERT_TRUE(waitFor([&] { return regionSelector(*m_kelvora) == nullptr; }));
+    EXPECT_EQ(m_clip.settledDelta(since), m_oneCopy);
+    const std::vector<unsigned char> dib = m_clip.dib();
+    const RECT area{from.x, from.y, to.x, to.y};
+    EXPECT_EQ(mismatchesWithScreen(dib, area), 0);
+    // The window's part: its own pattern.
+    int bad = 0;
+    for (int y = 0; y < 300 - 20; ++y)
+        for (int x = 0; x < 400 - 20; ++x) bad += dibPixel(dib, x, y) != before(x + 20, y + 20);
+    EXPECT_EQ(bad, 0);
+}
+
+TEST_F(Region, TheKeyboardMovesThePointerAndTakesTheCorners) {
+    const POINT start{150, 120};
+    ASSERT_TRUE(pointTo(start));
+    ASSERT_TRUE(openRegionSelector(*m_kelvora));
+    const auto pointerAt = [](POINT at) {
+        return waitFor([&] { POINT p; return GetCursorPos(&p) && p.x == at.x && p.y == at.y; }, 2000);
+    };
+    for (int i = 0; i < 5; ++i) tap(VK_RIGHT);
+    for (int i = 0; i < 3; ++i) tap(VK_DOWN);
+    const POINT corner{start.x + 5, start.y + 3};
+    EXPECT_TRUE(pointerAt(corner));
+
+    const auto wide = [&] {
+        for (int i = 0; i < 10; ++i) tap(VK_RIGHT, true);
+        for (int i = 0; i < 5; ++i) tap(VK_DOWN, true);
+    };
+    const auto expectCapture = [&](DWORD since, POINT at) {
+        EXPECT_EQ(m_clip.settledDelta(since), m_oneCopy);
+        const std::vector<unsigned char> dib = m_clip.dib();
+        ASSERT_EQ(dibWidth(dib), 100);
+        ASSERT_EQ(dibHeight(dib), 50);
+        EXPECT_EQ(mismatches(dib, before, at.x - kWindowX, at.y - kWindowY), 0);
+    };
+    {
+        SCOPED_TRACE("a press, Shift+arrows, a release");
+        const DWORD since = m_clip.sequence();
+        ASSERT_TRUE(xdotool("mousedown 1"));
+        ASSERT_TRUE(waitFor([] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }));
+        pumpMessages(100);
+        wide();
+        ASSERT_TRUE(pointerAt({corner.x + 100, corner.y + 50}));
+        pumpMessages(100);
+        ASSERT_TRUE(xdotool("mouseup 1"));
+        ASSERT_TRUE(waitFor([&] { return regionSelector(*m_kelvora) == nullptr; }));
+        expectCapture(since, corner);
+    }
+    {
+        SCOPED_TRACE("Enter, Shift+arrows, Enter");
+        ASSERT_TRUE(pointTo(start));
+        ASSERT_TRUE(openRegionSelector(*m_kelvora));
+        const DWORD since = m_clip.sequence();
+        tap(VK_RETURN);
+        wide();
+        ASSERT_TRUE(pointerAt({start.x + 100, start.y + 50}));
+        tap(VK_RETURN);
+        ASSERT_TRUE(waitFor([&] { return regionSelector(*m_kelvora) == nullptr; }));
+        expectCapture(since, start);
+    }
+    {
+        SCOPED_TRACE("Escape after Enter");
+        ASSERT_TRUE(pointTo(start));
+        ASSERT_TRUE(openRegionSelector(*m_kelvora));
+        const DWORD since = m_clip.sequence();
+        tap(VK_RETURN);
+        wide();
+        tap(VK_ESCAPE);
+        ASSERT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
+        EXPECT_TRUE(nothingDelivered(since));
+    }
+}
+
 // Puts the display back when the test ends, however it ends.
 struct DisplaySize {
     bool set(int w, int h) {
@@ -424,6 +628,7 @@ protected:
     void SetUp() override {
         m_owner = createOwnerWindow(kOwnerClass, "Region owner", ownerProc, this);
         ASSERT_TRUE(m_owner);
+        m_selector.useMagnifierChoice(m_magnifier);
     }
     void TearDown() override {
         DestroyWindow(m_owner);
@@ -449,6 +654,8 @@ protected:
     static constexpr UINT kSelected = WM_APP + 7;
     ScreenSelector m_selector;
     HWND m_owner = nullptr;
+    // Off: the band's surroundings are looked at pixel for pixel.
+    bool m_magnifier = false;
     std::vector<Corners> m_notified;
 };
 

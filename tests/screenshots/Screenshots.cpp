@@ -139,7 +139,30 @@ bool regionDrag(Scene& scene) {
     const POINT from{290, 210}, to{590, 400};
     if (!xdotool("mousemove " + xPoint(from.x, from.y) + " mousedown 1 sleep 0.2 mousemove " + xPoint(to.x, to.y)))
         return false;
-    scene.area = grown(RECT{from.x, from.y, to.x, to.y}, 60);
+    // The magnifier beside the end corner included.
+    scene.area = grown(unite(RECT{from.x, from.y, to.x, to.y}, RECT{to.x, to.y, to.x + 160, to.y + 190}), 40);
+    return waitFor([&] {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        return cursor.x == to.x && cursor.y == to.y;
+    });
+}
+
+// The magnifier at the corner of a drag that aims at a framed box's lower right pixel: the
+// enlarged pixels with their grid, the pointer's pixel outlined, the size and the colour below.
+bool regionMagnifier(Scene& scene) {
+    scene.window = std::make_unique<TestWindow>(200, 150, 300, 200, [](int x, int y) {
+        const bool box = x >= 60 && x < 240 && y >= 50 && y < 150;
+        const bool edge = box && (x == 60 || x == 239 || y == 50 || y == 149);
+        if (edge) return RGB(0, 90, 180);
+        if (box) return ((x + y) / 3) % 2 ? RGB(220, 235, 250) : RGB(200, 220, 245);
+        return RGB(250, 250, 246);
+    });
+    if (!scene.window->waitShown(10, 10) || !openRegionSelector(scene.kelvora)) return false;
+    const POINT from{260, 200}, to{439, 299};
+    if (!xdotool("mousemove " + xPoint(from.x, from.y) + " mousedown 1 sleep 0.2 mousemove " + xPoint(to.x, to.y)))
+        return false;
+    scene.area = grown(RECT{to.x - 70, to.y - 50, to.x + 160, to.y + 190}, 0);
     return waitFor([&] {
         POINT cursor{};
         GetCursorPos(&cursor);
@@ -166,6 +189,7 @@ const Shot kShots[] = {
     {"tray-menu.png", trayMenu},
     {"about-box.png", aboutBox},
     {"region-drag.png", regionDrag},
+    {"region-magnifier.png", regionMagnifier},
     {"window-selector-button.png", selectorButtonIdle},
     {"window-selector.png", windowSelectorFrame},
     {"settings-dialog.png", settingsDialog},
