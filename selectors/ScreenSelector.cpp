@@ -20,6 +20,10 @@ ScreenSelector* selectorOf(HWND window) {
 
 // What one pass draws with and where its drag stands; it goes with the pass's window.
 struct ScreenSelector::Pass {
+    // The screen as it was at the start; the selections are undone before the DCs and bitmaps go.
+    MemoryDc frozenDC;
+    GdiObject<HBITMAP> frozenBitmap;
+    LastingSelection frozenSelected;
     GdiObject<HBRUSH> bandBrush;
     GdiObject<HPEN> bandPen;
     bool dragging = false;
@@ -29,16 +33,16 @@ struct ScreenSelector::Pass {
     // Started by Enter, so ended by Enter (a release of the button belongs to no press of it).
     bool keyDrag = false;
     Loupe loupe;
+    bool painted = false;
     // The off-screen bitmap of the pass's paints; the selection is undone before both go.
     MemoryDc bufferDC;
     GdiObject<HBITMAP> bufferBitmap;
+    int bufferWidth = 0;
+    int bufferHeight = 0;
     LastingSelection bufferSelected;
 };
 
 ScreenSelector::ScreenSelector() {
-    m_memoryDC = MemoryDc(ScreenDc().get());
-    fitFrozenImage();
-
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = windowProc;
@@ -52,25 +56,7 @@ ScreenSelector::ScreenSelector() {
 
 ScreenSelector::~ScreenSelector() {
     if (m_selectorWindow) DestroyWindow(m_selectorWindow);
-    m_bitmapSelected.undo();
     UnregisterClassA(kClassName, GetModuleHandleA(nullptr));
-}
-
-// A monitor added or a resolution changed since the last pass: the frozen image follows the
-// virtual screen, and only a new size costs a new bitmap.
-void ScreenSelector::fitFrozenImage() {
-    m_left = GetSystemMetrics(SM_XVIRTUALSCREEN);
-    m_top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    if (m_bitmap && width == m_width && height == m_height) return;
-    GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(ScreenDc().get(), width, height));
-    // Without memory for the new size the old image stays, and the window keeps the old size.
-    if (!bitmap) return;
-    m_bitmapSelected.select(m_memoryDC.get(), bitmap.get());
-    m_bitmap = std::move(bitmap);
-    m_width = width;
-    m_height = height;
 }
 
 bool ScreenSelector::start(HWND owner, UINT selectedMessage) {
@@ -82,13 +68,29 @@ bool ScreenSelector::start(HWND owner, UINT selectedMessage) {
     }
     m_ownerWindow = owner;
     m_selectedMessage = selectedMessage;
-    fitFrozenImage();
-    // Before the window exists, so the frozen image never shows it. CAPTUREBLT: layered windows too.
-    BitBlt(m_memoryDC.get(), 0, 0, m_width, m_height, ScreenDc().get(), m_left, m_top, SRCCOPY | CAPTUREBLT);
+    m_left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    m_top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    m_width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    m_height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    auto pass = std::make_unique<Pass>();
+    {
+        ScreenDc screen;
+        pass->frozenDC = MemoryDc(screen.get());
+        pass->frozenBitmap.reset(CreateCompatibleBitmap(screen.get(), m_width, m_height));
+        // Without memory for the picture there is no pass: nothing half drawn comes up.
+        if (!pass->frozenDC || !pass->frozenBitmap) return false;
+        pass->frozenSelected.select(pass->frozenDC.get(), pass->frozenBitmap.get());
+        // Before the window exists, so the frozen image never shows it. CAPTUREBLT: layered windows too.
+        BitBlt(pass->frozenDC.get(), 0, 0, m_width, m_height, screen.get(), m_left, m_top, SRCCOPY | CAPTUREBLT);
+    }
+    m_pass = std::move(pass);
     m_selectorWindow = CreateWindowExA(WS_EX_TOPMOST, kClassName, kWindowTitle, WS_POPUP | WS_VISIBLE, m_left,
                                        m_top, m_width, m_height, m_ownerWindow, nullptr, GetModuleHandleA(nullptr),
                                        this);
-    if (!m_selectorWindow) return false;
+    if (!m_selectorWindow) {
+        m_pass.reset();
+        return false;
+    }
     // Escape must reach it.
     SetForegroundWindow(m_selectorWindow);
     return true;
@@ -101,7 +103,6 @@ POINT ScreenSelector::screenPoint(LPARAM lParam) const {
 }
 
 void ScreenSelector::onCreate() {
-    m_pass = std::make_unique<Pass>();
     LOGBRUSH hatch{BS_HATCHED, RGB(0, 0, 128), HS_DIAGCROSS};
     m_pass->bandBrush.reset(CreateBrushIndirect(&hatch));
     m_pass->bandPen.reset(CreatePen(PS_SOLID, 1, RGB(0, 0, 255)));
@@ -195,35 +196,63 @@ void ScreenSelector::onKeyDown(HWND window, WPARAM key, LPARAM flags) {
     }
 }
 
-// Composes only the paint's clip box, off screen, then copies it in one go: no flicker, and a
-// small band costs little even on a large screen.
+// The window's first paint puts the frozen picture and the magnifier straight onto it: nothing
+// was shown there before, and the pass comes up without the cost of a screen-sized buffer. Every
+// later paint composes its clip box off screen and copies it in one go, so nothing flickers, in a
+// buffer only as large as the largest box so far.
 void ScreenSelector::paint(HWND window) {
     PaintDc paintDc(window);
     const HDC dc = paintDc.get();
     Pass& pass = *m_pass;
-    // The off-screen bitmap is made at the pass's first paint and kept until its window closes.
-    if (!pass.bufferDC) {
-        pass.bufferDC = MemoryDc(dc);
-        pass.bufferBitmap.reset(CreateCompatibleBitmap(dc, m_width, m_height));
-        pass.bufferSelected.select(pass.bufferDC.get(), pass.bufferBitmap.get());
-    }
-    const HDC buffer = pass.bufferDC.get();
     const RECT& clip = paintDc.area();
     const int width = clip.right - clip.left, height = clip.bottom - clip.top;
-    BitBlt(buffer, clip.left, clip.top, width, height, m_memoryDC.get(), clip.left, clip.top, SRCCOPY);
-    IntersectClipRect(buffer, clip.left, clip.top, clip.right, clip.bottom);
+    if (!pass.painted || !fitBuffer(dc, width, height)) {
+        pass.painted = true;
+        compose(dc, clip);
+        return;
+    }
+    const HDC buffer = pass.bufferDC.get();
+    // The buffer's top left corner is the clip box's: the drawing keeps the window's coordinates.
+    SetViewportOrgEx(buffer, -clip.left, -clip.top, nullptr);
+    compose(buffer, clip);
+    BitBlt(dc, clip.left, clip.top, width, height, buffer, clip.left, clip.top, SRCCOPY);
+}
+
+// Grown to the larger of the box and twice what it was, so that a drag across the screen makes a
+// handful of buffers, not one per move. False without memory for it.
+bool ScreenSelector::fitBuffer(HDC dc, int width, int height) {
+    Pass& pass = *m_pass;
+    if (pass.bufferBitmap && width <= pass.bufferWidth && height <= pass.bufferHeight) return true;
+    const int w = std::min(m_width, std::max(width, 2 * pass.bufferWidth));
+    const int h = std::min(m_height, std::max(height, 2 * pass.bufferHeight));
+    GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc, w, h));
+    if (!pass.bufferDC) pass.bufferDC = MemoryDc(dc);
+    if (!bitmap || !pass.bufferDC) return false;
+    // The new one is selected before the old one goes.
+    pass.bufferSelected.select(pass.bufferDC.get(), bitmap.get());
+    pass.bufferBitmap = std::move(bitmap);
+    pass.bufferWidth = w;
+    pass.bufferHeight = h;
+    return true;
+}
+
+// The frozen picture, the band over it and the magnifier over both, within the clip box.
+void ScreenSelector::compose(HDC target, const RECT& clip) const {
+    const Pass& pass = *m_pass;
+    const int width = clip.right - clip.left, height = clip.bottom - clip.top;
+    BitBlt(target, clip.left, clip.top, width, height, pass.frozenDC.get(), clip.left, clip.top, SRCCOPY);
+    IntersectClipRect(target, clip.left, clip.top, clip.right, clip.bottom);
     if (pass.dragging) {
-        Selection brush(buffer, pass.bandBrush.get());
-        Selection pen(buffer, pass.bandPen.get());
+        Selection brush(target, pass.bandBrush.get());
+        Selection pen(target, pass.bandPen.get());
         // The frozen image shows between the hatch lines.
-        SetBkMode(buffer, TRANSPARENT);
-        Rectangle(buffer, pass.anchor.x - m_left, pass.anchor.y - m_top, pass.current.x - m_left,
+        SetBkMode(target, TRANSPARENT);
+        Rectangle(target, pass.anchor.x - m_left, pass.anchor.y - m_top, pass.current.x - m_left,
                   pass.current.y - m_top);
     }
     // Over the band: the corner being aimed at lies beside it, never under it.
-    if (*m_magnifierShown) pass.loupe.draw(buffer, POINT{m_left, m_top}, m_memoryDC.get(), m_width, m_height);
-    SelectClipRgn(buffer, nullptr);
-    BitBlt(dc, clip.left, clip.top, width, height, buffer, clip.left, clip.top, SRCCOPY);
+    if (*m_magnifierShown) pass.loupe.draw(target, POINT{m_left, m_top}, pass.frozenDC.get(), m_width, m_height);
+    SelectClipRgn(target, nullptr);
 }
 
 void ScreenSelector::onRelease(HWND window, POINT at) {
@@ -252,7 +281,7 @@ LRESULT CALLBACK ScreenSelector::windowProc(HWND window, UINT message, WPARAM wP
                           reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
         return DefWindowProcA(window, message, wParam, lParam);
     }
-    if (!self || (!self->m_pass && message != WM_CREATE)) return DefWindowProcA(window, message, wParam, lParam);
+    if (!self || !self->m_pass) return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
         case WM_CREATE: self->onCreate(); return 0;
         case WM_DESTROY: self->onDestroy(window); return 0;

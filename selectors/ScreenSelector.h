@@ -31,13 +31,14 @@ public:
 private:
     struct Pass;
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void fitFrozenImage();
     void onCreate();
     void onDestroy(HWND window);
     POINT screenPoint(LPARAM lParam) const;
     void onPress(HWND window, POINT at);
     void onMove(HWND window, POINT at);
     void paint(HWND window);
+    bool fitBuffer(HDC dc, int width, int height);
+    void compose(HDC target, const RECT& clip) const;
     void onRelease(HWND window, POINT at);
     void onKeyDown(HWND window, WPARAM key, LPARAM flags);
     void nudgePointer(HWND window, int dx, int dy);
@@ -47,11 +48,8 @@ private:
     void invalidate(HWND window, RECT screenArea) const;
     void finish(HWND window, POINT at);
 
-    // Declared in the order of their release in reverse: the selection goes back first.
-    MemoryDc m_memoryDC;
-    GdiObject<HBITMAP> m_bitmap;
-    LastingSelection m_bitmapSelected;
-    // The state of the open pass, from its window's creation to its destruction.
+    // The state of the open pass, the frozen picture among it, from `start` to the destruction of
+    // its window: between passes nothing of the screen's size is held.
     std::unique_ptr<Pass> m_pass;
     HWND m_selectorWindow = nullptr;
     HWND m_ownerWindow = nullptr;
@@ -59,6 +57,7 @@ private:
     bool m_ownMagnifierChoice = true;
     bool* m_magnifierShown = &m_ownMagnifierChoice;
     RECT m_selection{0, 0, 0, 0};
+    // The virtual screen as the open pass found it, a monitor added or resized since the last.
     int m_width = 0;
     int m_height = 0;
     // Where the virtual screen begins: left of or above the primary monitor it is negative.

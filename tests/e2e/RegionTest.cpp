@@ -615,8 +615,34 @@ TEST_F(Region, FiftyPassesLeaveNoGuiObjectsBehind) {
                 afterFifty.user);
     EXPECT_EQ(afterFifty.gdi, afterOne.gdi);
     EXPECT_EQ(afterFifty.user, afterOne.user);
-    // The very same bitmaps: no start made the frozen image's bitmap anew.
+    // The very same bitmaps: nothing of a pass is left behind.
     EXPECT_EQ(afterFifty.bitmaps, afterOne.bitmaps);
+}
+
+// The frozen picture and the paint's buffer, each as large as the screen, live only while a pass is
+// open: the idle program holds neither.
+TEST_F(Region, TheScreenSizedPicturesLiveOnlyDuringAPass) {
+    // A first pass makes what the program keeps once it has shown a selector (its cursor among them).
+    ASSERT_TRUE(openRegionSelector(*m_kelvora));
+    pressKeys({VK_ESCAPE});
+    ASSERT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
+    pumpMessages(300);
+    const GuiObjects atStart = guiObjects(*m_kelvora);
+    ASSERT_GT(atStart.gdi, 0);
+    if (atStart.bitmaps.empty()) GTEST_SKIP() << "the system gives no bitmaps to count";
+    ASSERT_TRUE(openRegionSelector(*m_kelvora));
+    ASSERT_TRUE(holdDrag({100, 100}, {300, 250}));
+    pumpMessages(300);
+    const GuiObjects during = guiObjects(*m_kelvora);
+    pressKeys({VK_ESCAPE});
+    ASSERT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
+    ASSERT_TRUE(xdotool("mouseup 1"));
+    pumpMessages(300);
+    const GuiObjects after = guiObjects(*m_kelvora);
+    std::printf("bitmaps: %zu idle after a pass, %zu during the next, %zu after it\n", atStart.bitmaps.size(),
+                during.bitmaps.size(), after.bitmaps.size());
+    EXPECT_EQ(during.bitmaps.size(), atStart.bitmaps.size() + 2);
+    EXPECT_EQ(after.bitmaps, atStart.bitmaps);
 }
 
 // The selector class in this process, owned by a window of the test's own that records what
