@@ -162,7 +162,7 @@ bool regionMagnifier(Scene& scene) {
     const POINT from{260, 200}, to{439, 299};
     if (!xdotool("mousemove " + xPoint(from.x, from.y) + " mousedown 1 sleep 0.2 mousemove " + xPoint(to.x, to.y)))
         return false;
-    scene.area = grown(RECT{to.x - 70, to.y - 50, to.x + 160, to.y + 190}, 0);
+    scene.area = RECT{to.x - 120, to.y - 80, to.x + 160, to.y + 190};
     return waitFor([&] {
         POINT cursor{};
         GetCursorPos(&cursor);
