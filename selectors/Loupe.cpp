@@ -67,8 +67,10 @@ void Loupe::draw(HDC dc, POINT origin, HDC frozen, int width, int height) const 
     RECT a = m_area;
     OffsetRect(&a, -origin.x, -origin.y);
     const int side = m_metrics.side;
-    const RECT square = m_above ? RECT{a.left, a.bottom - side, a.right, a.bottom} : RECT{a.left, a.top, a.right, a.top + side};
-    const RECT box = m_above ? RECT{a.left, a.top, a.right, a.bottom - side} : RECT{a.left, a.top + side, a.right, a.bottom};
+    // The square next to the pointer, the box on the far side.
+    const int split = m_above ? a.bottom - side : a.top + side;
+    const RECT square = m_above ? RECT{a.left, split, a.right, a.bottom} : RECT{a.left, a.top, a.right, split};
+    const RECT box = m_above ? RECT{a.left, a.top, a.right, split} : RECT{a.left, split, a.right, a.bottom};
     drawSquare(dc, square, origin, frozen, width, height);
     drawText(dc, box, origin, frozen);
 }

@@ -147,8 +147,10 @@ void ScreenSelector::onMove(HWND window, POINT at) {
     if (pass.dragging) {
         const LONG dx = std::labs(pass.previous.x - pass.current.x);
         const LONG dy = std::labs(pass.previous.y - pass.current.y);
-        invalidate(window, RECT{std::min(pass.anchor.x, pass.current.x) - dx, std::min(pass.anchor.y, pass.current.y) - dy,
-                                std::max(pass.anchor.x, pass.current.x) + dx, std::max(pass.anchor.y, pass.current.y) + dy});
+        const POINT& a = pass.anchor;
+        const POINT& c = pass.current;
+        invalidate(window, RECT{std::min(a.x, c.x) - dx, std::min(a.y, c.y) - dy, std::max(a.x, c.x) + dx,
+                                std::max(a.y, c.y) + dy});
     }
     moveMagnifier(window);
 }

@@ -427,15 +427,17 @@ TEST_F(Region, ZHidesAndShowsTheMagnifierAndTheChoiceSurvivesARestart) {
     ASSERT_TRUE(pointTo(pointer));
     const std::vector<DWORD> frozen = virtualScreenPixels();
     const POINT square = magnifierBelowRight(pointer);
-    const auto shown = [&] { return magnifierMismatches(frozen, pointer, square) == 0 && magnifierTextBoxShown(square); };
+    const auto shown = [&] {
+        return magnifierMismatches(frozen, pointer, square) == 0 && magnifierTextBoxShown(square);
+    };
     // Nothing over the frozen picture there (one monitor: the virtual screen begins at 0, 0).
     const auto hidden = [&] {
         const RECT r{square.x, square.y, square.x + 130, square.y + 170};
         const std::vector<DWORD> now = screenPixels(r);
-        const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+        const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), w = r.right - r.left;
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x)
-                if (now[size_t(y - r.top) * (r.right - r.left) + (x - r.left)] != frozen[size_t(y) * vw + x]) return false;
+                if (now[size_t(y - r.top) * w + (x - r.left)] != frozen[size_t(y) * vw + x]) return false;
         return true;
     };
     ASSERT_TRUE(openRegionSelector(*m_kelvora));
