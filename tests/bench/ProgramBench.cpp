@@ -49,15 +49,19 @@ double printToClipboard(ClipboardWatch& clip, DWORD oneCopy) {
 }
 
 // Presses Ctrl+Print and returns the milliseconds until the region selector is on the screen
-// (visible, and its first paint done), or -1; the pass is then left with Escape.
+// (visible, its first paint done and its thread free for input), or -1; the pass is then left
+// with Escape.
 double ctrlPrintToSelector(const KelvoraProcess& kelvora) {
     const double start = nowMs();
     if (!pressHotkey({VK_CONTROL, VK_SNAPSHOT})) return -1;
     HWND selector = nullptr;
-    const bool shown = waitFor([&] {
+    bool shown = waitFor([&] {
         selector = regionSelector(kelvora);
         return selector && !GetUpdateRect(selector, nullptr, FALSE);
     }, 10000);
+    // The update region is gone as the paint begins; the selector answers once the paint is done.
+    DWORD_PTR answer = 0;
+    shown = shown && SendMessageTimeoutA(selector, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &answer);
     const double ms = nowMs() - start;
     pressKeys({VK_ESCAPE});
     waitFor([&] { return regionSelectorCount(kelvora) == 0; });
