@@ -130,6 +130,14 @@ bool busyKeysBalloon(Scene& scene) {
     return true;
 }
 
+// A length at 96 DPI on this display: the magnifier grows with the DPI.
+int atDpi(int length) {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return MulDiv(length, dpi > 0 ? dpi : 96, 96);
+}
+
 // A region half dragged out (Ctrl+Print) over the frozen screen, across another program's window.
 bool regionDrag(Scene& scene) {
     scene.window = std::make_unique<TestWindow>(200, 150, 300, 200, [](int x, int y) {
@@ -140,7 +148,8 @@ bool regionDrag(Scene& scene) {
     if (!xdotool("mousemove " + xPoint(from.x, from.y) + " mousedown 1 sleep 0.2 mousemove " + xPoint(to.x, to.y)))
         return false;
     // The magnifier beside the end corner included.
-    scene.area = grown(unite(RECT{from.x, from.y, to.x, to.y}, RECT{to.x, to.y, to.x + 160, to.y + 190}), 40);
+    const RECT magnifier{to.x, to.y, to.x + atDpi(160), to.y + atDpi(190)};
+    scene.area = grown(unite(RECT{from.x, from.y, to.x, to.y}, magnifier), 40);
     return waitFor([&] {
         POINT cursor{};
         GetCursorPos(&cursor);
@@ -162,7 +171,7 @@ bool regionMagnifier(Scene& scene) {
     const POINT from{260, 200}, to{439, 299};
     if (!xdotool("mousemove " + xPoint(from.x, from.y) + " mousedown 1 sleep 0.2 mousemove " + xPoint(to.x, to.y)))
         return false;
-    scene.area = RECT{to.x - 120, to.y - 80, to.x + 160, to.y + 190};
+    scene.area = RECT{to.x - 120, to.y - 80, to.x + atDpi(160), to.y + atDpi(190)};
     return waitFor([&] {
         POINT cursor{};
         GetCursorPos(&cursor);
