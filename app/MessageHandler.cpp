@@ -263,6 +263,8 @@ LRESULT MessageHandler::onCreate() {
     const std::string marker = portableMarkerPath();
     m_settings.m_portable = (!marker.empty() && fileExists(marker)) || fileExists("klv_portable");
     m_settings.load();
+    // Z during a pass changes the choice in the record, which keeps it for the next start.
+    m_screenSelector.useMagnifierChoice(m_settings.m_regionMagnifier);
     registerAndReport();
     acceptSettingsRequests();
     if (const auto notify = systemCalls().wtsRegisterSessionNotification) notify(m_window, NOTIFY_FOR_THIS_SESSION);
@@ -382,7 +384,7 @@ void MessageHandler::startRegionPass() {
         captureRegion();
     }
     // The frozen picture is a grab of the screen too.
-    m_captureExclusion.grabWithout([&] { return m_screenSelector.start(m_window); });
+    m_captureExclusion.grabWithout([&] { return m_screenSelector.start(m_window, WM_REGION_SELECTED); });
 }
 
 // A menu command that freezes or captures the screen would otherwise take the menu with it: the

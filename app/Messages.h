@@ -2,8 +2,6 @@
 #include <windows.h>
 
 #include "../resources/resource.h"
-#include "../selectors/ScreenSelector.h"  // WM_REGION_SELECTED, 1041, from the region selector
-
 #include "../resources/WindowNames.h"
 
 // Private messages of the message-handler window, the program's own and those it hands its
@@ -11,6 +9,8 @@
 constexpr UINT WM_TRAY_NOTIFY = WM_APP + 1;  // the tray icon's callback
 // From the window selector after a drop on a window (handed to it at its creation).
 constexpr UINT WM_CAPTURE_SELECTED_WINDOW = WM_APP + 6;
+// From the region selector, once a pass has selected (the selector is told this number at start).
+constexpr UINT WM_REGION_SELECTED = WM_APP + 7;
 // From the message loop: a value under HKCU\Control Panel\Keyboard was set or removed.
 constexpr UINT WM_KEYBOARD_SETTINGS_CHANGED = WM_APP + 2;
 

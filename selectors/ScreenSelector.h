@@ -1,14 +1,16 @@
 #pragma once
 #include <windows.h>
 
-#include "../handles/GdiGuards.h"
+#include <memory>
 
-// Sent (wParam 0, lParam 0) to the owner once per completed pass, after the rectangle is stored.
-constexpr UINT WM_REGION_SELECTED = WM_USER + 17;  // 1041
+#include "../handles/GdiGuards.h"
 
 // The region selector: a borderless topmost window over the whole virtual screen that shows the
 // screen as it was at `start`, on which the user drags out a rectangle with the left button.
-// On release it sends WM_REGION_SELECTED to its owner; Escape (on release) ends the pass quietly.
+// On release it tells its owner with the message the owner gave; Escape (on release) ends the
+// pass quietly. A magnifier beside the pointer shows the pixels round it and the position or the
+// size (Z hides and shows it); the arrow keys move the pointer by a pixel (with Shift by ten), and
+// Enter takes a corner as a press or a release would.
 class ScreenSelector {
 public:
     ScreenSelector();
@@ -16,26 +18,46 @@ public:
     ScreenSelector(const ScreenSelector&) = delete;
     ScreenSelector& operator=(const ScreenSelector&) = delete;
 
-    // Opens a pass; while one is open it only brings that window forward. False when no window
-    // could be created.
-    bool start(HWND owner);
+    // Opens a pass; once it has selected, selectedMessage (wParam 0, lParam 0) is sent to owner.
+    // While one is open it only brings that window forward. False when no window could be created.
+    bool start(HWND owner, UINT selectedMessage);
+    // Where the choice to show the magnifier is kept: read at each start, changed by Z. Until one
+    // is given the selector keeps its own, shown.
+    void useMagnifierChoice(bool& shown) { m_magnifierShown = &shown; }
     // The rectangle of the latest completed pass in screen coordinates, right and bottom
     // exclusive; all zero before the first.
     const RECT& selection() const { return m_selection; }
 
 private:
+    struct Pass;
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void fitFrozenImage();
+    void onCreate();
+    void onDestroy(HWND window);
+    POINT screenPoint(LPARAM lParam) const;
+    void onPress(HWND window, POINT at);
+    void onMove(HWND window, POINT at);
     void paint(HWND window);
-    void release(HWND window);
+    bool fitBuffer(HDC dc, int width, int height);
+    void compose(HDC target, const RECT& clip) const;
+    void onRelease(HWND window, POINT at);
+    void onKeyDown(HWND window, WPARAM key, LPARAM flags);
+    void nudgePointer(HWND window, int dx, int dy);
+    void onEnter(HWND window);
+    void toggleMagnifier(HWND window);
+    void moveMagnifier(HWND window);
+    void invalidate(HWND window, RECT screenArea) const;
+    void finish(HWND window, POINT at);
 
-    // Declared in the order of their release in reverse: the selection goes back first.
-    MemoryDc m_memoryDC;
-    GdiObject<HBITMAP> m_bitmap;
-    LastingSelection m_bitmapSelected;
+    // The state of the open pass, the frozen picture among it, from `start` to the destruction of
+    // its window: between passes nothing of the screen's size is held.
+    std::unique_ptr<Pass> m_pass;
     HWND m_selectorWindow = nullptr;
     HWND m_ownerWindow = nullptr;
+    UINT m_selectedMessage = 0;
+    bool m_ownMagnifierChoice = true;
+    bool* m_magnifierShown = &m_ownMagnifierChoice;
     RECT m_selection{0, 0, 0, 0};
+    // The virtual screen as the open pass found it, a monitor added or resized since the last.
     int m_width = 0;
     int m_height = 0;
     // Where the virtual screen begins: left of or above the primary monitor it is negative.

@@ -21,6 +21,8 @@ using OptionalRect = std::optional<ScreenRect>;
 struct Entry {
     const char* key;
     Kind kind;
+    // Written only when it differs from a new record's value.
+    bool onlyWhenChanged = false;
     bool Settings::*flag = nullptr;
     std::int32_t Settings::*number = nullptr;
     std::string Settings::*text = nullptr;
@@ -41,6 +43,11 @@ constexpr Entry number(const char* key, std::int32_t Settings::*m) {
 constexpr Entry text(const char* key, std::string Settings::*m) {
     Entry e{key, Kind::Text};
     e.text = m;
+    return e;
+}
+constexpr Entry changedFlag(const char* key, bool Settings::*m) {
+    Entry e = flag(key, m);
+    e.onlyWhenChanged = true;
     return e;
 }
 constexpr Entry hotkey(const char* key, Hotkey Settings::*m) {
@@ -74,6 +81,8 @@ const Entry kEntries[] = {
     hotkey("SelectAreaHotkey", &Settings::m_selectAreaHotkey),
     // Only written once there is a rectangle: the file of a user who never chose one stays as it was.
     region("LastRegion", &Settings::m_lastRegion),
+    // Likewise only once switched off.
+    changedFlag("RegionMagnifier", &Settings::m_regionMagnifier),
 };
 
 // One number of a rectangle: blanks around it allowed, nothing else.
@@ -114,7 +123,10 @@ std::string encoded(const Entry& e, const Settings& s) {
     return {};
 }
 
-bool present(const Entry& e, const Settings& s) { return e.kind != Kind::Region || (s.*e.region).has_value(); }
+bool present(const Entry& e, const Settings& s) {
+    if (e.kind == Kind::Region) return (s.*e.region).has_value();
+    return !e.onlyWhenChanged || encoded(e, s) != encoded(e, Settings());
+}
 
 }  // namespace
 

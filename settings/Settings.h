@@ -36,6 +36,9 @@ struct Settings {
     // The latest rectangle chosen with the region selector, for capturing it again; none until
     // one has been chosen (and then it is stored after the other keys).
     std::optional<ScreenRect> m_lastRegion;
+    // The region selector's magnifier shown (Z switches it during a pass); stored after the other
+    // keys, and only when off.
+    bool m_regionMagnifier = true;
 
     std::string savePath() const { return m_savePath; }
     std::string baseName() const { return m_baseName; }

@@ -38,6 +38,13 @@ UINT monitorDpiAt(POINT point) {
     return x;
 }
 
+UINT dpiOfMonitor(HMONITOR monitor) {
+    const auto forMonitor = systemCalls().getDpiForMonitor;
+    UINT x = 0, y = 0;
+    if (forMonitor && monitor && SUCCEEDED(forMonitor(monitor, kEffectiveDpi, &x, &y)) && x) return x;
+    return systemDpi();
+}
+
 int systemMetricForDpi(int index, UINT dpi) {
     if (const auto forDpi = systemCalls().getSystemMetricsForDpi) return forDpi(index, dpi);
     return MulDiv(GetSystemMetrics(index), int(dpi), int(systemDpi()));

@@ -14,6 +14,9 @@ UINT monitorDpiAt(POINT point);
 // The screen's LOGPIXELSX, or 96 where it gives none.
 UINT systemDpi();
 
+// The DPI of that monitor (GetDpiForMonitor, Windows 8.1 and later), else the system's.
+UINT dpiOfMonitor(HMONITOR monitor);
+
 // A length in pixels at 96 DPI, at that DPI: rounded, not truncated.
 inline int scaledToDpi(int length, UINT dpi) { return MulDiv(length, int(dpi), 96); }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/e2e/KelvoraProcess.h"
+#include "tests/e2e/RegionSelectorDriver.h"
 
 #include "Timing.h"
 
@@ -45,6 +46,39 @@ double printToClipboard(ClipboardWatch& clip, DWORD oneCopy) {
         Sleep(0);
     }
     return nowMs() - start;
+}
+
+// Presses Ctrl+Print and returns the milliseconds until the region selector is on the screen
+// (visible, its first paint done and its thread free for input), or -1; the pass is then left
+// with Escape.
+double ctrlPrintToSelector(const KelvoraProcess& kelvora) {
+    const double start = nowMs();
+    if (!pressHotkey({VK_CONTROL, VK_SNAPSHOT})) return -1;
+    HWND selector = nullptr;
+    bool shown = waitFor([&] {
+        selector = regionSelector(kelvora);
+        return selector && !GetUpdateRect(selector, nullptr, FALSE);
+    }, 10000);
+    // The update region is gone as the paint begins; the selector answers once the paint is done.
+    DWORD_PTR answer = 0;
+    shown = shown && SendMessageTimeoutA(selector, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &answer);
+    const double ms = nowMs() - start;
+    pressKeys({VK_ESCAPE});
+    waitFor([&] { return regionSelectorCount(kelvora) == 0; });
+    return shown ? ms : -1;
+}
+
+// Region passes that capture: Ctrl+Print, a drag over a third of the screen, the capture delivered.
+void regionPasses(const KelvoraProcess& kelvora, ClipboardWatch& clip, DWORD oneCopy, int passes) {
+    const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    for (int i = 0; i < passes; ++i) {
+        const DWORD before = clip.sequence();
+        if (!openRegionSelector(kelvora) ||
+            !dragRegion(kelvora, {left + w / 3, top + h / 3}, {left + 2 * w / 3, top + 2 * h / 3}) ||
+            !waitFor([&] { return clip.sequence() - before >= oneCopy; }, 10000))
+            std::printf("region pass %d failed\n", i + 1);
+    }
 }
 
 }  // namespace
@@ -97,6 +131,17 @@ int main(int argc, char** argv) {
     }
     std::printf("Print pressed to new CF_DIB       median %7.1f ms of %d presses\n", median(latency), runs);
     while (done < captures) capture();
+
+    std::vector<double> toSelector;
+    for (int i = 0; i < runs; ++i) {
+        toSelector.push_back(ctrlPrintToSelector(kelvora));
+        Sleep(100);
+    }
+    std::printf("Ctrl+Print to selector on screen  median %7.1f ms of %d passes\n", median(toSelector), runs);
+    regionPasses(kelvora, clip, oneCopy, 3);
+    printMemory(kelvora.handle(), "after 3 region passes");
+    std::printf("one picture of the screen         %7.1f MiB\n",
+                GetSystemMetrics(SM_CXVIRTUALSCREEN) * double(GetSystemMetrics(SM_CYVIRTUALSCREEN)) * 4 / 1048576.0);
     kelvora.close();
     removeFolder(userConfigFolder());
     return 0;

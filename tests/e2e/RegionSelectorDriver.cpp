@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Dib.h"
+#include "selectors/LoupeLayout.h"
 #include "WindowFinder.h"
 #include "tests/support/TestWindow.h"
 
@@ -151,6 +152,49 @@ int mismatchesWithScreen(const std::vector<unsigned char>& dib, const RECT& area
             bad += dibPixel(dib, x, y) != RGB(p >> 16, (p >> 8) & 0xFF, p & 0xFF);
         }
     return bad;
+}
+
+POINT magnifierBelowRight(POINT pointer) {
+    const LoupeMetrics m = loupeMetrics(96);
+    return POINT{pointer.x + m.gap, pointer.y + m.gap};
+}
+
+POINT magnifierBelowLeft(POINT pointer) {
+    const LoupeMetrics m = loupeMetrics(96);
+    return POINT{pointer.x - m.gap + 1 - m.side, pointer.y + m.gap};
+}
+
+POINT magnifierAboveRight(POINT pointer) {
+    const LoupeMetrics m = loupeMetrics(96);
+    return POINT{pointer.x + m.gap, pointer.y - m.gap + 1 - m.side};
+}
+
+int magnifierMismatches(const std::vector<DWORD>& frozen, POINT pointer, POINT square) {
+    const LoupeMetrics m = loupeMetrics(96);
+    const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    const std::vector<DWORD> shown = screenPixels(RECT{square.x, square.y, square.x + m.side, square.y + m.side});
+    const auto at = [&](int x, int y) { return shown[size_t(y) * m.side + x]; };
+    const int half = kLoupePixels / 2;
+    int bad = 0;
+    for (int j = 0; j < kLoupePixels; ++j)
+        for (int i = 0; i < kLoupePixels; ++i) {
+            const int sx = pointer.x - half + i, sy = pointer.y - half + j;
+            if (sx < vx || sy < vy || sx >= vx + vw || sy >= vy + vh) continue;
+            const DWORD expected = frozen[size_t(sy - vy) * vw + (sx - vx)];
+            for (int oy = 2; oy < m.cell - 1; ++oy)
+                for (int ox = 2; ox < m.cell - 1; ++ox)
+                    bad += at(m.border + i * m.cell + ox, m.border + j * m.cell + oy) != expected;
+        }
+    const int centre = m.border + half * m.cell;
+    if (at(centre, centre) != 0xFFFFFF || at(centre + m.cell, centre + m.cell) != 0xFFFFFF) bad += 1000;
+    return bad;
+}
+
+bool magnifierTextBoxShown(POINT square) {
+    const LoupeMetrics m = loupeMetrics(96);
+    const std::vector<DWORD> box = screenPixels(RECT{square.x, square.y + m.side, square.x + 3, square.y + m.side + 3});
+    return box[0] == 0x808080 && box[4] == 0x202020;
 }
 
 GuiObjects guiObjects(const KelvoraProcess& kelvora) {

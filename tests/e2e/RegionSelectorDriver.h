@@ -37,6 +37,19 @@ std::vector<DWORD> virtualScreenPixels();
 // the DIB is not of the area's size.
 int mismatchesWithScreen(const std::vector<unsigned char>& dib, const RECT& area);
 
+// The region selector's magnifier at 96 DPI: the square's top left corner for the pointer, below
+// and right of it, below and left, or above and right.
+POINT magnifierBelowRight(POINT pointer);
+POINT magnifierBelowLeft(POINT pointer);
+POINT magnifierAboveRight(POINT pointer);
+// Pixels of a magnifier square at that corner that do not show the frozen picture round the
+// pointer enlarged: the inside of each enlarged pixel, off the grid and the outline, against the
+// virtual screen as virtualScreenPixels() read it before the pass; a missing outline of the
+// pointer's pixel counts as many.
+int magnifierMismatches(const std::vector<DWORD>& frozen, POINT pointer, POINT square);
+// The text box under a square at that corner is on the screen: its grey frame and dark inside.
+bool magnifierTextBoxShown(POINT square);
+
 struct GuiObjects {
     long gdi;
     long user;

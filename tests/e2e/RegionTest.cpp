@@ -5,14 +5,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Dib.h"
 #include "E2eFixture.h"
 #include "RegionSelectorDriver.h"
 #include "resources/resource.h"
+#include "selectors/LoupeLayout.h"
 #include "selectors/ScreenSelector.h"
 #include "settings/Hotkey.h"
 #include "tests/support/TestWindow.h"
@@ -55,6 +59,32 @@ const struct EmptyPass {
     {"vertical line", {220, 90}, {220, 260}},
 };
 
+// What the screen shows of an area over a window painted with a pattern, while a band is up: the
+// blue outline on the band's edge, the navy hatch or the frozen pattern inside, the pattern outside.
+struct BandPixels {
+    int wrongOutline = 0, wrongInside = 0, wrongOutside = 0, hatch = 0;
+};
+BandPixels bandPixels(const RECT& area, const RECT& band, const Pattern& frozen, POINT patternOrigin) {
+    const std::vector<DWORD> shown = screenPixels(area);
+    const int width = area.right - area.left;
+    BandPixels counts;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const DWORD p = shown[size_t(y - area.top) * width + (x - area.left)];
+            const COLORREF c = frozen(x - patternOrigin.x, y - patternOrigin.y);
+            const DWORD frozenRgb = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+            const bool inBand = x >= band.left && x < band.right && y >= band.top && y < band.bottom;
+            const bool onOutline =
+                inBand && (x == band.left || x == band.right - 1 || y == band.top || y == band.bottom - 1);
+            if (onOutline) counts.wrongOutline += p != 0x0000FF;
+            else if (inBand) {
+                counts.hatch += p == 0x000080;
+                counts.wrongInside += p != 0x000080 && p != frozenRgb;
+            } else counts.wrongOutside += p != frozenRgb;
+        }
+    return counts;
+}
+
 void repaint(TestWindow& window, Pattern pattern) {
     window.m_paint = std::move(pattern);
     InvalidateRect(window.hwnd(), nullptr, FALSE);
@@ -95,7 +125,10 @@ TEST_F(Region, EveryWayInShowsOneTopmostWindowOverTheFrozenScreen) {
     Hotkey own;
     own.m_ctrl = own.m_shift = true;
     own.m_keyCode = 'R';
-    ASSERT_NO_FATAL_FAILURE(restartWith("SelectAreaHotkey=" + own.toText() + "\r\n"));
+    // Without the magnifier and the window selector's button, which is in no frozen picture: the
+    // whole screen is compared with the frozen picture.
+    ASSERT_NO_FATAL_FAILURE(restartWith("SelectAreaHotkey=" + own.toText() +
+                                        "\r\nRegionMagnifier=0\r\nWindowSelectorVisible=0\r\n"));
     ASSERT_TRUE(hotkeyHeldElsewhere(own.modifiers(), own.keyCode()));
     const auto nothing = [] { return true; };
     const struct {
@@ -158,6 +191,7 @@ TEST_F(Region, EveryWayInShowsOneTopmostWindowOverTheFrozenScreen) {
 }
 
 TEST_F(Region, TheBandIsANavyHatchOverTheFrozenImageWithABlueOutline) {
+    ASSERT_NO_FATAL_FAILURE(restartWith("RegionMagnifier=0\r\n"));  // every pixel round the band is looked at
     ASSERT_TRUE(openRegionSelector(*m_kelvora));
     repaint(*m_window, after);  // under the selector: must not show
     // Out to (300, 250) and back to (200, 180): the part given up shows the frozen image again.
@@ -166,25 +200,12 @@ TEST_F(Region, TheBandIsANavyHatchOverTheFrozenImageWithABlueOutline) {
                         xPoint(200, 180)));
     ASSERT_TRUE(waitFor([] { POINT p; return GetCursorPos(&p) && p.x == 200 && p.y == 180; }));
     pumpMessages(300);
-    const RECT area{kWindowX, kWindowY, kWindowX + 400, kWindowY + 300};
-    const std::vector<DWORD> shown = screenPixels(area);
-    int wrongOutline = 0, wrongInside = 0, wrongOutside = 0, hatch = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x) {
-            const DWORD p = shown[size_t(y - area.top) * 400 + (x - area.left)];
-            const COLORREF frozen = before(x - kWindowX, y - kWindowY);
-            const DWORD frozenRgb = (GetRValue(frozen) << 16) | (GetGValue(frozen) << 8) | GetBValue(frozen);
-            const bool inBand = x >= 100 && x < 200 && y >= 100 && y < 180;
-            const bool onOutline = inBand && (x == 100 || x == 199 || y == 100 || y == 179);
-            if (onOutline) wrongOutline += p != 0x0000FF;
-            else if (inBand) {
-                hatch += p == 0x000080;
-                wrongInside += p != 0x000080 && p != frozenRgb;
-            } else wrongOutside += p != frozenRgb;
-        }
-    EXPECT_EQ(wrongOutline, 0);
-    EXPECT_EQ(wrongInside, 0);
-    EXPECT_EQ(wrongOutside, 0);
+    const BandPixels band = bandPixels(RECT{kWindowX, kWindowY, kWindowX + 400, kWindowY + 300},
+                                       RECT{100, 100, 200, 180}, before, POINT{kWindowX, kWindowY});
+    EXPECT_EQ(band.wrongOutline, 0);
+    EXPECT_EQ(band.wrongInside, 0);
+    EXPECT_EQ(band.wrongOutside, 0);
+    const int hatch = band.hatch;
     // A cross-hatch, not a fill: both the lines and the image between them show.
     EXPECT_GT(hatch, 98 * 78 / 20);
     EXPECT_LT(hatch, 98 * 78 / 2);
@@ -252,7 +273,6 @@ TEST_F(Region, RightButtonAndOtherKeysDoNothing) {
     const DWORD since = m_clip.sequence();
     ASSERT_TRUE(xdotool("mousemove " + xPoint(300, 250) + " click 3"));
     pressKeys({'A'});
-    pressKeys({VK_RETURN});
     pressKeys({VK_SPACE});
     EXPECT_FALSE(waitFor([&] { return regionSelector(*m_kelvora) == nullptr; }, 700));
     // The same during a drag: the band goes on and the release selects it.
@@ -332,6 +352,210 @@ TEST_F(Region, AReleaseWithoutItsPressEndsNothing) {
     EXPECT_EQ(dibWidth(m_clip.dib()), 200);
 }
 
+// The pointer moved there with X and come to rest.
+bool pointTo(POINT at) {
+    if (!xdotool("mousemove " + xPoint(at.x, at.y)) ||
+        !waitFor([&] { POINT p; return GetCursorPos(&p) && p.x == at.x && p.y == at.y; }))
+        return false;
+    pumpMessages(200);
+    return true;
+}
+
+// A key tapped as a hand taps it, with Shift held round it when asked.
+void tap(WORD vk, bool shift = false) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    const auto send = [&](WORD key, DWORD flags) {
+        in.ki.wVk = key;
+        in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, 0));
+        in.ki.dwFlags = flags;
+        SendInput(1, &in, sizeof in);
+    };
+    if (shift) send(VK_SHIFT, 0);
+    send(vk, 0);
+    Sleep(20);
+    send(vk, KEYEVENTF_KEYUP);
+    if (shift) send(VK_SHIFT, KEYEVENTF_KEYUP);
+    Sleep(20);
+}
+
+TEST_F(Region, TheMagnifierShowsTheFrozenPixelsEnlargedAndGoesToTheOtherSideAtTheEdges) {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    ASSERT_TRUE(pointTo({200, 150}));
+    const std::vector<DWORD> frozen = virtualScreenPixels();
+    ASSERT_TRUE(openRegionSelector(*m_kelvora));
+    repaint(*m_window, after);  // under the selector: the magnifier shows the frozen picture
+    pumpMessages(300);
+    const struct {
+        const char* what;
+        POINT pointer;
+        POINT (*square)(POINT);
+        bool box;  // the text box below the square: looked at
+    } places[] = {
+        {"from the start, beside the pointer", {200, 150}, magnifierBelowRight, true},
+        {"moved over the window's corner", {kWindowX + 3, kWindowY + 2}, magnifierBelowRight, true},
+        {"at the right edge", {w - 10, 300}, magnifierBelowLeft, true},
+        {"at the bottom edge", {300, h - 10}, magnifierAboveRight, false},
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.what);
+        if (p.pointer.x != 200) {
+            ASSERT_TRUE(pointTo(p.pointer));
+        }
+        const POINT square = p.square(p.pointer);
+        EXPECT_TRUE(waitFor([&] { return magnifierMismatches(frozen, p.pointer, square) == 0; }, 2000))
+            << magnifierMismatches(frozen, p.pointer, square);
+        if (p.box) {
+            EXPECT_TRUE(magnifierTextBoxShown(square));
+        }
+    }
+    // The same while dragging, and over the band: the corner being aimed at stays in sight.
+    ASSERT_TRUE(holdDrag({400, 300}, {250, 200}));
+    pumpMessages(200);
+    EXPECT_TRUE(waitFor([&] { return magnifierMismatches(frozen, {250, 200}, magnifierBelowLeft({250, 200})) == 0; },
+                        2000));
+    const DWORD since = m_clip.sequence();
+    pressKeys({VK_ESCAPE});
+    ASSERT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
+    ASSERT_TRUE(xdotool("mouseup 1"));
+    // Gone with the pass: the live window shows there again.
+    EXPECT_TRUE(waitFor([&] { return !magnifierTextBoxShown(magnifierBelowRight({kWindowX + 3, kWindowY + 2})); }));
+    EXPECT_TRUE(m_window->waitShown(40, 150));
+    EXPECT_TRUE(nothingDelivered(since));
+}
+
+TEST_F(Region, ZHidesAndShowsTheMagnifierAndTheChoiceSurvivesARestart) {
+    const POINT pointer{200, 150};
+    ASSERT_TRUE(pointTo(pointer));
+    const std::vector<DWORD> frozen = virtualScreenPixels();
+    const POINT square = magnifierBelowRight(pointer);
+    const auto shown = [&] {
+        return magnifierMismatches(frozen, pointer, square) == 0 && magnifierTextBoxShown(square);
+    };
+    // Nothing over the frozen picture there (one monitor: the virtual screen begins at 0, 0).
+    const auto hidden = [&] {
+        const RECT r{square.x, square.y, square.x + 130, square.y + 170};
+        const std::vector<DWORD> now = screenPixels(r);
+        const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), w = r.right - r.left;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (now[size_t(y - r.top) * w + (x - r.left)] != frozen[size_t(y) * vw + x]) return false;
+        return true;
+    };
+    ASSERT_TRUE(openRegionSelector(*m_kelvora));
+    EXPECT_TRUE(waitFor(shown));
+    tap('Z');
+    EXPECT_TRUE(waitFor([&] { return !shown() && hidden(); }));
+    pressKeys({VK_ESCAPE});
+    ASSERT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
+    ASSERT_EQ(m_kelvora->close(), 0);
+    EXPECT_EQ(configValue("RegionMagnifier"), "0");
+
+    ASSERT_NO_FATAL_FAILURE(startKelvora());
+    ASSERT_TRUE(pointTo(pointer));
+    ASSERT_TRUE(openRegionSelector(*m_kelvora));
+    pumpMessages(300);
+    EXPECT_FALSE(shown());
+    EXPECT_TRUE(hidden());
+    tap('Z');
+    EXPECT_TRUE(waitFor(shown));
+    pressKeys({VK_ESCAPE});
+    ASSERT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
+    ASSERT_EQ(m_kelvora->close(), 0);
+    // Back to the default: the file has no line for it, as before Z was ever pressed.
+    EXPECT_EQ(configValue("RegionMagnifier"), "<none>");
+}
+
+// The magnifier lies over the selection where the screen leaves it no other room; the capture,
+// taken from the live screen once the selector has gone, never holds it.
+TEST_F(Region, ACaptureNeverHoldsTheMagnifier) {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    // Off the taskbar, whose buttons change as the selector comes and goes.
+    const POINT from{kWindowX + 20, kWindowY + 20}, to{w - 5, h - 30};
+    ASSERT_TRUE(pointTo(from));
+    const std::vector<DWORD> frozen = virtualScreenPixels();
+    ASSERT_TRUE(openRegionSelector(*m_kelvora));
+    ASSERT_TRUE(holdDrag(from, to));
+    pumpMessages(200);
+    // Above and left of the pointer, over the selection: the only room in the screen's corner.
+    const LoupeMetrics m = loupeMetrics(96);
+    const POINT square{to.x - m.gap + 1 - m.side, to.y - m.gap + 1 - m.side};
+    ASSERT_TRUE(waitFor([&] { return magnifierMismatches(frozen, to, square) == 0; }, 2000));
+    const DWORD since = m_clip.sequence();
+    ASSERT_TRUE(xdotool("mouseup 1"));
+    ASSERT_TRUE(waitFor([&] { return regionSelector(*m_kelvora) == nullptr; }));
+    EXPECT_EQ(m_clip.settledDelta(since), m_oneCopy);
+    const std::vector<unsigned char> dib = m_clip.dib();
+    const RECT area{from.x, from.y, to.x, to.y};
+    EXPECT_EQ(mismatchesWithScreen(dib, area), 0);
+    // The window's part: its own pattern.
+    int bad = 0;
+    for (int y = 0; y < 300 - 20; ++y)
+        for (int x = 0; x < 400 - 20; ++x) bad += dibPixel(dib, x, y) != before(x + 20, y + 20);
+    EXPECT_EQ(bad, 0);
+}
+
+TEST_F(Region, TheKeyboardMovesThePointerAndTakesTheCorners) {
+    const POINT start{150, 120};
+    ASSERT_TRUE(pointTo(start));
+    ASSERT_TRUE(openRegionSelector(*m_kelvora));
+    const auto pointerAt = [](POINT at) {
+        return waitFor([&] { POINT p; return GetCursorPos(&p) && p.x == at.x && p.y == at.y; }, 2000);
+    };
+    for (int i = 0; i < 5; ++i) tap(VK_RIGHT);
+    for (int i = 0; i < 3; ++i) tap(VK_DOWN);
+    const POINT corner{start.x + 5, start.y + 3};
+    EXPECT_TRUE(pointerAt(corner));
+
+    const auto wide = [&] {
+        for (int i = 0; i < 10; ++i) tap(VK_RIGHT, true);
+        for (int i = 0; i < 5; ++i) tap(VK_DOWN, true);
+    };
+    const auto expectCapture = [&](DWORD since, POINT at) {
+        EXPECT_EQ(m_clip.settledDelta(since), m_oneCopy);
+        const std::vector<unsigned char> dib = m_clip.dib();
+        ASSERT_EQ(dibWidth(dib), 100);
+        ASSERT_EQ(dibHeight(dib), 50);
+        EXPECT_EQ(mismatches(dib, before, at.x - kWindowX, at.y - kWindowY), 0);
+    };
+    {
+        SCOPED_TRACE("a press, Shift+arrows, a release");
+        const DWORD since = m_clip.sequence();
+        ASSERT_TRUE(xdotool("mousedown 1"));
+        ASSERT_TRUE(waitFor([] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }));
+        pumpMessages(100);
+        wide();
+        ASSERT_TRUE(pointerAt({corner.x + 100, corner.y + 50}));
+        pumpMessages(100);
+        ASSERT_TRUE(xdotool("mouseup 1"));
+        ASSERT_TRUE(waitFor([&] { return regionSelector(*m_kelvora) == nullptr; }));
+        expectCapture(since, corner);
+    }
+    {
+        SCOPED_TRACE("Enter, Shift+arrows, Enter");
+        ASSERT_TRUE(pointTo(start));
+        ASSERT_TRUE(openRegionSelector(*m_kelvora));
+        const DWORD since = m_clip.sequence();
+        tap(VK_RETURN);
+        wide();
+        ASSERT_TRUE(pointerAt({start.x + 100, start.y + 50}));
+        tap(VK_RETURN);
+        ASSERT_TRUE(waitFor([&] { return regionSelector(*m_kelvora) == nullptr; }));
+        expectCapture(since, start);
+    }
+    {
+        SCOPED_TRACE("Escape after Enter");
+        ASSERT_TRUE(pointTo(start));
+        ASSERT_TRUE(openRegionSelector(*m_kelvora));
+        const DWORD since = m_clip.sequence();
+        tap(VK_RETURN);
+        wide();
+        tap(VK_ESCAPE);
+        ASSERT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
+        EXPECT_TRUE(nothingDelivered(since));
+    }
+}
+
 // Puts the display back when the test ends, however it ends.
 struct DisplaySize {
     bool set(int w, int h) {
@@ -395,25 +619,53 @@ TEST_F(Region, FiftyPassesLeaveNoGuiObjectsBehind) {
                 afterFifty.user);
     EXPECT_EQ(afterFifty.gdi, afterOne.gdi);
     EXPECT_EQ(afterFifty.user, afterOne.user);
-    // The very same bitmaps: no start made the frozen image's bitmap anew.
+    // The very same bitmaps: nothing of a pass is left behind.
     EXPECT_EQ(afterFifty.bitmaps, afterOne.bitmaps);
 }
 
+// The frozen picture and the paint's buffer, each as large as the screen, live only while a pass is
+// open: the idle program holds neither.
+TEST_F(Region, TheScreenSizedPicturesLiveOnlyDuringAPass) {
+    // A first pass makes what the program keeps once it has shown a selector (its cursor among them).
+    ASSERT_TRUE(openRegionSelector(*m_kelvora));
+    pressKeys({VK_ESCAPE});
+    ASSERT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
+    pumpMessages(300);
+    const GuiObjects atStart = guiObjects(*m_kelvora);
+    ASSERT_GT(atStart.gdi, 0);
+    if (atStart.bitmaps.empty()) GTEST_SKIP() << "the system gives no bitmaps to count";
+    ASSERT_TRUE(openRegionSelector(*m_kelvora));
+    ASSERT_TRUE(holdDrag({100, 100}, {300, 250}));
+    pumpMessages(300);
+    const GuiObjects during = guiObjects(*m_kelvora);
+    pressKeys({VK_ESCAPE});
+    ASSERT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
+    ASSERT_TRUE(xdotool("mouseup 1"));
+    pumpMessages(300);
+    const GuiObjects after = guiObjects(*m_kelvora);
+    std::printf("bitmaps: %zu idle after a pass, %zu during the next, %zu after it\n", atStart.bitmaps.size(),
+                during.bitmaps.size(), after.bitmaps.size());
+    EXPECT_EQ(during.bitmaps.size(), atStart.bitmaps.size() + 2);
+    EXPECT_EQ(after.bitmaps, atStart.bitmaps);
+}
+
 // The selector class in this process, owned by a window of the test's own that records what
-// selection() holds at each WM_REGION_SELECTED: the program's handler would start its timed
-// capture there, which for an empty rectangle delivers nothing and so cannot be seen from outside.
+// selection() holds at each message of its own number that it gave the selector: the program's
+// handler would start its timed capture there, which for an empty rectangle delivers nothing and
+// so cannot be seen from outside.
 class RegionOwner : public ::testing::Test {
 protected:
     void SetUp() override {
         m_owner = createOwnerWindow(kOwnerClass, "Region owner", ownerProc, this);
         ASSERT_TRUE(m_owner);
+        m_selector.useMagnifierChoice(m_magnifier);
     }
     void TearDown() override {
         DestroyWindow(m_owner);
         UnregisterClassA(kOwnerClass, GetModuleHandleA(nullptr));
     }
     static LRESULT CALLBACK ownerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message != WM_REGION_SELECTED) return DefWindowProcA(window, message, wParam, lParam);
+        if (message != kSelected) return DefWindowProcA(window, message, wParam, lParam);
         auto* self = reinterpret_cast<RegionOwner*>(GetWindowLongPtrA(window, GWLP_USERDATA));
         self->m_notified.push_back(corners(self->m_selector.selection()));
         return 0;
@@ -424,12 +676,16 @@ protected:
     static Corners spanned(POINT a, POINT b) {
         return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     }
-    bool open() { return m_selector.start(m_owner) && shownRegionSelector(GetCurrentProcessId()); }
+    bool open() { return m_selector.start(m_owner, kSelected) && shownRegionSelector(GetCurrentProcessId()); }
     bool drag(POINT from, POINT to) { return dragRegion(GetCurrentProcessId(), from, to); }
 
     static constexpr const char* kOwnerClass = "KelvoraTestRegionOwner";
+    // Not the program's own number: the selector sends whatever its owner asked for.
+    static constexpr UINT kSelected = WM_APP + 7;
     ScreenSelector m_selector;
     HWND m_owner = nullptr;
+    // Off: the band's surroundings are looked at pixel for pixel.
+    bool m_magnifier = false;
     std::vector<Corners> m_notified;
 };
 
@@ -443,6 +699,77 @@ TEST_F(RegionOwner, ClickAndLineNotifyTheOwnerOnceWithTheirEmptyRectangle) {
         // Stored before the notification is sent.
         EXPECT_EQ(m_notified[0], spanned(c.from, c.to));
         EXPECT_EQ(corners(m_selector.selection()), spanned(c.from, c.to));
+    }
+}
+
+// xdotool's words for a hand moving from a to b: steps of at most `step` pixels, 12 ms apart,
+// the first one at once.
+std::string motion(POINT a, POINT b, int step) {
+    const LONG n = std::max(1L, (std::max(std::labs(b.x - a.x), std::labs(b.y - a.y)) + step - 1) / step);
+    std::string words;
+    for (LONG i = 1; i <= n; ++i)
+        words += "mousemove " + xPoint(a.x + (b.x - a.x) * i / n, a.y + (b.y - a.y) * i / n) + " sleep 0.012 ";
+    return words;
+}
+
+// The pointer has come to rest there: a way out and back may pass the end point on its way.
+bool pointerRestsAt(POINT at) {
+    DWORD since = 0;
+    return waitFor([&] {
+        POINT p;
+        if (!GetCursorPos(&p) || p.x != at.x || p.y != at.y) return (since = 0) != 0;
+        if (!since) since = GetTickCount();
+        return GetTickCount() - since >= 150;
+    });
+}
+
+// The corners are where the press and the release were, also where the hand does not stop there;
+// this process handles its messages only between its waits, as a busy program does.
+TEST_F(RegionOwner, TheCornersAreWhereThePressAndTheReleaseWere) {
+    TestWindow under(kWindowX, kWindowY, 500, 420, before, nullptr, "Under the region", 0);
+    ASSERT_TRUE(under.waitShown(499, 419));
+    const struct Row {
+        const char* what;
+        POINT press;
+        std::vector<POINT> held;  // the hand's way with the button down, from the press on
+        bool pauseBeforeRelease;  // still for a moment at the end, the band looked at
+        POINT goesOn;             // where the hand goes at once after the release
+    } rows[] = {
+        {"press and go", {100, 100}, {{300, 250}}, true, {300, 250}},
+        {"release and go", {120, 110}, {{320, 260}}, false, {500, 450}},
+        {"2-pixel steps out and back", {150, 120}, {{210, 160}, {180, 140}}, true, {180, 140}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_notified.clear();
+        ASSERT_TRUE(open());
+        const int step = row.held.size() > 1 ? 2 : 10;
+        std::string held = "mousemove " + xPoint(row.press.x, row.press.y) + " sleep 0.1 mousedown 1 ";
+        POINT at = row.press;
+        for (const POINT next : row.held) {
+            held += motion(at, next, step);
+            at = next;
+        }
+        const std::string release = "mouseup 1 " + motion(at, row.goesOn, 10);
+        if (row.pauseBeforeRelease) {
+            ASSERT_TRUE(xdotool(held));
+            ASSERT_TRUE(pointerRestsAt(at));
+            pumpMessages(200);
+            const RECT band{std::min(row.press.x, at.x), std::min(row.press.y, at.y), std::max(row.press.x, at.x),
+                            std::max(row.press.y, at.y)};
+            const BandPixels shown = bandPixels(RECT{kWindowX, kWindowY, kWindowX + 500, kWindowY + 420}, band,
+                                                before, POINT{kWindowX, kWindowY});
+            EXPECT_EQ(shown.wrongOutline, 0);
+            EXPECT_EQ(shown.wrongInside, 0);
+            EXPECT_EQ(shown.wrongOutside, 0);
+            ASSERT_TRUE(xdotool(release));
+        } else {
+            ASSERT_TRUE(xdotool(held + release));
+        }
+        ASSERT_TRUE(waitFor([] { return regionSelector(GetCurrentProcessId()) == nullptr; }));
+        ASSERT_TRUE(waitFor([&] { POINT p; return GetCursorPos(&p) && p.x == row.goesOn.x && p.y == row.goesOn.y; }));
+        ASSERT_EQ(m_notified.size(), 1u);
+        EXPECT_EQ(m_notified[0], spanned(row.press, at));
     }
 }
 

@@ -99,6 +99,33 @@ TEST_F(TwoMonitors, RegionSelectorCoversBothMonitorsAndCapturesOnEither) {
     EXPECT_EQ(m_kelvora->close(), 0);
 }
 
+TEST_F(TwoMonitors, TheRegionSelectorsMagnifierStaysOnTheMonitorUnderThePointer) {
+    TestWindow left(-700, 100, 160, 120, leftPattern);
+    TestWindow right(0, 150, 90, 70, rightPattern);
+    ASSERT_TRUE(left.waitShown(150, 110));
+    ASSERT_TRUE(right.waitShown(80, 60));
+    ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
+    const std::vector<DWORD> frozen = virtualScreenPixels();
+    ASSERT_TRUE(openRegionSelector(*m_kelvora));
+    const struct { const char* what; POINT pointer; POINT (*square)(POINT); } places[] = {
+        {"the left monitor's last column", {-1, 160}, magnifierBelowLeft},
+        {"the right monitor's first column", {0, 160}, magnifierBelowRight},
+        {"the left monitor's bottom edge (the right one reaches lower)", {-400, 590}, magnifierAboveRight},
+        {"inside the left monitor", {-690, 110}, magnifierBelowRight},
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.what);
+        ASSERT_TRUE(xdotool("mousemove " + xPoint(p.pointer.x, p.pointer.y)));
+        ASSERT_TRUE(waitFor([&] { POINT c; return GetCursorPos(&c) && c.x == p.pointer.x && c.y == p.pointer.y; }));
+        const POINT square = p.square(p.pointer);
+        EXPECT_TRUE(waitFor([&] { return magnifierMismatches(frozen, p.pointer, square) == 0; }, 2000))
+            << magnifierMismatches(frozen, p.pointer, square);
+    }
+    pressKeys({VK_ESCAPE});
+    EXPECT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
+    EXPECT_EQ(m_kelvora->close(), 0);
+}
+
 TEST_F(TwoMonitors, PrintBoundToTheMonitorUnderTheMouseCapturesThatMonitorWhole) {
     TestWindow left(-700, 100, 160, 120, leftPattern);
     TestWindow right(300, 200, 90, 70, rightPattern);

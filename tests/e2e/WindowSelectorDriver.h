@@ -9,8 +9,6 @@
 
 #include "KelvoraProcess.h"
 
-constexpr UINT kCaptureSelectedWindow = WM_USER + 16;
-
 // The program's button, shown or not; null when it has none.
 HWND selectorButton(const KelvoraProcess& kelvora);
 // The reticle's spot on the button, where the drag cursor's hot spot lies when a drag starts there.

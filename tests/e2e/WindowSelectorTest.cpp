@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Dib.h"
+#include "app/Messages.h"
 #include "E2eFixture.h"
 #include "RegionSelectorDriver.h"
 #include "WindowSelectorDriver.h"
@@ -479,7 +480,7 @@ TEST_F(Selector, FrameOnABorderLeavesNothingAndAReleaseOnTheButtonKeepsThePrevio
 
     // The first drop's pick still stands.
     sequence = clip.sequence();
-    SendMessageA(m_kelvora->handler(), kCaptureSelectedWindow, 0, 0);
+    SendMessageA(m_kelvora->handler(), WM_CAPTURE_SELECTED_WINDOW, 0, 0);
     EXPECT_EQ(clip.settledDelta(sequence), oneCopy);
     EXPECT_EQ(clip.dib(), first);
 }

@@ -130,6 +130,14 @@ bool busyKeysBalloon(Scene& scene) {
     return true;
 }
 
+// A length at 96 DPI on this display: the magnifier grows with the DPI.
+int atDpi(int length) {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return MulDiv(length, dpi > 0 ? dpi : 96, 96);
+}
+
 // A region half dragged out (Ctrl+Print) over the frozen screen, across another program's window.
 bool regionDrag(Scene& scene) {
     scene.window = std::make_unique<TestWindow>(200, 150, 300, 200, [](int x, int y) {
@@ -139,7 +147,31 @@ bool regionDrag(Scene& scene) {
     const POINT from{290, 210}, to{590, 400};
     if (!xdotool("mousemove " + xPoint(from.x, from.y) + " mousedown 1 sleep 0.2 mousemove " + xPoint(to.x, to.y)))
         return false;
-    scene.area = grown(RECT{from.x, from.y, to.x, to.y}, 60);
+    // The magnifier beside the end corner included.
+    const RECT magnifier{to.x, to.y, to.x + atDpi(160), to.y + atDpi(190)};
+    scene.area = grown(unite(RECT{from.x, from.y, to.x, to.y}, magnifier), 40);
+    return waitFor([&] {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        return cursor.x == to.x && cursor.y == to.y;
+    });
+}
+
+// The magnifier at the corner of a drag that aims at a framed box's lower right pixel: the
+// enlarged pixels with their grid, the pointer's pixel outlined, the size and the colour below.
+bool regionMagnifier(Scene& scene) {
+    scene.window = std::make_unique<TestWindow>(200, 150, 300, 200, [](int x, int y) {
+        const bool box = x >= 60 && x < 240 && y >= 50 && y < 150;
+        const bool edge = box && (x == 60 || x == 239 || y == 50 || y == 149);
+        if (edge) return RGB(0, 90, 180);
+        if (box) return ((x + y) / 3) % 2 ? RGB(220, 235, 250) : RGB(200, 220, 245);
+        return RGB(250, 250, 246);
+    });
+    if (!scene.window->waitShown(10, 10) || !openRegionSelector(scene.kelvora)) return false;
+    const POINT from{260, 200}, to{439, 299};
+    if (!xdotool("mousemove " + xPoint(from.x, from.y) + " mousedown 1 sleep 0.2 mousemove " + xPoint(to.x, to.y)))
+        return false;
+    scene.area = RECT{to.x - 120, to.y - 80, to.x + atDpi(160), to.y + atDpi(190)};
     return waitFor([&] {
         POINT cursor{};
         GetCursorPos(&cursor);
@@ -166,6 +198,7 @@ const Shot kShots[] = {
     {"tray-menu.png", trayMenu},
     {"about-box.png", aboutBox},
     {"region-drag.png", regionDrag},
+    {"region-magnifier.png", regionMagnifier},
     {"window-selector-button.png", selectorButtonIdle},
     {"window-selector.png", windowSelectorFrame},
     {"settings-dialog.png", settingsDialog},

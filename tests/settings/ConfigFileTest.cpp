@@ -70,6 +70,7 @@ void expectSameRecord(const Settings& actual, const Settings& expected) {
     EXPECT_EQ(actual.m_captureWindowHotkey, expected.m_captureWindowHotkey);
     EXPECT_EQ(actual.m_selectAreaHotkey, expected.m_selectAreaHotkey);
     EXPECT_EQ(actual.m_lastRegion, expected.m_lastRegion);
+    EXPECT_EQ(actual.m_regionMagnifier, expected.m_regionMagnifier);
 }
 
 // A record in which every stored member differs from its default.
@@ -92,6 +93,7 @@ Settings everythingChanged() {
     s.m_captureWindowHotkey = key(true, false, false, true, 0);
     s.m_selectAreaHotkey = key(false, false, false, false, 44);
     s.m_lastRegion = ScreenRect{-800, -20, 1024, 768};
+    s.m_regionMagnifier = false;
     return s;
 }
 
@@ -178,7 +180,8 @@ TEST(ConfigWriter, ChangedRecordByteForByte) {
               "CaptureScreenHotkey=011083\r\n"
               "CaptureWindowHotkey=10010\r\n"
               "SelectAreaHotkey=000044\r\n"
-              "LastRegion=-800,-20,1024,768\r\n");
+              "LastRegion=-800,-20,1024,768\r\n"
+              "RegionMagnifier=0\r\n");
 }
 
 TEST(ConfigFile, RecordsRoundTrip) {
@@ -199,6 +202,7 @@ TEST(ConfigFile, RecordsRoundTrip) {
         Settings base = original.m_saveToFile ? Settings() : everythingChanged();
         // Without a last region the file has no line for it, and a key not in the file leaves its member.
         if (!original.m_lastRegion) base.m_lastRegion.reset();
+        if (original.m_regionMagnifier) base.m_regionMagnifier = true;
         const Settings back = read(text, base);
         expectSameRecord(back, original);
         EXPECT_EQ(written(back), text);
@@ -311,6 +315,32 @@ TEST(ConfigLastRegion, WrittenLastAndOnlyWhenThere) {
     const Settings back = read("LastRegion=100,100,300,250\r\n" + kDefaultFile, everythingChanged());
     EXPECT_EQ(back.m_lastRegion, s.m_lastRegion);
     EXPECT_FALSE(read(kDefaultFile).m_lastRegion.has_value());
+}
+
+// The magnifier's choice comes last, and only once it is off: a file of a user who never pressed
+// Z stays byte for byte as it was.
+TEST(ConfigRegionMagnifier, WrittenLastAndOnlyWhenOff) {
+    Settings s;
+    EXPECT_TRUE(s.m_regionMagnifier);
+    s.m_regionMagnifier = false;
+    EXPECT_EQ(written(s), kDefaultFile + "RegionMagnifier=0\r\n");
+    s.m_lastRegion = ScreenRect{100, 100, 300, 250};
+    EXPECT_EQ(written(s), kDefaultFile + "LastRegion=100,100,300,250\r\nRegionMagnifier=0\r\n");
+    const struct { std::string line; bool on; } reads[] = {
+        {"RegionMagnifier=0\r\n", false},
+        {"RegionMagnifier=1\r\n", true},
+        {"RegionMagnifier= 0\r\n", false},
+        {"RegionMagnifier=2\r\n", true},   // no boolean: the line costs nothing
+        {"RegionMagnifier=\r\n", true},
+        {"regionmagnifier=0\r\n", true},  // not the key
+        {"", true},
+    };
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.line);
+        const Settings back = read(kDefaultFile + r.line + "BaseName=after\r\n");
+        EXPECT_EQ(back.m_regionMagnifier, r.on);
+        EXPECT_EQ(back.m_baseName, "after");
+    }
 }
 
 TEST(ConfigLastRegion, MalformedValuesGiveNoRegionAndCostNothingElse) {
