@@ -280,6 +280,9 @@ private:
 // Windows as people have them: maximized with a frame that reaches past the screen's edges, and
 // pushed partly off the screen. Alt+Print copies what the screen shows of them, nothing from beyond.
 TEST_F(RunningKelvora, AltPrintCopiesOnlyTheOnScreenPartOfAWindow) {
+    // Compared with the screen, which would show the button over the maximized window: it is in no
+    // capture.
+    writeUserConfig("WindowSelectorVisible=0\r\n");
     ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
     const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     const struct { const char* what; int x, y, w, h, show; } rows[] = {
