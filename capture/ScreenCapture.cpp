@@ -136,22 +136,27 @@ bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
     const RECT screen{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
                       top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     if (!IntersectRect(&visible, &bounds, &screen)) return false;
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
     ScreenDc windowDc(window);
     if (!windowDc.get()) return false;
     dropImage();
     m_hasAlpha = false;
     MemoryDc memory(windowDc.get());
-    GdiObject<HBITMAP> bitmap(pictureBitmap(windowDc.get(), width, height));
+    // Only as large as what the screen shows of it: a control of a drawing or map program may be
+    // far larger than the screen, and its whole picture would not fit in memory.
+    GdiObject<HBITMAP> bitmap(
+        pictureBitmap(windowDc.get(), visible.right - visible.left, visible.bottom - visible.top));
     FiBitmapPtr mask;
-    if (!bitmap || !regionMask(window, windowDc.get(), width, height, mask)) return false;
+    if (!bitmap || !regionMask(window, windowDc.get(), rect.right - rect.left, rect.bottom - rect.top, mask))
+        return false;
     Selection selected(memory.get(), bitmap.get());
+    // The window draws, and is copied, at its own place: the bitmap's origin is the visible part's.
+    SetViewportOrgEx(memory.get(), rect.left - visible.left, rect.top - visible.top, nullptr);
     // A window that refuses to print (one of an elevated program, say) is still on the screen.
     const bool grabbed = (usePrintWindow && m_printWindow && printWindow(window, memory.get())) ||
                          grabFromScreen(window, memory.get(), rect, visible);
+    SetViewportOrgEx(memory.get(), 0, 0, nullptr);
     // An image that was never grabbed is black, not a capture; nor is a part of one.
-    if (!grabbed || !loadFromBitmap(memory.get(), bitmap.get()) || !cutToVisible(mask, visible, rect) ||
+    if (!grabbed || !loadFromBitmap(memory.get(), bitmap.get()) || !cutMaskToVisible(mask, visible, rect) ||
         (mask && !applyRegionMask(m_image, mask.get()))) {
         dropImage();
         return false;
@@ -161,15 +166,15 @@ bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
     return true;
 }
 
-// Without the compositor's invisible borders, and so without what lies behind them, nor what lies
-// off the screen; the mask was made over the window rectangle and is cut the same way.
-bool ScreenCapture::cutToVisible(FiBitmapPtr& mask, const RECT& visible, const RECT& rect) {
+// The image holds only the visible part: without the compositor's invisible borders, and so without
+// what lies behind them, nor what lies off the screen. The mask was made over the window rectangle
+// and is cut the same way.
+bool ScreenCapture::cutMaskToVisible(FiBitmapPtr& mask, const RECT& visible, const RECT& rect) {
     const MaskBounds seen{visible.left - rect.left, visible.top - rect.top, visible.right - rect.left,
                           visible.bottom - rect.top};
     const bool whole = seen.left == 0 && seen.top == 0 && seen.right == rect.right - rect.left &&
                        seen.bottom == rect.bottom - rect.top;
-    if (whole) return true;
-    return cropTo(m_image, seen) && (!mask || cropTo(mask, seen));
+    return whole || !mask || cropTo(mask, seen);
 }
 
 bool ScreenCapture::saveToFile(std::string path, ImageFormat format, const NextName& another, std::string* written) {

@@ -45,7 +45,7 @@ private:
 
     bool loadFromBitmap(HDC dc, HBITMAP bitmap);
     bool regionMask(HWND window, HDC windowDc, int width, int height, FiBitmapPtr& mask);
-    bool cutToVisible(FiBitmapPtr& mask, const RECT& visible, const RECT& rect);
+    bool cutMaskToVisible(FiBitmapPtr& mask, const RECT& visible, const RECT& rect);
     // The part of the window rectangle the screen shows, at its place in the window's bitmap.
     bool grabFromScreen(HWND window, HDC memoryDc, const RECT& rect, const RECT& part);
     void dropImage();
