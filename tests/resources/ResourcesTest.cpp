@@ -72,6 +72,44 @@ T readAt(const std::string& bytes, std::size_t offset) {
     return value;
 }
 
+struct TaggedResource {
+    std::string type, name;
+    WORD language;
+};
+
+std::string resourceName(LPCSTR name) {
+    return IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name)) : std::string(name);
+}
+
+BOOL CALLBACK addLanguage(HMODULE, LPCSTR type, LPCSTR name, WORD language, LONG_PTR found) {
+    reinterpret_cast<std::vector<TaggedResource>*>(found)->push_back({resourceName(type), resourceName(name), language});
+    return TRUE;
+}
+
+BOOL CALLBACK addNames(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR found) {
+    EnumResourceLanguagesA(module, type, name, addLanguage, found);
+    return TRUE;
+}
+
+BOOL CALLBACK addTypes(HMODULE module, LPSTR type, LONG_PTR found) {
+    EnumResourceNamesA(module, type, addNames, found);
+    return TRUE;
+}
+
+// The texts are German, and the resources say so (as the version information does): a resource
+// compiler tags them US English unless told otherwise. The manifest, which holds no text, is neutral.
+TEST_F(Resources, EveryResourceIsTaggedGermanButTheNeutralManifest) {
+    std::vector<TaggedResource> found;
+    EnumResourceTypesA(m_exe.get(), addTypes, reinterpret_cast<LONG_PTR>(&found));
+    ASSERT_GE(found.size(), 8u);
+    const std::string manifest = resourceName(RT_MANIFEST);
+    for (const TaggedResource& r : found) {
+        SCOPED_TRACE(r.type + " " + r.name);
+        EXPECT_EQ(r.language, r.type == manifest ? MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL)
+                                                 : MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN));
+    }
+}
+
 TEST_F(Resources, ContextMenuHasItsNinePositionsWithoutStates) {
     struct Item {
         UINT id;           // 0 for a separator
