@@ -34,7 +34,7 @@ bool registerHotkey(HWND window, int id, const Settings& settings, RegisterHotKe
     switch (id) {
         case HOTKEY_CAPTURE_SCREEN: return registerUserHotkey(window, id, settings.m_captureScreenHotkey, registerHotKey);
         case HOTKEY_CAPTURE_WINDOW: return registerUserHotkey(window, id, settings.m_captureWindowHotkey, registerHotKey);
-        case HOTKEY_SELECT_AREA: return registerUserHotkey(window, id, settings.m_selectAreaHotkey, registerHotKey);
+        case HOTKEY_SELECT_REGION: return registerUserHotkey(window, id, settings.m_selectAreaHotkey, registerHotKey);
         case HOTKEY_PRINT: return registerPrintKey(window, id, settings.m_printAction, 0, registerHotKey);
         case HOTKEY_ALT_PRINT: return registerPrintKey(window, id, settings.m_altPrintAction, MOD_ALT, registerHotKey);
         case HOTKEY_CTRL_PRINT:
@@ -74,7 +74,7 @@ void dispatchAction(HWND window, std::int32_t action) {
     switch (action) {
         case CaptureAction::ActiveWindow: SendMessageA(window, WM_HOTKEY, HOTKEY_CAPTURE_WINDOW, 0); break;
         case CaptureAction::WholeScreen: SendMessageA(window, WM_HOTKEY, HOTKEY_CAPTURE_SCREEN, 0); break;
-        case CaptureAction::SelectRegion: SendMessageA(window, WM_HOTKEY, HOTKEY_SELECT_AREA, 0); break;
+        case CaptureAction::SelectRegion: SendMessageA(window, WM_HOTKEY, HOTKEY_SELECT_REGION, 0); break;
         case CaptureAction::LastRegion: SendMessageA(window, WM_CAPTURE_LAST_REGION, 0, 0); break;
         case CaptureAction::MonitorUnderCursor: SendMessageA(window, WM_CAPTURE_MONITOR_UNDER_CURSOR, 0, 0); break;
         case CaptureAction::WholeScreenLater: SendMessageA(window, WM_CAPTURE_SCREEN_LATER, 0, 0); break;

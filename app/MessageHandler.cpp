@@ -445,7 +445,7 @@ LRESULT MessageHandler::onHotkey(WPARAM id, LPARAM keys) {
     switch (id) {
         case HOTKEY_CAPTURE_SCREEN: captureWholeScreen(); break;
         case HOTKEY_CAPTURE_WINDOW: captureWindowOf(windowInFront()); break;
-        case HOTKEY_SELECT_AREA: startRegionPass(); break;
+        case HOTKEY_SELECT_REGION: startRegionPass(); break;
         case HOTKEY_PRINT: dispatchAction(m_window, m_settings.m_printAction); break;
         case HOTKEY_ALT_PRINT: dispatchAction(m_window, m_settings.m_altPrintAction); break;
         case HOTKEY_CTRL_PRINT: dispatchAction(m_window, m_settings.m_ctrlPrintAction); break;

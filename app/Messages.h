@@ -62,7 +62,7 @@ constexpr WORD ID_TOGGLE_WINDOW_SELECTOR = IDM_TOGGLE_WINDOW_SELECTOR;
 // Hotkey ids on the message-handler window.
 constexpr int HOTKEY_CAPTURE_SCREEN = 1;
 constexpr int HOTKEY_CAPTURE_WINDOW = 2;
-constexpr int HOTKEY_SELECT_AREA = 3;
+constexpr int HOTKEY_SELECT_REGION = 3;
 constexpr int HOTKEY_PRINT = 4;
 constexpr int HOTKEY_ALT_PRINT = 5;
 constexpr int HOTKEY_CTRL_PRINT = 6;

@@ -52,6 +52,18 @@
 #define IDS_BASE_NAME_DEVICE 264
 #define IDS_BASE_NAME_DEVICE_END 265
 #define IDS_BASE_NAME_TRAILING 266
+/* The window selector's button's title. */
+#define IDS_WINDOW_SELECTOR_TITLE 270
+/* The words of a hotkey's name: the modifiers with their "+", before a number-pad digit, before the
+   code of a key without a name; the names of the keys every layout has at IDS_KEY_NAME_FIRST + the
+   key's virtual-key code. */
+#define IDS_KEY_WIN 280
+#define IDS_KEY_CTRL 281
+#define IDS_KEY_SHIFT 282
+#define IDS_KEY_ALT 283
+#define IDS_KEY_NUMPAD 284
+#define IDS_KEY_UNNAMED 285
+#define IDS_KEY_NAME_FIRST 1000
 /* The icon's tip after a lost capture, followed by the first line of its balloon. */
 #define IDS_LOST_CAPTURE_TIP 255
 /* Asked on a click on the balloon that names Print as held by Windows' screen snipping. */
@@ -72,7 +84,7 @@
 #define IDC_COPY_TO_CLIPBOARD 1011
 #define IDC_SCREEN_HOTKEY 1014
 #define IDC_WINDOW_HOTKEY 1016
-#define IDC_AREA_HOTKEY 1018
+#define IDC_REGION_HOTKEY 1018
 #define IDC_USE_PRINT_WINDOW 1019
 #define IDC_PRINT_ACTION 1020
 #define IDC_ALT_PRINT_ACTION 1021

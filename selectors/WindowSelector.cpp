@@ -18,6 +18,7 @@
 #include "../handles/GdiGuards.h"
 #include "../handles/Win32Handles.h"
 #include "../resources/SelectorArt.h"
+#include "../resources/Texts.h"
 #include "../system/WindowDpi.h"
 #include "FrameWindow.h"
 #include "WindowSnapshot.h"
@@ -295,7 +296,7 @@ WindowSelector::WindowSelector(KeyState keyState, Bounds bounds)
 }
 
 WindowSelector::~WindowSelector() {
-    if (IsWindow(m_handlerWindow)) DestroyWindow(m_handlerWindow);
+    if (IsWindow(m_button)) DestroyWindow(m_button);
     UnregisterClassA(kClassName, GetModuleHandleA(nullptr));
 }
 
@@ -304,26 +305,26 @@ bool WindowSelector::create(HWND owner, UINT pickedMessage, int x, int y) {
     m_pickedMessage = pickedMessage;
     m_createdAt = reachablePlace(x, y);
     // Never activated by a click, a touch or a pen: the user's window keeps the foreground.
-    m_handlerWindow = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kClassName,
-                                      "Fenster-Wähler", WS_POPUP, m_createdAt.x, m_createdAt.y, kButtonSize,
+    m_button = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kClassName,
+                                      loadText(IDS_WINDOW_SELECTOR_TITLE).c_str(), WS_POPUP, m_createdAt.x, m_createdAt.y, kButtonSize,
                                       kButtonSize, nullptr, nullptr, GetModuleHandleA(nullptr), this);
-    SetLayeredWindowAttributes(m_handlerWindow, 0, kButtonAlpha, LWA_ALPHA);
-    assert(m_handlerWindow && "the window selector's button must exist once created");
-    if (!m_handlerWindow) return false;
+    SetLayeredWindowAttributes(m_button, 0, kButtonAlpha, LWA_ALPHA);
+    assert(m_button && "the window selector's button must exist once created");
+    if (!m_button) return false;
     // Its size is known once it exists: at its monitor's DPI.
-    keepReachable(m_handlerWindow);
+    keepReachable(m_button);
     m_createdAt = position();
     return true;
 }
 
 // Never activated: the user's window keeps the foreground, so Alt+Print still captures it.
-void WindowSelector::show() { ShowWindow(m_handlerWindow, SW_SHOWNOACTIVATE); }
+void WindowSelector::show() { ShowWindow(m_button, SW_SHOWNOACTIVATE); }
 
-void WindowSelector::hide() { ShowWindow(m_handlerWindow, SW_HIDE); }
+void WindowSelector::hide() { ShowWindow(m_button, SW_HIDE); }
 
 POINT WindowSelector::position() const {
     RECT r;
-    if (!GetWindowRect(m_handlerWindow, &r)) return m_createdAt;
+    if (!GetWindowRect(m_button, &r)) return m_createdAt;
     return POINT{r.left, r.top};
 }
 

@@ -33,7 +33,7 @@ public:
     bool create(HWND owner, UINT pickedMessage, int x, int y);
     void show();
     void hide();
-    HWND window() const { return m_handlerWindow; }
+    HWND window() const { return m_button; }
     // Top-left screen corner of the button; where it was created once the window is gone.
     POINT position() const;
     HWND selectedWindow() const { return m_selectedWindow; }
@@ -51,7 +51,7 @@ private:
     void select(HWND target);
 
     HWND m_selectedWindow = nullptr;
-    HWND m_handlerWindow = nullptr;
+    HWND m_button = nullptr;
     HWND m_ownerWindow = nullptr;
     POINT m_createdAt{};
     UINT m_pickedMessage = 0;

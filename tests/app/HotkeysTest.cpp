@@ -50,7 +50,7 @@ struct Combination {
 // All six in use: three user hotkeys of the test's choosing and the Print keys with their defaults.
 const Combination kSix[] = {
     {HOTKEY_CAPTURE_SCREEN, MOD_CONTROL | MOD_SHIFT, VK_F9},   {HOTKEY_CAPTURE_WINDOW, MOD_ALT | MOD_SHIFT, VK_F10},
-    {HOTKEY_SELECT_AREA, MOD_CONTROL | MOD_ALT, VK_F11},       {HOTKEY_PRINT, 0, VK_SNAPSHOT},
+    {HOTKEY_SELECT_REGION, MOD_CONTROL | MOD_ALT, VK_F11},       {HOTKEY_PRINT, 0, VK_SNAPSHOT},
     {HOTKEY_ALT_PRINT, MOD_ALT, VK_SNAPSHOT},                  {HOTKEY_CTRL_PRINT, MOD_CONTROL, VK_SNAPSHOT},
 };
 
