@@ -22,6 +22,7 @@ void CaptureExclusion::exclude(HWND window) {
 // activate another one, and under Wine the window then sometimes failed to come back on the screen.
 bool CaptureExclusion::hideForGrab() const {
     if (m_excludedBySystem || !IsWindowVisible(m_window)) return false;
-    SetWindowPos(m_window, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(m_window, nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
     return true;
 }

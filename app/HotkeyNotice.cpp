@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "../resources/Texts.h"
 #include "../settings/LayoutHotkeyName.h"
 #include "../settings/Settings.h"
-#include "../resources/Texts.h"
 #include "Messages.h"
 #include "SnippingSwitch.h"
 

@@ -32,8 +32,10 @@ bool registerPrintKey(HWND window, int id, std::int32_t action, UINT modifiers, 
 
 bool registerHotkey(HWND window, int id, const Settings& settings, RegisterHotKeyFunction registerHotKey) {
     switch (id) {
-        case HOTKEY_CAPTURE_SCREEN: return registerUserHotkey(window, id, settings.m_captureScreenHotkey, registerHotKey);
-        case HOTKEY_CAPTURE_WINDOW: return registerUserHotkey(window, id, settings.m_captureWindowHotkey, registerHotKey);
+        case HOTKEY_CAPTURE_SCREEN:
+            return registerUserHotkey(window, id, settings.m_captureScreenHotkey, registerHotKey);
+        case HOTKEY_CAPTURE_WINDOW:
+            return registerUserHotkey(window, id, settings.m_captureWindowHotkey, registerHotKey);
         case HOTKEY_SELECT_REGION: return registerUserHotkey(window, id, settings.m_selectAreaHotkey, registerHotKey);
         case HOTKEY_PRINT: return registerPrintKey(window, id, settings.m_printAction, 0, registerHotKey);
         case HOTKEY_ALT_PRINT: return registerPrintKey(window, id, settings.m_altPrintAction, MOD_ALT, registerHotKey);

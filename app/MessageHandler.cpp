@@ -70,8 +70,8 @@ bool ofThisProcess(HWND window) {
 HWND frontmostAppWindow() {
     for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
         const LONG exStyle = GetWindowLongA(w, GWL_EXSTYLE);
-        if (IsWindowVisible(w) && !IsIconic(w) && !(exStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)) &&
-            !isTaskbar(w) && !ofThisProcess(w))
+        if (IsWindowVisible(w) && !IsIconic(w) && !(exStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)) && !isTaskbar(w) &&
+            !ofThisProcess(w))
             return w;
     }
     return nullptr;
@@ -275,9 +275,7 @@ LRESULT MessageHandler::onCreate() {
     return 0;
 }
 
-bool MessageHandler::windowSelectorShown() const {
-    return IsWindowVisible(m_windowSelector.window()) != FALSE;
-}
+bool MessageHandler::windowSelectorShown() const { return IsWindowVisible(m_windowSelector.window()) != FALSE; }
 
 // What an exit and the end of a logon keep for the next start.
 void MessageHandler::keepSettings() {

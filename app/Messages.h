@@ -1,8 +1,8 @@
 #pragma once
 #include <windows.h>
 
-#include "../resources/resource.h"
 #include "../resources/WindowNames.h"
+#include "../resources/resource.h"
 
 // Private messages of the message-handler window, the program's own and those it hands its
 // selectors; the tests that talk to the running program include this header too.

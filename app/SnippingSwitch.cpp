@@ -23,13 +23,12 @@ bool snippingTakesPrint() {
 
 bool switchSnippingOff() {
     RegistryKey key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kKeyboardKey, 0, KEY_SET_VALUE, key.receive()) != ERROR_SUCCESS)
-        return false;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kKeyboardKey, 0, KEY_SET_VALUE, key.receive()) != ERROR_SUCCESS) return false;
     const DWORD off = 0;
     if (RegSetValueExA(key.get(), kSnippingValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off) !=
         ERROR_SUCCESS)
         return false;
-    SendMessageTimeoutA(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(kKeyboardKey),
-                        SMTO_ABORTIFHUNG, kBroadcastTimeoutMs, nullptr);
+    SendMessageTimeoutA(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(kKeyboardKey), SMTO_ABORTIFHUNG,
+                        kBroadcastTimeoutMs, nullptr);
     return true;
 }

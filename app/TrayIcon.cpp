@@ -32,9 +32,7 @@ void TrayIcon::loadIcon(std::uint16_t iconResource, unsigned dpi) {
     m_iconId = iconResource;
 }
 
-void TrayIcon::loadForDpi(unsigned dpi) {
-    loadIcon(m_iconId, dpi);
-}
+void TrayIcon::loadForDpi(unsigned dpi) { loadIcon(m_iconId, dpi); }
 
 bool TrayIcon::updateIcon() {
     NOTIFYICONDATAA record;
@@ -43,9 +41,7 @@ bool TrayIcon::updateIcon() {
     return Shell_NotifyIconA(NIM_MODIFY, &record) != FALSE;
 }
 
-TrayIcon::~TrayIcon() {
-    remove();
-}
+TrayIcon::~TrayIcon() { remove(); }
 
 void TrayIcon::fillNotifyData(NOTIFYICONDATAA& record) const {
     record = NOTIFYICONDATAA{};

@@ -8,9 +8,7 @@
 #include "ImageLogic.h"
 #include "OutputOptions.h"
 
-bool fileExists(const std::string& path) {
-    return StdFile(std::fopen(path.c_str(), "rb")).valid();
-}
+bool fileExists(const std::string& path) { return StdFile(std::fopen(path.c_str(), "rb")).valid(); }
 
 std::string cleanedTitle(const std::string& title) {
     std::string stem = title.size() > 50 ? title.substr(0, 45) + "(...)" : title;
@@ -30,15 +28,12 @@ std::string numberedPath(const std::string& folder, const std::string& stem, uns
     return folder + stem + counter + "." + extension;
 }
 
-std::string nextCapturePath(const OutputOptions& options, const std::string* windowTitle,
-                            const NameProbe& taken) {
+std::string nextCapturePath(const OutputOptions& options, const std::string* windowTitle, const NameProbe& taken) {
     const std::string extension = fileExtension(options.format);
     const std::string& folder = options.folder;
     std::string stem;
-    if (options.useTitle)
-        stem = windowTitle ? cleanedTitle(*windowTitle) : std::string("Screen");
-    else
-        stem = options.baseName;
+    if (options.useTitle) stem = windowTitle ? cleanedTitle(*windowTitle) : std::string("Screen");
+    else stem = options.baseName;
     std::unordered_set<std::string> listed;
     if (!taken) {
         // Mostly the first number is free: one probe answers, and the folder is listed only when not.

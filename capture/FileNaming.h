@@ -50,5 +50,4 @@ using NameProbe = std::function<bool(const std::string&)>;
 // Without a probe, nameTaken answers for the first number; once that is taken, one listing of the
 // folder answers for the names it shows, and nameTaken only for the others: the same lowest free
 // number, without a probe per taken number.
-std::string nextCapturePath(const OutputOptions& options, const std::string* windowTitle,
-                            const NameProbe& taken = {});
+std::string nextCapturePath(const OutputOptions& options, const std::string* windowTitle, const NameProbe& taken = {});

@@ -116,9 +116,7 @@ bool applyRegionMask(FiBitmapPtr& image, FIBITMAP* mask) {
     return !findMaskBounds(mask, b) || cropTo(image, b);
 }
 
-std::int32_t pixelsPerMetre(unsigned dpi) {
-    return std::int32_t(dpi / 0.0254 + 0.5);
-}
+std::int32_t pixelsPerMetre(unsigned dpi) { return std::int32_t(dpi / 0.0254 + 0.5); }
 
 void setResolution(FIBITMAP* image, unsigned dpi) {
     if (!image) return;
@@ -140,8 +138,7 @@ std::string finalSavePath(const std::string& path, ImageFormat format) {
     const std::string ext = fileExtension(format);
     const auto dot = path.rfind('.');
     const auto sep = path.find_last_of("\\/");
-    if (dot != std::string::npos && (sep == std::string::npos || dot > sep))
-        return path.substr(0, dot + 1) + ext;
+    if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) return path.substr(0, dot + 1) + ext;
     return path + "." + ext;
 }
 
@@ -156,9 +153,7 @@ unsigned DLL_CALLCONV writeToFile(void* buffer, unsigned size, unsigned count, f
 int DLL_CALLCONV seekInFile(fi_handle file, long offset, int origin) {
     return std::fseek(static_cast<std::FILE*>(file), offset, origin);
 }
-long DLL_CALLCONV tellInFile(fi_handle file) {
-    return std::ftell(static_cast<std::FILE*>(file));
-}
+long DLL_CALLCONV tellInFile(fi_handle file) { return std::ftell(static_cast<std::FILE*>(file)); }
 
 // FreeImage_Save closes its file without looking: a write that fails only as the last buffer goes
 // out (a full disk) would count as written.
@@ -205,14 +200,17 @@ public:
     static int DLL_CALLCONV seek(fi_handle handle, long offset, int origin) {
         return std::fseek(static_cast<ConvertingWriter*>(handle)->m_file, offset, origin);
     }
-    static long DLL_CALLCONV tell(fi_handle handle) { return std::ftell(static_cast<ConvertingWriter*>(handle)->m_file); }
+    static long DLL_CALLCONV tell(fi_handle handle) {
+        return std::ftell(static_cast<ConvertingWriter*>(handle)->m_file);
+    }
 
 private:
     // Past the stdio buffer, so that each stretch goes out in one write of its own.
     static constexpr size_t kStretch = 256 * 1024;
 
     unsigned write(const BYTE* from, unsigned size, unsigned count) {
-        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(from), rows = reinterpret_cast<std::uintptr_t>(m_rows);
+        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(from),
+                             rows = reinterpret_cast<std::uintptr_t>(m_rows);
         const size_t bytes = size_t(size) * count, block = m_pitch24 * m_height;
         if (start < rows || start >= rows + block)  // the file's headers
             return unsigned(std::fwrite(from, size, count, m_file));
@@ -254,9 +252,10 @@ bool writeBmpFrom32(FIBITMAP* image, StdFile file) {
     FiBitmapPtr view = view24(image);
     ConvertingWriter writer(image, file.get());
     if (!view || !writer.ready()) return false;
-    return writeThrough(FIF_BMP, view.get(),
-                        FreeImageIO{readFromFile, ConvertingWriter::write, ConvertingWriter::seek, ConvertingWriter::tell},
-                        static_cast<fi_handle>(&writer), file);
+    return writeThrough(
+        FIF_BMP, view.get(),
+        FreeImageIO{readFromFile, ConvertingWriter::write, ConvertingWriter::seek, ConvertingWriter::tell},
+        static_cast<fi_handle>(&writer), file);
 }
 
 namespace {
@@ -347,9 +346,7 @@ void copyOpaque(BYTE* destination, const BYTE* source, size_t pixels) {
     copyOpaqueWords(destination, source, pixels);
 }
 
-void setClosedFileHook(ClosedFileHook hook) {
-    closedFileHook = std::move(hook);
-}
+void setClosedFileHook(ClosedFileHook hook) { closedFileHook = std::move(hook); }
 
 bool saveImage(FIBITMAP* image, bool hasAlpha, const std::string& path, ImageFormat format) {
     PackedRows packed;  // restores the image on the way out
@@ -385,16 +382,17 @@ std::string saveImageAs(FIBITMAP* image, bool hasAlpha, const std::string& path,
         written = writePacked(image, format, std::move(temporary.file));
     } else {
         FiBitmapPtr copy(!largeAllocationGranted() ? nullptr
-                         : keepAlpha       ? FreeImage_ConvertTo32Bits(image)
-                                           : FreeImage_ConvertTo24Bits(image));
+                         : keepAlpha               ? FreeImage_ConvertTo32Bits(image)
+                                                   : FreeImage_ConvertTo24Bits(image));
         written = copy && writeImageFile(format, copy.get(), std::move(temporary.file));
     }
     temporary.file.close();  // where no write took it: a file still open could not be removed
     NextName next;
-    if (nextName) next = [&]() -> std::string {
-        const std::string name = nextName();
-        return name.empty() ? name : finalSavePath(name, imageFormat);
-    };
+    if (nextName)
+        next = [&]() -> std::string {
+            const std::string name = nextName();
+            return name.empty() ? name : finalSavePath(name, imageFormat);
+        };
     const std::string placed = written ? placeFile(temporary.path, target, next) : std::string();
     if (placed.empty()) removeTemporary(temporary.path);
     return placed;

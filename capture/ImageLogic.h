@@ -76,5 +76,5 @@ using NextName = std::function<std::string()>;
 
 // saveImage for numbered captures: the finished file never replaces another, and goes to the names
 // nextName gives while its name is taken. The path written, "" when nothing was.
-std::string saveImageAs(FIBITMAP* image, bool hasAlpha, const std::string& path, ImageFormat format,
-                        PackedRows& packed, const NextName& nextName);
+std::string saveImageAs(FIBITMAP* image, bool hasAlpha, const std::string& path, ImageFormat format, PackedRows& packed,
+                        const NextName& nextName);

@@ -15,7 +15,7 @@ struct LostCaptureTexts {
     std::string saveFailed;   // followed by the path
     std::string inClipboard;  // the capture survived on the clipboard
     std::string copyFailed;
-    std::string savedAs;      // followed by the path
+    std::string savedAs;  // followed by the path
 };
 
 // The warning that tells the user a capture was lost, wholly or in part, and where what survived

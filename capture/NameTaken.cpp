@@ -18,9 +18,7 @@ std::string folderOf(const std::string& pathPrefix) {
 
 #include "../handles/Win32Handles.h"
 
-bool nameTaken(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool nameTaken(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 TemporaryFile createTemporaryBeside(const std::string& path) {
     const std::string folder = folderOf(path);
@@ -56,9 +54,7 @@ MoveResult moveFile(const std::string& from, const std::string& to, bool replace
     return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ? MoveResult::Busy : MoveResult::Failed;
 }
 
-bool removeFile(const std::string& path) {
-    return DeleteFileA(path.c_str()) != FALSE;
-}
+bool removeFile(const std::string& path) { return DeleteFileA(path.c_str()) != FALSE; }
 
 std::vector<std::string> pathsStartingWith(const std::string& pathPrefix) {
     std::vector<std::string> paths;
@@ -116,9 +112,7 @@ MoveResult moveFile(const std::string& from, const std::string& to, bool replace
     return MoveResult::Moved;
 }
 
-bool removeFile(const std::string& path) {
-    return unlink(path.c_str()) == 0;
-}
+bool removeFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 std::vector<std::string> pathsStartingWith(const std::string& pathPrefix) {
     std::vector<std::string> paths;

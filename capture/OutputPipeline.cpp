@@ -23,8 +23,8 @@ Delivery deliverCapture(HWND owner, HWND capturedWindow, const OutputOptions& op
         delivery.saveAsked = true;
         delivery.path = nextCapturePath(options, stemTitle);
         // Another program may take the name while the file is written: the next free number then.
-        delivery.saved = capture.saveToFile(delivery.path, options.format,
-                                            [&] { return nextCapturePath(options, stemTitle); }, &delivery.path);
+        delivery.saved = capture.saveToFile(
+            delivery.path, options.format, [&] { return nextCapturePath(options, stemTitle); }, &delivery.path);
     }
     if (options.copy) {
         delivery.copyAsked = true;

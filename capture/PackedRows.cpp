@@ -72,9 +72,7 @@ void unpackRow(const BYTE* src, BYTE* dst, unsigned width, BYTE alpha) {
 
 }  // namespace
 
-void packRowTo(const BYTE* row32, BYTE* row24, unsigned width) {
-    packRow(row32, row24, width, pitch24(width));
-}
+void packRowTo(const BYTE* row32, BYTE* row24, unsigned width) { packRow(row32, row24, width, pitch24(width)); }
 
 bool PackedRows::pack(FIBITMAP* image) {
     if (m_image || !image || FreeImage_GetBPP(image) != 32) return false;
@@ -129,4 +127,3 @@ void PackedRows::forget() {
     m_rowMixed = {};
     m_mixedAlpha.reset();
 }
-

@@ -9,15 +9,13 @@ constexpr DWORD kExtendedFrameBounds = 9;  // DWMWA_EXTENDED_FRAME_BOUNDS
 WindowAttributeQuery injectedQuery = nullptr;
 
 bool liesInside(const RECT& inner, const RECT& outer) {
-    return inner.left < inner.right && inner.top < inner.bottom && inner.left >= outer.left &&
-           inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+    return inner.left < inner.right && inner.top < inner.bottom && inner.left >= outer.left && inner.top >= outer.top &&
+           inner.right <= outer.right && inner.bottom <= outer.bottom;
 }
 
 }  // namespace
 
-void setWindowAttributeQuery(WindowAttributeQuery query) {
-    injectedQuery = query;
-}
+void setWindowAttributeQuery(WindowAttributeQuery query) { injectedQuery = query; }
 
 bool visibleWindowBounds(HWND window, RECT& bounds) {
     RECT rect;

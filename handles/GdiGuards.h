@@ -10,7 +10,9 @@ template <HDC(WINAPI* Get)(HWND)>
 class BorrowedDc {
 public:
     explicit BorrowedDc(HWND window = nullptr) : m_window(window), m_dc(Get(window)) {}
-    ~BorrowedDc() { if (m_dc) ReleaseDC(m_window, m_dc); }
+    ~BorrowedDc() {
+        if (m_dc) ReleaseDC(m_window, m_dc);
+    }
     BorrowedDc(const BorrowedDc&) = delete;
     BorrowedDc& operator=(const BorrowedDc&) = delete;
     HDC get() const { return m_dc; }
@@ -67,7 +69,9 @@ using GdiObject = Owned<GdiObjectTraits<Handle>>;
 class Selection {
 public:
     Selection(HDC dc, HGDIOBJ object) : m_dc(dc), m_previous(dc && object ? SelectObject(dc, object) : nullptr) {}
-    ~Selection() { if (m_previous) SelectObject(m_dc, m_previous); }
+    ~Selection() {
+        if (m_previous) SelectObject(m_dc, m_previous);
+    }
     Selection(const Selection&) = delete;
     Selection& operator=(const Selection&) = delete;
 

@@ -16,8 +16,8 @@ using namespace camera_art;
 
 struct Scene {
     int width, height;
-    Colour top, bottom;   // background, a vertical gradient
-    Colour marks;         // the selection's corner marks
+    Colour top, bottom;                  // background, a vertical gradient
+    Colour marks;                        // the selection's corner marks
     double cameraLeft, cameraTop, unit;  // where the camera's grid lands, in pixels per grid unit
     double markGap, markLength, markThickness;
 };

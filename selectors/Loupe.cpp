@@ -108,8 +108,7 @@ void Loupe::drawText(HDC dc, const RECT& box, POINT origin, HDC frozen) const {
     if (m_dragging)
         std::snprintf(first, sizeof first, "%ld \xD7 %ld", std::labs(m_pointer.x - m_anchor.x),
                       std::labs(m_pointer.y - m_anchor.y));
-    else
-        std::snprintf(first, sizeof first, "%ld, %ld", m_pointer.x, m_pointer.y);
+    else std::snprintf(first, sizeof first, "%ld, %ld", m_pointer.x, m_pointer.y);
     const COLORREF pixel = GetPixel(frozen, m_pointer.x - origin.x, m_pointer.y - origin.y);
     if (pixel == CLR_INVALID) std::snprintf(second, sizeof second, "#------");
     else std::snprintf(second, sizeof second, "#%02X%02X%02X", GetRValue(pixel), GetGValue(pixel), GetBValue(pixel));

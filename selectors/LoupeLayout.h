@@ -11,11 +11,11 @@
 constexpr int kLoupePixels = 15;
 
 struct LoupeMetrics {
-    int cell;    // screen pixels per enlarged pixel, the grid line at its left and top included
-    int border;  // the frame round the enlarged pixels
-    int side;    // the square, frame included
-    int gap;     // from the pointer to the magnifier, across and down: clear of the cross cursor
-    int padding; // round the text in its box
+    int cell;     // screen pixels per enlarged pixel, the grid line at its left and top included
+    int border;   // the frame round the enlarged pixels
+    int side;     // the square, frame included
+    int gap;      // from the pointer to the magnifier, across and down: clear of the cross cursor
+    int padding;  // round the text in its box
 };
 
 // The same size on the screen at every DPI: 8 screen pixels per enlarged pixel at 96.

@@ -84,9 +84,8 @@ bool ScreenSelector::start(HWND owner, UINT selectedMessage) {
         BitBlt(pass->frozenDC.get(), 0, 0, m_width, m_height, screen.get(), m_left, m_top, SRCCOPY | CAPTUREBLT);
     }
     m_pass = std::move(pass);
-    m_selectorWindow = CreateWindowExA(WS_EX_TOPMOST, kClassName, kWindowTitle, WS_POPUP | WS_VISIBLE, m_left,
-                                       m_top, m_width, m_height, m_ownerWindow, nullptr, GetModuleHandleA(nullptr),
-                                       this);
+    m_selectorWindow = CreateWindowExA(WS_EX_TOPMOST, kClassName, kWindowTitle, WS_POPUP | WS_VISIBLE, m_left, m_top,
+                                       m_width, m_height, m_ownerWindow, nullptr, GetModuleHandleA(nullptr), this);
     if (!m_selectorWindow) {
         m_pass.reset();
         return false;
@@ -192,8 +191,12 @@ void ScreenSelector::onKeyDown(HWND window, WPARAM key, LPARAM flags) {
         case VK_RIGHT: nudgePointer(window, step, 0); break;
         case VK_UP: nudgePointer(window, 0, -step); break;
         case VK_DOWN: nudgePointer(window, 0, step); break;
-        case VK_RETURN: if (!repeated) onEnter(window); break;
-        case 'Z': if (!repeated) toggleMagnifier(window); break;
+        case VK_RETURN:
+            if (!repeated) onEnter(window);
+            break;
+        case 'Z':
+            if (!repeated) toggleMagnifier(window);
+            break;
         default: break;
     }
 }

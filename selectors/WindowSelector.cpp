@@ -27,7 +27,7 @@ namespace {
 
 const char* const kClassName = "WndSelectorClass";
 constexpr int kButtonSize = selector_art::kSize;  // at 96 DPI; scaled to the monitor's
-constexpr BYTE kButtonAlpha = 204;  // 80 % opaque
+constexpr BYTE kButtonAlpha = 204;                // 80 % opaque
 // The button never has the keyboard, so during a drag Escape is a hotkey of its own: the system
 // consumes it, and the window in front (a menu, a full-screen view the user wants to capture)
 // never sees it. Where another program holds a bare Escape, the button looks at the key instead.
@@ -306,8 +306,8 @@ bool WindowSelector::create(HWND owner, UINT pickedMessage, int x, int y) {
     m_createdAt = reachablePlace(x, y);
     // Never activated by a click, a touch or a pen: the user's window keeps the foreground.
     m_button = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kClassName,
-                                      loadText(IDS_WINDOW_SELECTOR_TITLE).c_str(), WS_POPUP, m_createdAt.x, m_createdAt.y, kButtonSize,
-                                      kButtonSize, nullptr, nullptr, GetModuleHandleA(nullptr), this);
+                               loadText(IDS_WINDOW_SELECTOR_TITLE).c_str(), WS_POPUP, m_createdAt.x, m_createdAt.y,
+                               kButtonSize, kButtonSize, nullptr, nullptr, GetModuleHandleA(nullptr), this);
     SetLayeredWindowAttributes(m_button, 0, kButtonAlpha, LWA_ALPHA);
     assert(m_button && "the window selector's button must exist once created");
     if (!m_button) return false;
@@ -354,19 +354,13 @@ LRESULT CALLBACK WindowSelector::windowProc(HWND window, UINT message, WPARAM wP
 LRESULT WindowSelector::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Drag& drag = *m_drag;
     switch (message) {
-        case WM_CREATE:
-            drag.fitToDpi(window, dpiOfWindow(window), nullptr);
-            return 0;
+        case WM_CREATE: drag.fitToDpi(window, dpiOfWindow(window), nullptr); return 0;
         case WM_DPICHANGED:
             drag.fitToDpi(window, LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
             keepReachable(window);
             return 0;
-        case WM_DESTROY:
-            drag.forgetButton();
-            return 0;
-        case WM_PAINT:
-            drag.paint(window);
-            return 0;
+        case WM_DESTROY: drag.forgetButton(); return 0;
+        case WM_PAINT: drag.paint(window); return 0;
         case WM_LBUTTONDOWN:
             if (drag.dragging || drag.moving) return 0;
             // Ctrl as it was at this press: the key's state now may still carry an earlier chord.
@@ -392,10 +386,8 @@ LRESULT WindowSelector::handle(HWND window, UINT message, WPARAM wParam, LPARAM 
         case WM_TIMER:
             if (wParam == IDT_ESCAPE_WATCH) drag.watchEscape();
             return 0;
-        case WM_MOUSEACTIVATE:
-            return MA_NOACTIVATE;
-        case WM_POINTERACTIVATE:
-            return PA_NOACTIVATE;
+        case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+        case WM_POINTERACTIVATE: return PA_NOACTIVATE;
         case WM_CLOSE:
             // The button ends with the program; only the menu hides it.
             return 0;
@@ -407,8 +399,7 @@ LRESULT WindowSelector::handle(HWND window, UINT message, WPARAM wParam, LPARAM 
             if (drag.moving) drag.endMove(window, false);
             if (drag.dragging) drag.end(window, false);
             return 0;
-        default:
-            return DefWindowProcA(window, message, wParam, lParam);
+        default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }
 

@@ -11,9 +11,7 @@ void collectWindowAtPoint(const WindowTree& tree, WindowId window, TreePoint poi
 namespace {
 
 // Wraps like the 32-bit product it is; only windows holding a point get here, so it is not negative.
-std::uint32_t area(const TreeRect& r) {
-    return std::uint32_t(r.bottom - r.top) * std::uint32_t(r.right - r.left);
-}
+std::uint32_t area(const TreeRect& r) { return std::uint32_t(r.bottom - r.top) * std::uint32_t(r.right - r.left); }
 
 WindowId smallest(const WindowTree& tree, const std::vector<WindowId>& windows) {
     WindowId best = windows.front();

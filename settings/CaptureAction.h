@@ -7,9 +7,9 @@ constexpr std::int32_t None = 0;
 constexpr std::int32_t ActiveWindow = 1;
 constexpr std::int32_t WholeScreen = 2;
 constexpr std::int32_t SelectRegion = 3;
-constexpr std::int32_t LastRegion = 4;          // the region chosen last, again; the selector when there is none
+constexpr std::int32_t LastRegion = 4;  // the region chosen last, again; the selector when there is none
 constexpr std::int32_t MonitorUnderCursor = 5;
-constexpr std::int32_t WholeScreenLater = 6;    // a few seconds after the press
+constexpr std::int32_t WholeScreenLater = 6;  // a few seconds after the press
 
 // Whether the value names an action that does something when its key is pressed: only then is the
 // key taken from other programs. "Nichts tun" and unknown values (a hand-edited 9, or -1) are not.

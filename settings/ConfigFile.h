@@ -11,7 +11,7 @@ struct Settings;
 // Value conversions of the configuration reader. Leading white space is skipped and
 // whatever follows the number is ignored; no number (or one out of range) throws
 // std::runtime_error("Invalid conversion!").
-bool stringToBool(const std::string& text);       // 0 or 1 only
+bool stringToBool(const std::string& text);         // 0 or 1 only
 std::int32_t stringToInt(const std::string& text);  // optional sign, 32 signed bits
 
 // Applies every "Key=Value" line of the stream to the record. Lines without a known key

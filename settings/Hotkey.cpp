@@ -58,11 +58,11 @@ bool Hotkey::fromText(const std::string& text) {
 }
 
 bool isExtendedKey(std::uint32_t keyCode) {
-    const bool navigation = keyCode >= 0x21 && keyCode <= 0x28;  // Page Up to Down arrow
+    const bool navigation = keyCode >= 0x21 && keyCode <= 0x28;       // Page Up to Down arrow
     const bool browserAndMedia = keyCode >= 0xA6 && keyCode <= 0xB7;  // VK_BROWSER_BACK to VK_LAUNCH_APP2
     // Ctrl+Pause arrives as Break (VK_CANCEL), extended; Pause itself is not, Num Lock is.
-    const bool single = keyCode == 0x03 || keyCode == 0x2D || keyCode == 0x2E || keyCode == 0x5B ||
-                        keyCode == 0x5C || keyCode == 0x5D || keyCode == 0x6F || keyCode == 0x90;
+    const bool single = keyCode == 0x03 || keyCode == 0x2D || keyCode == 0x2E || keyCode == 0x5B || keyCode == 0x5C ||
+                        keyCode == 0x5D || keyCode == 0x6F || keyCode == 0x90;
     return navigation || browserAndMedia || single;  // Insert, Delete, Win, Apps, numpad /, Num Lock
 }
 
@@ -70,9 +70,9 @@ bool locksTypingKey(const Hotkey& hotkey) {
     if (hotkey.m_ctrl || hotkey.m_alt || hotkey.m_win) return false;
     const std::uint32_t k = hotkey.m_keyCode;
     const bool editing = k == 0x08 || k == 0x09 || k == 0x0D || k == 0x1B || k == 0x20;  // Backspace to Space
-    const bool navigation = (k >= 0x21 && k <= 0x28) || k == 0x2D || k == 0x2E;        // Page Up to Delete
+    const bool navigation = (k >= 0x21 && k <= 0x28) || k == 0x2D || k == 0x2E;          // Page Up to Delete
     const bool digitOrLetter = (k >= '0' && k <= '9') || (k >= 'A' && k <= 'Z');
-    const bool numpad = k >= 0x60 && k <= 0x6F;                                        // Num 0 to Num /
+    const bool numpad = k >= 0x60 && k <= 0x6F;                                                  // Num 0 to Num /
     const bool punctuation = (k >= 0xBA && k <= 0xC0) || (k >= 0xDB && k <= 0xDF) || k == 0xE2;  // VK_OEM_*
     return editing || navigation || digitOrLetter || numpad || punctuation;
 }

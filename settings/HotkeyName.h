@@ -7,9 +7,9 @@
 
 // The words of a combination's name, from the program's string table.
 struct KeyNameTexts {
-    std::string win, ctrl, shift, alt;  // each with its "+"
-    std::string numpad;                 // before a number-pad digit
-    std::string unnamed;                // before the code of a key that has no name
+    std::string win, ctrl, shift, alt;          // each with its "+"
+    std::string numpad;                         // before a number-pad digit
+    std::string unnamed;                        // before the code of a key that has no name
     std::map<std::uint32_t, std::string> keys;  // the keys that every layout has, by code
 };
 

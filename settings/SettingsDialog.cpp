@@ -190,7 +190,8 @@ INT_PTR onInitDialog(HWND dialog, DialogState& state) {
     SendDlgItemMessageA(dialog, IDC_BASE_NAME, EM_LIMITTEXT, kTextBuffer - 1, 0);
     SetDlgItemTextA(dialog, IDC_SAVE_PATH, settings.m_savePath.c_str());
     // Where an empty folder saves; shown while the field is empty, focused or not.
-    SendDlgItemMessageW(dialog, IDC_SAVE_PATH, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(picturesFolderName().c_str()));
+    SendDlgItemMessageW(dialog, IDC_SAVE_PATH, EM_SETCUEBANNER, TRUE,
+                        reinterpret_cast<LPARAM>(picturesFolderName().c_str()));
     SetDlgItemTextA(dialog, IDC_BASE_NAME, settings.m_baseName.c_str());
     showHotkeys(dialog, state);
     fillActionCombo(dialog, IDC_PRINT_ACTION, settings.m_printAction);
@@ -298,17 +299,15 @@ INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     if (!state) return FALSE;  // what comes before WM_INITDIALOG
     switch (message) {
         case WM_COMMAND: return onCommand(dialog, LOWORD(wParam), *state);
-        case WM_CLOSE:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
+        case WM_CLOSE: EndDialog(dialog, IDCANCEL); return TRUE;
         default: return FALSE;
     }
 }
 
 void updateOutputControls(HWND dialog) {
     const bool saving = isChecked(dialog, IDC_SAVE_TO_FILE);
-    for (int id : {IDC_SAVE_PATH, IDC_BASE_NAME, IDC_BROWSE, IDC_TYPE_PNG, IDC_TYPE_JPEG, IDC_TYPE_BMP,
-                   IDC_USE_WND_TITLE})
+    for (int id :
+         {IDC_SAVE_PATH, IDC_BASE_NAME, IDC_BROWSE, IDC_TYPE_PNG, IDC_TYPE_JPEG, IDC_TYPE_BMP, IDC_USE_WND_TITLE})
         EnableWindow(GetDlgItem(dialog, id), saving);
     // The window title replaces the base name.
     if (saving) EnableWindow(GetDlgItem(dialog, IDC_BASE_NAME), !isChecked(dialog, IDC_USE_WND_TITLE));

@@ -29,8 +29,8 @@ bool writeAll(HANDLE file, const std::string& text) {
 // The whole text goes to a file of its own first, so that a failure halfway (disk full,
 // the process killed) leaves the previous settings in place.
 bool writeTemporary(const std::string& temporary, const std::string& text) {
-    FileHandle file(CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(
+        CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return false;
     const bool ok = writeAll(file.get(), text) && FlushFileBuffers(file.get());
     if (file.close() && ok) return true;

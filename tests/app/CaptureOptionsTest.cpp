@@ -34,9 +34,11 @@ TEST(CaptureOptions, TakeTheSixOutputSettings) {
 
 // A hand-edited file type names no format: the capture is named without an extension, never written.
 TEST(CaptureOptions, EveryStoredFileTypeHasItsFormat) {
-    const struct { std::int32_t fileType; ImageFormat format; } cases[] = {
-        {1, ImageFormat::Png}, {2, ImageFormat::Jpeg}, {3, ImageFormat::Bmp},
-        {0, ImageFormat::None}, {4, ImageFormat::None}, {7, ImageFormat::None}, {-1, ImageFormat::None}};
+    const struct {
+        std::int32_t fileType;
+        ImageFormat format;
+    } cases[] = {{1, ImageFormat::Png},  {2, ImageFormat::Jpeg}, {3, ImageFormat::Bmp},  {0, ImageFormat::None},
+                 {4, ImageFormat::None}, {7, ImageFormat::None}, {-1, ImageFormat::None}};
     for (const auto& c : cases) {
         Settings s;
         s.m_fileType = c.fileType;

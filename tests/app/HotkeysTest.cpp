@@ -49,9 +49,12 @@ struct Combination {
 
 // All six in use: three user hotkeys of the test's choosing and the Print keys with their defaults.
 const Combination kSix[] = {
-    {HOTKEY_CAPTURE_SCREEN, MOD_CONTROL | MOD_SHIFT, VK_F9},   {HOTKEY_CAPTURE_WINDOW, MOD_ALT | MOD_SHIFT, VK_F10},
-    {HOTKEY_SELECT_REGION, MOD_CONTROL | MOD_ALT, VK_F11},       {HOTKEY_PRINT, 0, VK_SNAPSHOT},
-    {HOTKEY_ALT_PRINT, MOD_ALT, VK_SNAPSHOT},                  {HOTKEY_CTRL_PRINT, MOD_CONTROL, VK_SNAPSHOT},
+    {HOTKEY_CAPTURE_SCREEN, MOD_CONTROL | MOD_SHIFT, VK_F9},
+    {HOTKEY_CAPTURE_WINDOW, MOD_ALT | MOD_SHIFT, VK_F10},
+    {HOTKEY_SELECT_REGION, MOD_CONTROL | MOD_ALT, VK_F11},
+    {HOTKEY_PRINT, 0, VK_SNAPSHOT},
+    {HOTKEY_ALT_PRINT, MOD_ALT, VK_SNAPSHOT},
+    {HOTKEY_CTRL_PRINT, MOD_CONTROL, VK_SNAPSHOT},
 };
 
 Settings sixInUse() {
@@ -86,11 +89,13 @@ protected:
     // The ids of the WM_HOTKEY messages that reached the window within the time.
     std::vector<WPARAM> hotkeysWithin(DWORD ms) {
         std::vector<WPARAM> ids;
-        waitFor([&] {
-            MSG msg;
-            while (PeekMessageA(&msg, m_window, WM_HOTKEY, WM_HOTKEY, PM_REMOVE)) ids.push_back(msg.wParam);
-            return false;
-        }, ms);
+        waitFor(
+            [&] {
+                MSG msg;
+                while (PeekMessageA(&msg, m_window, WM_HOTKEY, WM_HOTKEY, PM_REMOVE)) ids.push_back(msg.wParam);
+                return false;
+            },
+            ms);
         return ids;
     }
     HWND m_window = nullptr;
@@ -134,10 +139,18 @@ TEST_F(Registration, KeysThatCannotBeHadAreNamedInIdOrder) {
 }
 
 TEST_F(Registration, OnlyActionsThatDoSomethingTakeTheirPrintKey) {
-    struct Case { std::int32_t action; bool registered; };
-    const Case cases[] = {{CaptureAction::None, false}, {-1, false}, {9, false}, {CaptureAction::ActiveWindow, true},
-                          {CaptureAction::WholeScreen, true}, {CaptureAction::SelectRegion, true},
-                          {CaptureAction::LastRegion, true}, {CaptureAction::MonitorUnderCursor, true},
+    struct Case {
+        std::int32_t action;
+        bool registered;
+    };
+    const Case cases[] = {{CaptureAction::None, false},
+                          {-1, false},
+                          {9, false},
+                          {CaptureAction::ActiveWindow, true},
+                          {CaptureAction::WholeScreen, true},
+                          {CaptureAction::SelectRegion, true},
+                          {CaptureAction::LastRegion, true},
+                          {CaptureAction::MonitorUnderCursor, true},
                           {CaptureAction::WholeScreenLater, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);

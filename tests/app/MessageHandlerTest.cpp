@@ -36,7 +36,9 @@ protected:
     }
     HWND window() const { return m_handler->window(); }
     // The clipboard copies made from `before` on, once nothing has moved for a moment.
-    DWORD copiesSince(DWORD before, DWORD timeoutMs) const { return m_clip.settledDelta(before, timeoutMs) / m_oneCopy; }
+    DWORD copiesSince(DWORD before, DWORD timeoutMs) const {
+        return m_clip.settledDelta(before, timeoutMs) / m_oneCopy;
+    }
     // Print held by "another program" (this test) from before the handler's registration round.
     void startHandlerWithPrintHeld() {
         m_handler.reset();
@@ -70,7 +72,12 @@ TEST_F(Handler, AMenuCommandOnTheScreenWaitsForItsTickAndRunsOnce) {
 // A second menu command while the first still waits for the menu to go: both run on the tick, the
 // first one first (the screen is captured before the region selector freezes it).
 TEST_F(Handler, ASecondMenuCommandWithinTheWaitRunsAfterTheFirstInsteadOfReplacingIt) {
-    const struct { const char* what; WORD second; DWORD copies; bool selectorOpen; } cases[] = {
+    const struct {
+        const char* what;
+        WORD second;
+        DWORD copies;
+        bool selectorOpen;
+    } cases[] = {
         {"whole screen twice", ID_WHOLE_SCREEN, 2, false},
         {"whole screen, then the region", ID_SELECT_REGION, 1, true},
     };
@@ -107,8 +114,8 @@ TEST_F(Handler, AKeyLetGoAfterTheSettingsChangedIsTakenByTheRetries) {
     SendMessageA(window(), WM_KEYBOARD_SETTINGS_CHANGED, 0, 0);
     // Windows lets go a moment after the change: the retries, not the change itself, take it.
     UnregisterHotKey(m_clip.window(), kHeldId);
-    EXPECT_TRUE(waitFor([] { return hotkeyHeldElsewhere(0, VK_SNAPSHOT); },
-                        HOTKEY_RETRY_DELAY_MS * HOTKEY_RETRY_COUNT + 1000));
+    EXPECT_TRUE(
+        waitFor([] { return hotkeyHeldElsewhere(0, VK_SNAPSHOT); }, HOTKEY_RETRY_DELAY_MS * HOTKEY_RETRY_COUNT + 1000));
 }
 
 TEST_F(Handler, RetriesEndWhenTheKeyStaysHeld) {
@@ -139,7 +146,8 @@ COLORREF underTheButton(int x, int y) { return RGB((x * 7) & 0xFF, (y * 11) & 0x
 int buttonPixelsIn(const std::vector<unsigned char>& dib, const RECT& button, int left, int top) {
     int shown = 0;
     for (int y = button.top; y < button.bottom; ++y)
-        for (int x = button.left; x < button.right; ++x) shown += dibPixel(dib, x - left, y - top) != underTheButton(x, y);
+        for (int x = button.left; x < button.right; ++x)
+            shown += dibPixel(dib, x - left, y - top) != underTheButton(x, y);
     return shown;
 }
 int buttonPixelsOnScreen(const RECT& button) {
@@ -184,9 +192,16 @@ TEST_F(Handler, TheWindowSelectorButtonIsInNoCaptureWhereTheSystemCannotLeaveItO
         POINT origin;  // the capture's top-left pixel on the screen
         SIZE size;
     } grabs[] = {
-        {"the whole screen", [] { return pressHotkey({VK_SNAPSHOT}); }, {0, 0},
+        {"the whole screen",
+         [] { return pressHotkey({VK_SNAPSHOT}); },
+         {0, 0},
          {GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)}},
-        {"Alt+Print of the window under it", [] { return pressHotkey({VK_MENU, VK_SNAPSHOT}); }, {0, 0}, {240, 180}},
+        {"Alt+Print of the window under it",
+         [] {
+             return pressHotkey({VK_MENU, VK_SNAPSHOT});
+         },
+         {0, 0},
+         {240, 180}},
         {"a region, and the frozen picture",
          [&] {
              if (!pressHotkey({VK_CONTROL, VK_SNAPSHOT}) || !shownRegionSelector(pid)) return false;
@@ -198,7 +213,8 @@ TEST_F(Handler, TheWindowSelectorButtonIsInNoCaptureWhereTheSystemCannotLeaveItO
              SetForegroundWindow(under.hwnd());
              return waitFor([&] { return GetForegroundWindow() == under.hwnd(); }, 400);
          },
-         from, {to.x - from.x, to.y - from.y}},
+         from,
+         {to.x - from.x, to.y - from.y}},
     };
     for (const Grab& grab : grabs) {
         SCOPED_TRACE(grab.what);

@@ -12,12 +12,12 @@
 
 #include "capture/FileNaming.h"
 #include "capture/ImageLogic.h"
-#include "handles/FreeImageHandle.h"
+#include "capture/OutputOptions.h"
 #include "capture/OutputPipeline.h"
 #include "capture/PackedRows.h"
 #include "capture/Resolution.h"
 #include "capture/ScreenCapture.h"
-#include "capture/OutputOptions.h"
+#include "handles/FreeImageHandle.h"
 
 #include "Timing.h"
 
@@ -137,8 +137,8 @@ void printSaveSteps(int runs, FIBITMAP* image, FIBITMAP* rgb, const std::string&
         },
     };
     const std::vector<double> m = timedParts(runs, steps);
-    const char* names[] = {"name search", "temporary file created", "write + checked close",
-                           "move onto the name", "DPI lookup"};
+    const char* names[] = {"name search", "temporary file created", "write + checked close", "move onto the name",
+                           "DPI lookup"};
     double sum = 0;
     for (size_t i = 0; i < std::size(names); ++i) {
         std::printf("BMP save step: %-32s %8.3f ms\n", names[i], m[i]);
@@ -226,8 +226,8 @@ int main(int argc, char** argv) {
     for (const std::string& folder : fullFolders) emptyFolder(folder);
     const double floor = m[0], captureOnly = m[1];
     std::printf("floor: BitBlt + GetDIBits                      %8.2f ms\n", floor);
-    std::printf("captureScreen                                  %8.2f ms  %.3f x floor (target 1.05)\n",
-                captureOnly, captureOnly / floor);
+    std::printf("captureScreen                                  %8.2f ms  %.3f x floor (target 1.05)\n", captureOnly,
+                captureOnly / floor);
     for (size_t i = 0; i < std::size(kFormats); ++i) {
         const double save = m[2 + 3 * i], first = m[3 + 3 * i], after1000 = m[4 + 3 * i];
         std::printf("%-4s FreeImage_Save alone (24 bits)            %8.2f ms\n", kFormats[i].name, save);
@@ -283,7 +283,8 @@ int main(int argc, char** argv) {
     std::printf("block + hand-over (Open/Empty/Set/Close)       %8.2f ms\n", handOver);
     std::printf("captureScreen + copyToClipboard                %8.2f ms  %.3f x (floor + block hand-over)\n",
                 clipboard, clipboard / (clipFloor + handOver));
-    std::printf("target 1.15 x floor + block hand-over = %.2f ms: %s\n", target, clipboard <= target ? "met" : "missed");
+    std::printf("target 1.15 x floor + block hand-over = %.2f ms: %s\n", target,
+                clipboard <= target ? "met" : "missed");
     DestroyWindow(owner);
     FreeImage_DeInitialise();
     return 0;

@@ -55,10 +55,12 @@ double ctrlPrintToSelector(const KelvoraProcess& kelvora) {
     const double start = nowMs();
     if (!pressHotkey({VK_CONTROL, VK_SNAPSHOT})) return -1;
     HWND selector = nullptr;
-    bool shown = waitFor([&] {
-        selector = regionSelector(kelvora);
-        return selector && !GetUpdateRect(selector, nullptr, FALSE);
-    }, 10000);
+    bool shown = waitFor(
+        [&] {
+            selector = regionSelector(kelvora);
+            return selector && !GetUpdateRect(selector, nullptr, FALSE);
+        },
+        10000);
     // The update region is gone as the paint begins; the selector answers once the paint is done.
     DWORD_PTR answer = 0;
     shown = shown && SendMessageTimeoutA(selector, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &answer);

@@ -47,8 +47,8 @@ bool timeDrag(int moves, bool magnifier) {
 
     std::vector<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("selector repaint per mouse move, %dx%d, %s: median %.2f ms, 90%% %.2f ms, max %.2f ms (%d moves)\n",
-                w, h, magnifier ? "magnifier and text" : "band alone        ", median(times),
+    std::printf("selector repaint per mouse move, %dx%d, %s: median %.2f ms, 90%% %.2f ms, max %.2f ms (%d moves)\n", w,
+                h, magnifier ? "magnifier and text" : "band alone        ", median(times),
                 sorted[sorted.size() * 9 / 10], sorted.back(), moves);
     DestroyWindow(owner);
     return true;

@@ -49,8 +49,8 @@ Figures figuresOf(const KelvoraProcess& kelvora) {
 }
 
 void print(const char* when, const Figures& f) {
-    std::printf("%-34s private bytes (commit) %7.2f MiB, working set %7.2f MiB, GDI %ld, USER %ld\n", when,
-                f.commitMiB, f.workingSetMiB, f.objects.gdi, f.objects.user);
+    std::printf("%-34s private bytes (commit) %7.2f MiB, working set %7.2f MiB, GDI %ld, USER %ld\n", when, f.commitMiB,
+                f.workingSetMiB, f.objects.gdi, f.objects.user);
     std::fflush(stdout);
 }
 
@@ -145,8 +145,9 @@ int main(int argc, char** argv) {
                 break;
         }
         const std::string path = numbered(out, next[type], kExtensions[type]);
-        const bool arrived = asked && waitFor([&] { return clip.sequence() - before >= oneCopy; }, 10000) &&
-                             waitFor([&] { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000);
+        const bool arrived =
+            asked && waitFor([&] { return clip.sequence() - before >= oneCopy; }, 10000) &&
+            waitFor([&] { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000);
         if (!arrived) {
             ++failed;
             std::printf("capture %d (kind %d): %s\n", i, i % 4, asked ? "nothing arrived" : "input not taken");
@@ -164,7 +165,10 @@ int main(int argc, char** argv) {
     const Figures beforePasses = figuresOf(kelvora);
     int passFailures = 0;
     for (int i = 0; i < passes; ++i) {
-        if (!openRegionSelector(kelvora)) { ++passFailures; continue; }
+        if (!openRegionSelector(kelvora)) {
+            ++passFailures;
+            continue;
+        }
         pressKeys({VK_ESCAPE});
         if (!waitFor([&] { return regionSelector(kelvora) == nullptr; })) ++passFailures;
     }
@@ -202,8 +206,8 @@ int main(int argc, char** argv) {
     for (int t = 0; t < 3; ++t)
         for (int n = 1; n < next[t]; ++n) numberedWithoutGap.insert(numbered(out, n, kExtensions[t]));
     std::printf("files: %zu present, %zu expected, %d wrong; numbering without gap: %s (png %d, jpg %d, bmp %d)\n",
-                present.size(), expected.size(), wrong, present == numberedWithoutGap ? "yes" : "no",
-                next[0] - 1, next[1] - 1, next[2] - 1);
+                present.size(), expected.size(), wrong, present == numberedWithoutGap ? "yes" : "no", next[0] - 1,
+                next[1] - 1, next[2] - 1);
     FreeImage_DeInitialise();
     removeFolder(scratch);
     removeFolder(userConfigFolder());

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,12 +81,14 @@ void benchHitTest() {
         hits += found && GetParent(found) == top;
         same += picked == found;
     }
-    std::printf("findTargetWindow over 500 controls   median %7.3f ms, slowest %7.3f ms (%d of %zu on a control)"
-                "  [a fresh look: every move before, the drop now]\n",
-                median(fresh), *std::max_element(fresh.begin(), fresh.end()), hits, fresh.size());
-    std::printf("  a drag's move over the same window   median %7.3f ms, first %7.3f ms (takes the snapshot),"
-                " same pick %d of %zu\n",
-                median(during), during.front(), same, during.size());
+    std::printf(
+        "findTargetWindow over 500 controls   median %7.3f ms, slowest %7.3f ms (%d of %zu on a control)"
+        "  [a fresh look: every move before, the drop now]\n",
+        median(fresh), *std::max_element(fresh.begin(), fresh.end()), hits, fresh.size());
+    std::printf(
+        "  a drag's move over the same window   median %7.3f ms, first %7.3f ms (takes the snapshot),"
+        " same pick %d of %zu\n",
+        median(during), during.front(), same, during.size());
     // Under Wine every rectangle and every listing of a window's children is a round trip to the
     // server; the choice itself costs next to nothing, as the same 500 controls as a table show.
     std::vector<TreeRect> rects;
@@ -170,8 +172,8 @@ void benchFrameChange(int runs) {
         times.push_back(nowMs() - start);
     }
     frame.hide(false);
-    std::printf("frame, change of target over a %dx%d window  median %7.1f ms, slowest %7.1f ms (%d changes)\n", w,
-                h, median(times), *std::max_element(times.begin(), times.end()), runs);
+    std::printf("frame, change of target over a %dx%d window  median %7.1f ms, slowest %7.1f ms (%d changes)\n", w, h,
+                median(times), *std::max_element(times.begin(), times.end()), runs);
 }
 
 }  // namespace

@@ -46,7 +46,10 @@ TEST(FileNaming, NextFreeNumberedPath) {
     const std::string empty;
     const std::string forbidden = "a\\b/c*d?e:f<g>h|i\"j";
     const std::string quoted = "Results for \"x\"";
-    const std::string controls = "a\tb\x01" "c\x1F" "d\re\n";
+    const std::string controls =
+        "a\tb\x01"
+        "c\x1F"
+        "d\re\n";
     const std::string kept = "\x20!#$%&'()+,-.;=@[]^_`{}~\x7F\x80\xE4\xFF";
     const Case cases[] = {
         {"defaults", with("", "", false), nullptr, {}, "001.png"},
@@ -55,7 +58,11 @@ TEST(FileNaming, NextFreeNumberedPath) {
         {"nine taken", with("C:\\Shots\\", "", true), nullptr, range("C:\\Shots\\Screen", 1, 9, ".png"),
          "C:\\Shots\\Screen010.png"},
         {"past 999", with("", "", true), nullptr, range("Screen", 1, 999, ".png"), "Screen1000.png"},
-        {"jpeg base name", with("C:\\Shots\\", "shot", false, ImageFormat::Jpeg), nullptr, {}, "C:\\Shots\\shot001.jpg"},
+        {"jpeg base name",
+         with("C:\\Shots\\", "shot", false, ImageFormat::Jpeg),
+         nullptr,
+         {},
+         "C:\\Shots\\shot001.jpg"},
         {"bmp", with("", "b", false, ImageFormat::Bmp), nullptr, {}, "b001.bmp"},
         {"title cleaned", with("", "", true), &editor, {}, "C__temp_a.txt - Editor001.png"},
         {"title of 50 stays", with("", "", true), &fifty, {}, fifty + "001.png"},
@@ -78,7 +85,10 @@ TEST(FileNaming, NextFreeNumberedPath) {
 
 TEST(FileNaming, EveryCaptureProbesFromOne) {
     std::vector<std::string> probed;
-    const auto probe = [&](const std::string& p) { probed.push_back(p); return probed.size() < 3; };
+    const auto probe = [&](const std::string& p) {
+        probed.push_back(p);
+        return probed.size() < 3;
+    };
     EXPECT_EQ(nextCapturePath(with("", "", false), nullptr, probe), "003.png");
     EXPECT_EQ(probed, (std::vector<std::string>{"001.png", "002.png", "003.png"}));
 }
@@ -91,8 +101,8 @@ TEST(FileNaming, ListingGivesTheLowestFreeNumberOfRealFiles) {
     const OutputOptions options = with(folder.c_str(), "x", false);
     EXPECT_EQ(nextCapturePath(options, nullptr), folder + "x001.png");  // no folder yet
     fs::create_directory(folder);
-    for (const char* name : {"x001.png", "x002.png", "x003.png", "x004.png", "x005.png", "x007.png",
-                             "x0006.png", "x006.jpg", "x006.png.bak", "y006.png"})
+    for (const char* name : {"x001.png", "x002.png", "x003.png", "x004.png", "x005.png", "x007.png", "x0006.png",
+                             "x006.jpg", "x006.png.bak", "y006.png"})
         std::ofstream(folder + name) << "taken";
     EXPECT_EQ(nextCapturePath(options, nullptr), folder + "x006.png");
     fs::create_directory(folder + "x006.png");  // a folder takes the name as well

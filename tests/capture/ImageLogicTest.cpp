@@ -55,7 +55,10 @@ TEST(MaskBounds, FullMaskAndOddWidthPitch) {
     FiBitmapPtr mask = makeMask(13, 7, [](unsigned, unsigned) { return true; });  // pitch 16 > width
     MaskBounds b;
     ASSERT_TRUE(findMaskBounds(mask.get(), b));
-    EXPECT_EQ(b.left, 0); EXPECT_EQ(b.top, 0); EXPECT_EQ(b.right, 13); EXPECT_EQ(b.bottom, 7);
+    EXPECT_EQ(b.left, 0);
+    EXPECT_EQ(b.top, 0);
+    EXPECT_EQ(b.right, 13);
+    EXPECT_EQ(b.bottom, 7);
 }
 
 TEST(MaskBounds, NotEightBitIsRefused) {
@@ -69,9 +72,8 @@ TEST(MaskBounds, NotEightBitIsRefused) {
 TEST(RegionMask, AlphaFromMaskAndCropToBounds) {
     FiBitmapPtr image = makeImage32(10, 8, [](unsigned x, unsigned y) { return Bgra{uint8_t(x), uint8_t(y), 7, 0}; });
     // A plus sign inside the box (2,1)-(7,6): corners of the box stay outside the region.
-    FiBitmapPtr mask = makeMask(10, 8, [](unsigned x, unsigned y) {
-        return (x == 4 && y >= 1 && y < 6) || (y == 3 && x >= 2 && x < 7);
-    });
+    FiBitmapPtr mask = makeMask(
+        10, 8, [](unsigned x, unsigned y) { return (x == 4 && y >= 1 && y < 6) || (y == 3 && x >= 2 && x < 7); });
     applyRegionMask(image, mask.get());
     ASSERT_EQ(FreeImage_GetWidth(image.get()), 5u);
     ASSERT_EQ(FreeImage_GetHeight(image.get()), 5u);
@@ -91,7 +93,11 @@ TEST(RegionMask, EmptyMaskClearsAlphaWithoutCropping) {
 }
 
 TEST(SavePath, ExtensionReplacedOrAppended) {
-    struct Case { const char* in; ImageFormat type; const char* out; };
+    struct Case {
+        const char* in;
+        ImageFormat type;
+        const char* out;
+    };
     const Case cases[] = {
         {"C:\\x\\shot.jpg", ImageFormat::Png, "C:\\x\\shot.png"},
         {"shot.jpg", ImageFormat::Png, "shot.png"},
@@ -127,8 +133,7 @@ TEST(CopyOpaque, KeepsTheColoursAndMakesEveryPixelOpaque) {
         if (pixels > 0) source[3] = 0;  // the alphas a screen leaves: zero, odd values, 255
         if (pixels > 1) source[7] = 255;
         copyOpaque(destination.data(), source.data(), pixels);
-        for (size_t i = 0; i < source.size(); ++i)
-            ASSERT_EQ(destination[i], i % 4 == 3 ? 255 : source[i]) << i;
+        for (size_t i = 0; i < source.size(); ++i) ASSERT_EQ(destination[i], i % 4 == 3 ? 255 : source[i]) << i;
         for (size_t i = source.size(); i < destination.size(); ++i) EXPECT_EQ(destination[i], 0x5A);
     }
 }
@@ -182,7 +187,9 @@ TEST_F(SaveImage, JpegAlways24BitsBmpKeepsMask) {
     ASSERT_TRUE(jpeg);
     EXPECT_EQ(FreeImage_GetBPP(jpeg.get()), 24u);
     const Bgra red = pixelAt(jpeg.get(), 12, 8);
-    EXPECT_GT(red.r, 240); EXPECT_LT(red.g, 16); EXPECT_LT(red.b, 16);
+    EXPECT_GT(red.r, 240);
+    EXPECT_LT(red.g, 16);
+    EXPECT_LT(red.b, 16);
 
     ASSERT_TRUE(saveImage(image.get(), true, file("kv_bmp.bmp"), ImageFormat::Bmp));
     FiBitmapPtr bmp(FreeImage_Load(FIF_BMP, "kv_bmp.bmp", 0));
@@ -197,8 +204,13 @@ TEST_F(SaveImage, MaskedImageIsWrittenAsAConvertedCopyWouldBe) {
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     FiBitmapPtr image = regionCapture();
-    const struct { ImageFormat type; FREE_IMAGE_FORMAT format; const char* direct; const char* copied; } cases[] = {
-        {ImageFormat::Png, FIF_PNG, "kv_direct.png", "kv_copied.png"}, {ImageFormat::Bmp, FIF_BMP, "kv_direct.bmp", "kv_copied.bmp"}};
+    const struct {
+        ImageFormat type;
+        FREE_IMAGE_FORMAT format;
+        const char* direct;
+        const char* copied;
+    } cases[] = {{ImageFormat::Png, FIF_PNG, "kv_direct.png", "kv_copied.png"},
+                 {ImageFormat::Bmp, FIF_BMP, "kv_direct.bmp", "kv_copied.bmp"}};
     for (const auto& c : cases) {
         ASSERT_TRUE(saveImage(image.get(), true, file(c.direct), c.type));
         FiBitmapPtr copy(FreeImage_ConvertTo32Bits(image.get()));
@@ -216,16 +228,22 @@ TEST_F(SaveImage, TwentyFourBitFilesAreThoseOfAConvertedCopy) {
         std::ifstream in(name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    const struct { unsigned w, h; Alpha alpha; } shapes[] = {
-        {1, 1, Alpha::Uniform},       {5, 3, Alpha::Uniform},      {16, 9, Alpha::Uniform},
-        {37, 20, Alpha::Uniform},     {37, 20, Alpha::EveryPixel}, {1, 1, Alpha::EveryPixel},
-        {2, 3, Alpha::LastPixelOnly}, {6, 4, Alpha::LastPixelOnly}, {7, 5, Alpha::LastPixelOnly},
-        {16, 9, Alpha::LastPixelOnly}, {38, 7, Alpha::PerRow},    {39, 11, Alpha::SomeRows},
-        {40, 6, Alpha::SomeRows},     {37, 5000, Alpha::SomeRows}};  // a BMP of several stretches
-    const struct { ImageFormat type; FREE_IMAGE_FORMAT format; const char* ext; int flags; } formats[] = {
-        {ImageFormat::Png, FIF_PNG, "png", 0},
-        {ImageFormat::Jpeg, FIF_JPEG, "jpg", 90 | JPEG_SUBSAMPLING_444},  // for screenshots' text
-        {ImageFormat::Bmp, FIF_BMP, "bmp", 0}};
+    const struct {
+        unsigned w, h;
+        Alpha alpha;
+    } shapes[] = {{1, 1, Alpha::Uniform},        {5, 3, Alpha::Uniform},       {16, 9, Alpha::Uniform},
+                  {37, 20, Alpha::Uniform},      {37, 20, Alpha::EveryPixel},  {1, 1, Alpha::EveryPixel},
+                  {2, 3, Alpha::LastPixelOnly},  {6, 4, Alpha::LastPixelOnly}, {7, 5, Alpha::LastPixelOnly},
+                  {16, 9, Alpha::LastPixelOnly}, {38, 7, Alpha::PerRow},       {39, 11, Alpha::SomeRows},
+                  {40, 6, Alpha::SomeRows},      {37, 5000, Alpha::SomeRows}};  // a BMP of several stretches
+    const struct {
+        ImageFormat type;
+        FREE_IMAGE_FORMAT format;
+        const char* ext;
+        int flags;
+    } formats[] = {{ImageFormat::Png, FIF_PNG, "png", 0},
+                   {ImageFormat::Jpeg, FIF_JPEG, "jpg", 90 | JPEG_SUBSAMPLING_444},  // for screenshots' text
+                   {ImageFormat::Bmp, FIF_BMP, "bmp", 0}};
     for (const auto& shape : shapes) {
         FiBitmapPtr image = makeImage32(shape.w, shape.h, [&](unsigned x, unsigned y) {
             return Bgra{uint8_t(7 * x + y), uint8_t(13 * y), uint8_t(x * y), alphaOf(shape.alpha, x, y, shape.w)};
@@ -234,14 +252,16 @@ TEST_F(SaveImage, TwentyFourBitFilesAreThoseOfAConvertedCopy) {
         for (const auto& f : formats) {
             SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h) + " alpha " +
                          std::to_string(int(shape.alpha)) + " " + f.ext);
-            const std::string written = file(std::string("kv_written.") + f.ext), copied = file(std::string("kv_copied.") + f.ext);
+            const std::string written = file(std::string("kv_written.") + f.ext),
+                              copied = file(std::string("kv_copied.") + f.ext);
             ASSERT_TRUE(saveImage(image.get(), false, written, f.type));
             FiBitmapPtr copy(FreeImage_ConvertTo24Bits(image.get()));
             ASSERT_TRUE(FreeImage_Save(f.format, copy.get(), copied.c_str(), f.flags));
             EXPECT_FALSE(bytes(written).empty());
             EXPECT_EQ(bytes(written), bytes(copied));
             EXPECT_EQ(std::memcmp(FreeImage_GetBits(image.get()), FreeImage_GetBits(before.get()),
-                                  FreeImage_GetPitch(image.get()) * shape.h), 0);
+                                  FreeImage_GetPitch(image.get()) * shape.h),
+                      0);
         }
     }
 }
@@ -258,7 +278,9 @@ TEST_F(SaveImage, PackedImageIsRestoredBeforeItIsReadAgain) {
     });
     FiBitmapPtr before(FreeImage_Clone(image.get()));
     const size_t size = FreeImage_GetPitch(image.get()) * 13;
-    const auto unchanged = [&] { return std::memcmp(FreeImage_GetBits(image.get()), FreeImage_GetBits(before.get()), size) == 0; };
+    const auto unchanged = [&] {
+        return std::memcmp(FreeImage_GetBits(image.get()), FreeImage_GetBits(before.get()), size) == 0;
+    };
     {
         PackedRows packed;
         ASSERT_TRUE(saveImage(image.get(), false, file("kv_packed1.png"), ImageFormat::Png, packed));
@@ -275,17 +297,21 @@ TEST_F(SaveImage, PackedImageIsRestoredBeforeItIsReadAgain) {
     }
     EXPECT_TRUE(unchanged());
     PackedRows packed;
-    ASSERT_TRUE(saveImage(image.get(), true, file("kv_masked.png"), ImageFormat::Png, packed));  // 32 bits: nothing packed
+    ASSERT_TRUE(
+        saveImage(image.get(), true, file("kv_masked.png"), ImageFormat::Png, packed));  // 32 bits: nothing packed
     EXPECT_TRUE(packed.empty());
     EXPECT_TRUE(unchanged());
-    ASSERT_TRUE(saveImage(image.get(), false, file("kv_converted.bmp"), ImageFormat::Bmp, packed));  // converted as written
+    ASSERT_TRUE(
+        saveImage(image.get(), false, file("kv_converted.bmp"), ImageFormat::Bmp, packed));  // converted as written
     EXPECT_TRUE(packed.empty());
     EXPECT_TRUE(unchanged());
 }
 
 TEST(Resolution, PixelsPerMetreOfTheDisplaysDpi) {
-    const struct { unsigned dpi; std::int32_t ppm; } cases[] = {
-        {72, 2835}, {96, 3780}, {120, 4724}, {144, 5669}, {192, 7559}};
+    const struct {
+        unsigned dpi;
+        std::int32_t ppm;
+    } cases[] = {{72, 2835}, {96, 3780}, {120, 4724}, {144, 5669}, {192, 7559}};
     for (const auto& c : cases) EXPECT_EQ(pixelsPerMetre(c.dpi), c.ppm) << c.dpi;
 }
 
@@ -301,9 +327,14 @@ TEST_F(SaveImage, EveryFileCarriesTheCapturesResolution) {
         EXPECT_EQ(FreeImage_GetInfoHeader(image.get())->biXPelsPerMeter, pixelsPerMetre(dpi));
         EXPECT_EQ(FreeImage_GetInfoHeader(image.get())->biYPelsPerMeter, pixelsPerMetre(dpi));
         for (const bool masked : {false, true}) {
-            const struct { ImageFormat type; const char* name; long x; int unit; } files[] = {
-                {ImageFormat::Png, "kv_dpi.png", pixelsPerMetre(dpi), 1}, {ImageFormat::Jpeg, "kv_dpi.jpg", long(dpi), 1},
-                {ImageFormat::Bmp, "kv_dpi.bmp", pixelsPerMetre(dpi), 1}};
+            const struct {
+                ImageFormat type;
+                const char* name;
+                long x;
+                int unit;
+            } files[] = {{ImageFormat::Png, "kv_dpi.png", pixelsPerMetre(dpi), 1},
+                         {ImageFormat::Jpeg, "kv_dpi.jpg", long(dpi), 1},
+                         {ImageFormat::Bmp, "kv_dpi.bmp", pixelsPerMetre(dpi), 1}};
             for (const auto& f : files) {
                 SCOPED_TRACE(std::string(f.name) + " " + std::to_string(dpi) + (masked ? " masked" : ""));
                 ASSERT_TRUE(saveImage(image.get(), masked, file(f.name), f.type));
@@ -351,8 +382,11 @@ TEST_F(SaveImage, NumberedSaveNeverReplacesAFile) {
     FiBitmapPtr back(FreeImage_Load(FIF_PNG, "kv_taken003.png", 0));
     ASSERT_TRUE(back);
     EXPECT_EQ(FreeImage_GetWidth(back.get()), 16u);
-    EXPECT_EQ(saveImageAs(image.get(), false, "kv_taken001.png", ImageFormat::Png, packed, [] { return "kv_taken002.png"; }), "");
-    EXPECT_EQ(saveImageAs(image.get(), false, "kv_taken001.png", ImageFormat::Png, packed, [] { return std::string(); }), "");
+    EXPECT_EQ(
+        saveImageAs(image.get(), false, "kv_taken001.png", ImageFormat::Png, packed, [] { return "kv_taken002.png"; }),
+        "");
+    EXPECT_EQ(
+        saveImageAs(image.get(), false, "kv_taken001.png", ImageFormat::Png, packed, [] { return std::string(); }), "");
     EXPECT_EQ(contentOf("kv_taken002.png"), "keep");
     EXPECT_EQ(temporaryFiles(), before);
     // Named by the caller itself, the file replaces one of its name.

@@ -81,8 +81,7 @@ protected:
         clearFolder();
         const DWORD sequence = GetClipboardSequenceNumber();
         ScreenCapture capture;
-        const bool captured =
-            window ? capture.captureWindow(window, m_usePrintWindow) : capture.captureScreen();
+        const bool captured = window ? capture.captureWindow(window, m_usePrintWindow) : capture.captureScreen();
         Outcome outcome;
         if (!captured) outcome.balloon = "capture failed";
         else if (FIBITMAP* image = capture.image()) {

@@ -291,7 +291,8 @@ TEST_F(Output, ANameTakenMeanwhileGoesToTheNextNumber) {
     std::fputs("keep", out);
     std::fclose(out);
     std::string written;
-    ASSERT_TRUE(capture.saveToFile(taken, ImageFormat::Png, [&] { return m_folder + "shot002.png"; }, &written));
+    ASSERT_TRUE(capture.saveToFile(
+        taken, ImageFormat::Png, [&] { return m_folder + "shot002.png"; }, &written));
     EXPECT_EQ(written, m_folder + "shot002.png");
     std::vector<std::string> files = filesIn(m_folder);
     std::sort(files.begin(), files.end());

@@ -12,11 +12,13 @@ namespace {
 // Packed, the rows are exactly those of a 24-bit conversion; restored, the image is byte for byte
 // what it was, whatever the width's padding, the 4-pixel groups and the alpha bytes.
 TEST(PackedRows, PacksLikeAConversionAndRestoresEveryByte) {
-    const struct { unsigned w, h; Alpha alpha; } shapes[] = {
-        {1, 1, Alpha::Uniform},        {5, 3, Alpha::Uniform},       {16, 9, Alpha::Uniform},
-        {37, 20, Alpha::EveryPixel},   {2, 3, Alpha::LastPixelOnly}, {7, 5, Alpha::LastPixelOnly},
-        {38, 7, Alpha::PerRow},        {39, 11, Alpha::SomeRows},    {40, 6, Alpha::SomeRows},
-        {1000, 3, Alpha::SomeRows}};
+    const struct {
+        unsigned w, h;
+        Alpha alpha;
+    } shapes[] = {{1, 1, Alpha::Uniform},      {5, 3, Alpha::Uniform},       {16, 9, Alpha::Uniform},
+                  {37, 20, Alpha::EveryPixel}, {2, 3, Alpha::LastPixelOnly}, {7, 5, Alpha::LastPixelOnly},
+                  {38, 7, Alpha::PerRow},      {39, 11, Alpha::SomeRows},    {40, 6, Alpha::SomeRows},
+                  {1000, 3, Alpha::SomeRows}};
     for (const auto& shape : shapes) {
         SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h) + " alpha " +
                      std::to_string(int(shape.alpha)));
@@ -30,8 +32,9 @@ TEST(PackedRows, PacksLikeAConversionAndRestoresEveryByte) {
         PackedRows packed;
         ASSERT_TRUE(packed.pack(image.get()));
         EXPECT_FALSE(packed.pack(image.get()));  // once only
-        EXPECT_EQ(std::memcmp(FreeImage_GetBits(image.get()), FreeImage_GetBits(converted.get()),
-                              pitch24(shape.w) * shape.h), 0);
+        EXPECT_EQ(
+            std::memcmp(FreeImage_GetBits(image.get()), FreeImage_GetBits(converted.get()), pitch24(shape.w) * shape.h),
+            0);
         packed.restore();
         EXPECT_TRUE(packed.empty());
         EXPECT_EQ(std::memcmp(FreeImage_GetBits(image.get()), FreeImage_GetBits(before.get()), size32), 0);

@@ -123,8 +123,8 @@ BOOL WINAPI recordingPrintWindow(HWND window, HDC dc, UINT flags) {
     g_printFlags.push_back(flags);
     if (g_refusedFlags & (1u << flags)) return FALSE;
     using Fn = BOOL(WINAPI*)(HWND, HDC, UINT);
-    const auto real = reinterpret_cast<Fn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "PrintWindow")));
+    const auto real =
+        reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "PrintWindow")));
     return real(window, dc, flags);
 }
 

@@ -60,7 +60,11 @@ protected:
 
 TEST_F(AltHotkeys, LeaveTheMenuBarOfTheProgramInFrontAlone) {
     // Tapped briefly, as people do; the Alt let go first as a quick hand does.
-    const struct { const char* what; const char* keys; const char* letter; } cases[] = {
+    const struct {
+        const char* what;
+        const char* keys;
+        const char* letter;
+    } cases[] = {
         {"Alt let go first", "keydown alt sleep 0.02 keydown Print sleep 0.02 keyup alt sleep 0.02 keyup Print", "a"},
         {"Print let go first", "keydown alt sleep 0.02 keydown Print sleep 0.02 keyup Print sleep 0.02 keyup alt", "b"},
         {"the xdotool chord", "key alt+Print", "c"},

@@ -16,7 +16,8 @@ const std::string kLead = "Diese Tastenk\xFCrzel sind belegt und wirken nicht: "
 const std::string kTaken = "Diese Tastenk\xFCrzel wirken jetzt: ";
 const std::string kSnippingHint =
     "\nDruck h\xE4lt vermutlich Windows selbst (Einstellungen > Barrierefreiheit > Tastatur: "
-    "Bildschirmausschnitt mit der Druck-Taste \xF6" "ffnen).";
+    "Bildschirmausschnitt mit der Druck-Taste \xF6"
+    "ffnen).";
 
 // The system's "open screen snipping with Print" switch; -1 removes it.
 void setSnipping(int value) {
@@ -96,8 +97,11 @@ TEST_F(Balloon, NamesExactlyTheHotkeysThatAnotherProgramHolds) {
         {"snipping off, Print held", {print}, 0, "", kLead + "Druck"},
         {"snipping on, Alt+Print held", {altPrint}, 1, "", kLead + "Alt+Druck"},
         {"Print held but bound to nothing", {print}, -1, "PrintAction=0\r\n", ""},
-        {"user hotkeys held", {{MOD_CONTROL | MOD_SHIFT, 'S'}, {MOD_ALT, VK_F1}}, -1,
-         "CaptureScreenHotkey=011083\r\nSelectAreaHotkey=1000112\r\n", kLead + "Strg+Umschalt+S, Alt+F1"},
+        {"user hotkeys held",
+         {{MOD_CONTROL | MOD_SHIFT, 'S'}, {MOD_ALT, VK_F1}},
+         -1,
+         "CaptureScreenHotkey=011083\r\nSelectAreaHotkey=1000112\r\n",
+         kLead + "Strg+Umschalt+S, Alt+F1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,7 +131,11 @@ TEST_F(Balloon, NamesExactlyTheHotkeysThatAnotherProgramHolds) {
 // Windows lets go of Print a moment after its screen snipping is switched off: the retries after
 // the signal take it while they last; once they are over, the next look at the menu does.
 TEST_F(Balloon, TheRetriesAfterTheSnippingSwitchTakeAKeyLetGoLaterWhileTheyLast) {
-    const struct { const char* what; DWORD freedAfterMs; bool byRetry; } rows[] = {
+    const struct {
+        const char* what;
+        DWORD freedAfterMs;
+        bool byRetry;
+    } rows[] = {
         {"freed 700 ms after the signal", 700, true},
         {"freed 3 s after the signal", 3000, false},
     };
@@ -172,15 +180,23 @@ TEST_F(Balloon, AKeyLetGoIsTakenAtTheNextChanceWithoutARestart) {
     };
     // The system's own signals are sent by the test, as the system would send them.
     const Way ways[] = {
-        {"screen snipping switched off", {print, ctrlPrint}, kTaken + "Druck, Strg+Druck",
+        {"screen snipping switched off",
+         {print, ctrlPrint},
+         kTaken + "Druck, Strg+Druck",
          [](const KelvoraProcess&) { setSnipping(0); }},
-        {"session unlocked", {print}, kTaken + "Druck",
+        {"session unlocked",
+         {print},
+         kTaken + "Druck",
          [](const KelvoraProcess& k) { PostMessageA(k.handler(), WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 1); }},
-        {"machine resumed", {print}, kTaken + "Druck",
+        {"machine resumed",
+         {print},
+         kTaken + "Druck",
          [](const KelvoraProcess& k) {
              SendMessageTimeoutA(k.handler(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0, SMTO_NORMAL, 5000, nullptr);
          }},
-        {"tray menu opened", {print}, kTaken + "Druck",
+        {"tray menu opened",
+         {print},
+         kTaken + "Druck",
          [](const KelvoraProcess& k) { EXPECT_TRUE(chooseFromTrayMenu(k, 0)); }},
     };
     bool first = true;
@@ -225,9 +241,17 @@ TEST_F(Balloon, AKeyLetGoIsTakenAtTheNextChanceWithoutARestart) {
 // and lets go once it is told of the change.
 TEST_F(Balloon, AClickOnTheBusyBalloonOffersToTakePrintFromWindows) {
     const Combination print{0, VK_SNAPSHOT};
-    const std::string question = "Darf Kelvora die Druck-Taste \xFC" "bernehmen?";
-    const std::string setting = "\x84" "Bildschirmausschnitt mit der Druck-Taste \xF6" "ffnen\x93";
-    const struct { const char* what; int answer; } answers[] = {{"Ja", IDYES}, {"Nein", IDNO}};
+    const std::string question =
+        "Darf Kelvora die Druck-Taste \xFC"
+        "bernehmen?";
+    const std::string setting =
+        "\x84"
+        "Bildschirmausschnitt mit der Druck-Taste \xF6"
+        "ffnen\x93";
+    const struct {
+        const char* what;
+        int answer;
+    } answers[] = {{"Ja", IDYES}, {"Nein", IDNO}};
     for (const auto& a : answers) {
         SCOPED_TRACE(a.what);
         setSnipping(1);

@@ -27,10 +27,12 @@ DWORD ClipboardWatch::settledDelta(DWORD before, DWORD timeoutMs) const {
     if (!waitFor([&] { return sequence() != before; }, timeoutMs)) return 0;
     DWORD last = sequence();
     // Bounded: it returns false until the time is up, noting every further move on the way.
-    waitFor([&] {
-        last = sequence();
-        return false;
-    }, 700);
+    waitFor(
+        [&] {
+            last = sequence();
+            return false;
+        },
+        700);
     return last - before;
 }
 

@@ -29,7 +29,7 @@ public:
         // An earlier run that ended halfway put its folder back first; the folder made here is
         // marked, so that only it is ever removed.
         m_made = shell(restoreCommand() + "; { [ -e '" + m_name + "' ] || [ -L '" + m_name + "' ]; } && mv '" + m_name +
-                       "' '" + aside() + "'; mkdir '" + m_name + "' && touch '" + m_name + "/.kv-own'",
+                           "' '" + aside() + "'; mkdir '" + m_name + "' && touch '" + m_name + "/.kv-own'",
                        [&] { return exists(m_path + "\\.kv-own"); });
     }
     ~OwnPicturesFolder() {
@@ -44,8 +44,8 @@ private:
     std::string aside() const { return m_name + ".kv-aside"; }
     std::string asidePath() const { return m_path + ".kv-aside"; }
     std::string restoreCommand() const {
-        return "{ [ -e '" + aside() + "' ] || [ -L '" + aside() + "' ]; } && rm -rf '" + m_name + "' && mv '" + aside() +
-               "' '" + m_name + "'";
+        return "{ [ -e '" + aside() + "' ] || [ -L '" + aside() + "' ]; } && rm -rf '" + m_name + "' && mv '" +
+               aside() + "' '" + m_name + "'";
     }
     template <typename Done>
     bool shell(const std::string& command, Done done) const {
@@ -112,13 +112,18 @@ TEST_F(E2e, AnEmptyFolderSavesIntoThePicturesFolder) {
 TEST_F(E2e, PortableMarkerBesideTheProgramOrInTheCurrentDirectory) {
     // Two copies of the program, one with the marker beside it; a folder with a marker of its own.
     // A portable start reads PrintAction=0 beside its program, a normal one AltPrintAction=0 from %APPDATA%.
-    const std::string marked = m_scratch + "\\marked", plain = m_scratch + "\\plain", elsewhere = m_scratch + "\\elsewhere";
+    const std::string marked = m_scratch + "\\marked", plain = m_scratch + "\\plain",
+                      elsewhere = m_scratch + "\\elsewhere";
     ASSERT_TRUE(copyProgramTo(marked));
     ASSERT_TRUE(copyProgramTo(plain));
     CreateDirectoryA(elsewhere.c_str(), nullptr);
     writeFile(marked + "\\klv_portable", "");
     writeFile(elsewhere + "\\klv_portable", "");
-    struct Case { const char* what; std::string program, cwd; bool portable; };
+    struct Case {
+        const char* what;
+        std::string program, cwd;
+        bool portable;
+    };
     const Case cases[] = {
         {"marker beside the program, started from its folder", marked, marked, true},
         {"marker beside the program, started from another folder", marked, m_scratch, true},
@@ -133,8 +138,8 @@ TEST_F(E2e, PortableMarkerBesideTheProgramOrInTheCurrentDirectory) {
         writeUserConfig("PrintAction=2\r\nAltPrintAction=0\r\n");
         KelvoraProcess kelvora(c.cwd, c.program + "\\kelvora.exe");
         ASSERT_TRUE(kelvora.waitReady());
-        EXPECT_EQ(hotkeyHeldElsewhere(0, VK_SNAPSHOT), !c.portable);        // PrintAction
-        EXPECT_EQ(hotkeyHeldElsewhere(MOD_ALT, VK_SNAPSHOT), c.portable);   // AltPrintAction
+        EXPECT_EQ(hotkeyHeldElsewhere(0, VK_SNAPSHOT), !c.portable);       // PrintAction
+        EXPECT_EQ(hotkeyHeldElsewhere(MOD_ALT, VK_SNAPSHOT), c.portable);  // AltPrintAction
         EXPECT_EQ(kelvora.close(), 0);
         // The exit wrote the file of its mode, beside the program or under %APPDATA%, and no other.
         const std::string besideProgram = readFile(c.program + "\\klv.ini");
@@ -161,12 +166,14 @@ TEST_F(E2e, UnwritableConfigurationFailsQuietly) {
 }
 
 TEST_F(E2e, BrokenFileNeverHurtsTheProgram) {
-    writeUserConfig(std::string("SaveToFile=x\r\nPrintAction=0\r\n\0\xff\xfe=\r\nAltPrintAction=99999999999\r\n"
-                                "CtrlPrintAction=0\r\n", 82));
+    writeUserConfig(
+        std::string("SaveToFile=x\r\nPrintAction=0\r\n\0\xff\xfe=\r\nAltPrintAction=99999999999\r\n"
+                    "CtrlPrintAction=0\r\n",
+                    82));
     KelvoraProcess kelvora(m_scratch);
     ASSERT_TRUE(kelvora.waitReady());
-    EXPECT_FALSE(hotkeyHeldElsewhere(0, VK_SNAPSHOT));        // the line after the bad one applies
-    EXPECT_TRUE(hotkeyHeldElsewhere(MOD_ALT, VK_SNAPSHOT));   // out of range: default kept
+    EXPECT_FALSE(hotkeyHeldElsewhere(0, VK_SNAPSHOT));       // the line after the bad one applies
+    EXPECT_TRUE(hotkeyHeldElsewhere(MOD_ALT, VK_SNAPSHOT));  // out of range: default kept
     EXPECT_FALSE(hotkeyHeldElsewhere(MOD_CONTROL, VK_SNAPSHOT));
     EXPECT_EQ(kelvora.close(), 0);
 }

@@ -6,8 +6,16 @@
 #include <cstring>
 #include <vector>
 
-inline LONG dibWidth(const std::vector<unsigned char>& dib) { LONG v; std::memcpy(&v, dib.data() + 4, 4); return v; }
-inline LONG dibHeight(const std::vector<unsigned char>& dib) { LONG v; std::memcpy(&v, dib.data() + 8, 4); return v; }
+inline LONG dibWidth(const std::vector<unsigned char>& dib) {
+    LONG v;
+    std::memcpy(&v, dib.data() + 4, 4);
+    return v;
+}
+inline LONG dibHeight(const std::vector<unsigned char>& dib) {
+    LONG v;
+    std::memcpy(&v, dib.data() + 8, 4);
+    return v;
+}
 
 // The pixel in column x, row y counted from the top.
 inline COLORREF dibPixel(const std::vector<unsigned char>& dib, int x, int y) {

@@ -105,10 +105,10 @@ namespace {
 // The X keysym of a key of a hotkey, or "" when it has none here.
 std::string xKeyName(WORD vk) {
     switch (vk) {
-    case VK_CONTROL: return "ctrl";
-    case VK_SHIFT: return "shift";
-    case VK_MENU: return "alt";
-    case VK_SNAPSHOT: return "Print";
+        case VK_CONTROL: return "ctrl";
+        case VK_SHIFT: return "shift";
+        case VK_MENU: return "alt";
+        case VK_SNAPSHOT: return "Print";
     }
     if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::string(1, char(std::tolower(vk)));
     if (vk >= VK_F1 && vk <= VK_F24) return "F" + std::to_string(vk - VK_F1 + 1);

@@ -11,10 +11,10 @@
 #include "TrayRelay.h"
 #include "Wait.h"
 
-std::string kelvoraExePath();        // bin\kelvora.exe of this build
-std::string userConfigFolder();      // %APPDATA%\Kelvora
+std::string kelvoraExePath();    // bin\kelvora.exe of this build
+std::string userConfigFolder();  // %APPDATA%\Kelvora
 void removeFolder(const std::string& folder);
-void killStrayKelvoras();            // every kelvora.exe still running in this prefix
+void killStrayKelvoras();  // every kelvora.exe still running in this prefix
 int countKelvoras();
 
 class KelvoraProcess {

@@ -53,8 +53,8 @@ TEST_F(LostCapture, AFailedSaveNamesThePathAndTheClipboardThatHoldsTheCapture) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_kelvora.reset();
-        ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=" + folder + "\r\nCopyToClipboard=" +
-                                      (c.copy ? "1" : "0") + "\r\n"));
+        ASSERT_NO_FATAL_FAILURE(
+            start("SaveToFile=1\r\nSavePath=" + folder + "\r\nCopyToClipboard=" + (c.copy ? "1" : "0") + "\r\n"));
         const size_t before = m_relay->balloons().size();
         ClipboardWatch clip;
         const DWORD sequence = clip.sequence();
@@ -105,8 +105,8 @@ TEST_F(LostCapture, AFailedCopyNamesTheSavedFile) {
     pressKeys({VK_SNAPSHOT});
     const std::vector<std::string> balloons = settledBalloons(1);
     holder.release();
-    EXPECT_EQ(balloons,
-              std::vector<std::string>{"Kopieren in die Zwischenablage fehlgeschlagen.\nGespeichert: " + folder + "001.bmp"});
+    EXPECT_EQ(balloons, std::vector<std::string>{
+                            "Kopieren in die Zwischenablage fehlgeschlagen.\nGespeichert: " + folder + "001.bmp"});
     EXPECT_TRUE(exists(folder + "001.bmp"));
 }
 
@@ -142,8 +142,8 @@ TEST_F(LostCapture, AFullDiskLeavesNoFileAndTheNextCaptureIsSaved) {
     if (full.empty()) GTEST_SKIP() << "no small disk: run through CTest, which mounts one (tools/small-disk)";
     ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=" + full + "\r\nCopyToClipboard=1\r\nFileType=3\r\n"));
     pressKeys({VK_SNAPSHOT});
-    EXPECT_EQ(settledBalloons(1),
-              std::vector<std::string>{"Speichern fehlgeschlagen: " + full + "001.bmp\nDie Aufnahme liegt in der Zwischenablage."});
+    EXPECT_EQ(settledBalloons(1), std::vector<std::string>{"Speichern fehlgeschlagen: " + full +
+                                                           "001.bmp\nDie Aufnahme liegt in der Zwischenablage."});
     EXPECT_EQ(namesIn(full), std::vector<std::string>{});
     ULARGE_INTEGER available{}, total{};
     ASSERT_TRUE(GetDiskFreeSpaceExA(full.c_str(), &available, &total, nullptr));
@@ -153,7 +153,8 @@ TEST_F(LostCapture, AFullDiskLeavesNoFileAndTheNextCaptureIsSaved) {
     const std::string roomy = m_scratch + "\\";
     ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=" + roomy + "\r\nCopyToClipboard=1\r\nFileType=3\r\n"));
     pressKeys({VK_SNAPSHOT});
-    ASSERT_TRUE(waitFor([&] { return namesIn(roomy) == std::vector<std::string>{"001.bmp"}; })) << namesIn(roomy).size();
+    ASSERT_TRUE(waitFor([&] { return namesIn(roomy) == std::vector<std::string>{"001.bmp"}; }))
+        << namesIn(roomy).size();
     EXPECT_EQ(settledBalloons(2).size(), 1u) << "the roomy save shows no balloon";
     const std::string bmp = readFile(roomy + "001.bmp");
     const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);

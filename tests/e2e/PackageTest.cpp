@@ -51,7 +51,8 @@ void listTree(const std::string& folder, const std::string& prefix, std::set<std
         if (name == "." || name == "..") continue;
         names.insert(prefix + name);
         // Not into links: Wine's prefix links some shell folders to the whole home folder.
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
             listTree(folder + "\\" + name, prefix + name + "\\", names);
     } while (FindNextFileA(find, &data));
     FindClose(find);
@@ -67,8 +68,9 @@ bool readString(HKEY root, const char* key, const char* value, std::string& text
     if (RegOpenKeyExA(root, key, 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
     char buffer[1024] = {};
     DWORD size = sizeof buffer - 1, type = 0;
-    const bool found = RegQueryValueExA(opened, value, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) ==
-                           ERROR_SUCCESS && type == REG_SZ;
+    const bool found =
+        RegQueryValueExA(opened, value, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS &&
+        type == REG_SZ;
     RegCloseKey(opened);
     if (found) text = buffer;
     return found;
@@ -113,8 +115,8 @@ int pixelsDifferingFrom(HWND control, const std::string& pictureFile) {
     GetClientRect(control, &area);
     MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&area), 2);
     const int width = area.right - area.left, height = area.bottom - area.top;
-    const GdiObject<HBITMAP> picture(static_cast<HBITMAP>(
-        LoadImageA(nullptr, pictureFile.c_str(), IMAGE_BITMAP, width, height, LR_LOADFROMFILE)));
+    const GdiObject<HBITMAP> picture(
+        static_cast<HBITMAP>(LoadImageA(nullptr, pictureFile.c_str(), IMAGE_BITMAP, width, height, LR_LOADFROMFILE)));
     if (!picture || width <= 0 || height <= 0) return -1;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -158,8 +160,8 @@ using RunningProcess = Owned<RunningProcessTraits>;
 // The installer as a user of that locale starts it: Wine takes the language of the Unix
 // locale it is started in, as Windows takes the user's; the test itself keeps its own.
 bool startInstaller(const char* locale) {
-    return startUnixProgram(std::string("/bin/sh -c \"LC_ALL=") + locale + " exec wine '" KELVORA_DIST_DIR
-                            "/kelvora-" KELVORA_VERSION "-setup.exe'\"");
+    return startUnixProgram(std::string("/bin/sh -c \"LC_ALL=") + locale +
+                            " exec wine '" KELVORA_DIST_DIR "/kelvora-" KELVORA_VERSION "-setup.exe'\"");
 }
 
 std::string withCrLf(const std::string& text) {
@@ -177,8 +179,8 @@ std::string joinedParagraphs(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     std::string joined;
     for (size_t i = 0; i < text.size(); ++i) {
-        const bool insideParagraph = text[i] == '\n' && i > 0 && text[i - 1] != '\n' && i + 1 < text.size() &&
-                                     text[i + 1] != '\n';
+        const bool insideParagraph =
+            text[i] == '\n' && i > 0 && text[i - 1] != '\n' && i + 1 < text.size() && text[i + 1] != '\n';
         joined += insideParagraph ? ' ' : text[i];
     }
     return joined;
@@ -193,8 +195,8 @@ std::string withoutCr(std::string text) {
 // to that width, as a static control of that width draws it.
 int textHeight(const std::string& text, int width) {
     const ScreenDc screen;
-    const GdiObject<HFONT> font(CreateFontA(-MulDiv(8, GetDeviceCaps(screen.get(), LOGPIXELSY), 72), 0, 0, 0,
-                                            FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Shell Dlg"));
+    const GdiObject<HFONT> font(CreateFontA(-MulDiv(8, GetDeviceCaps(screen.get(), LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL,
+                                            0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Shell Dlg"));
     const HGDIOBJ previous = SelectObject(screen.get(), font.get());
     RECT needed{0, 0, width, 0};
     DrawTextA(screen.get(), text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
@@ -223,7 +225,9 @@ protected:
     // Kelvora's MIT licence in Windows' line ends, and FreeImage's licence as it came.
     static void expectBothLicences(const std::string& folder) {
         const std::string ours = readFile(buildMachineFile(KELVORA_SOURCE_DIR "/LICENSE.txt"));
-        EXPECT_EQ(ours.rfind("MIT License\n\nCopyright (c) 2026 The Kelvora developers\n\nPermission is hereby granted", 0), 0u);
+        EXPECT_EQ(
+            ours.rfind("MIT License\n\nCopyright (c) 2026 The Kelvora developers\n\nPermission is hereby granted", 0),
+            0u);
         EXPECT_EQ(ours.find('\r'), std::string::npos);
         EXPECT_EQ(readFile(folder + "\\LICENSE.txt"), withCrLf(ours));
         const std::string freeImage = readFile(buildMachineFile(KELVORA_FREEIMAGE_LICENSE));
@@ -248,7 +252,11 @@ TEST_F(Packages, ZipUnpackedBesideAMarkerRunsPortable) {
     ASSERT_EQ(tree(folder), contents);
     // The readme names the version it came with, and says both in German and English how to run portable.
     const std::string readme = readFile(folder + "\\readme.txt");
-    EXPECT_EQ(readme.rfind("\xEF\xBB\xBF" "Kelvora " KELVORA_VERSION "\r\n", 0), 0u) << readme.substr(0, 40);
+    EXPECT_EQ(readme.rfind("\xEF\xBB\xBF"
+                           "Kelvora " KELVORA_VERSION "\r\n",
+                           0),
+              0u)
+        << readme.substr(0, 40);
     // Its title underlined over the title's whole length.
     const size_t titleEnd = readme.find("\r\n");
     const size_t titleLength = titleEnd - 3;
@@ -283,8 +291,8 @@ TEST_F(Packages, SilentInstallRunsAndSilentUninstallRemovesItAll) {
         SCOPED_TRACE(c.what);
         KelvoraProcess setup(m_scratch, kSetup, "/S");
         ASSERT_EQ(setup.waitExit(60000), 0) << kSetup;
-        const std::set<std::string> installed{"FreeImage.dll", "LICENSE.txt",  "kelvora.exe",
-                                              "license-freeimage.txt", "readme.txt", "uninstall.exe"};
+        const std::set<std::string> installed{"FreeImage.dll",         "LICENSE.txt", "kelvora.exe",
+                                              "license-freeimage.txt", "readme.txt",  "uninstall.exe"};
         EXPECT_EQ(tree(folder), installed);
         expectBothLicences(folder);
         EXPECT_TRUE(exists(shortcut())) << shortcut();
@@ -348,7 +356,9 @@ TEST_F(Packages, InstallerSpeaksTheSystemsLanguageUnderItsCaptionWithOurPictures
     const std::string licence = licencePage();
     // Our licence's paragraphs are each one line there: the MIT text has five, and four empty lines between.
     EXPECT_EQ(licence.rfind("MIT License\r\n\r\nCopyright (c) 2026 The Kelvora developers\r\n\r\nPermission is hereby "
-                            "granted, free of charge, to any person obtaining a copy of this software", 0), 0u);
+                            "granted, free of charge, to any person obtaining a copy of this software",
+                            0),
+              0u);
     struct Case {
         const char* locale;
         const char* caption;  // the whole title bar, nothing after it
@@ -367,7 +377,8 @@ TEST_F(Packages, InstallerSpeaksTheSystemsLanguageUnderItsCaptionWithOurPictures
             << "no installer window titled \"" << c.caption << "\"";
         DWORD pid = 0;
         GetWindowThreadProcessId(wizard, &pid);
-        const RunningProcess setup(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid));
+        const RunningProcess setup(
+            OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid));
         ASSERT_TRUE(setup);
         EXPECT_EQ(textOf(GetDlgItem(wizard, IDOK)), c.next);
 
@@ -394,7 +405,8 @@ TEST_F(Packages, InstallerSpeaksTheSystemsLanguageUnderItsCaptionWithOurPictures
         HWND title = GetDlgItem(wizard, 1037);
         EXPECT_TRUE(waitFor([&] { return textOf(title) == c.licenceTitle; })) << textOf(title);
         const std::vector<HWND> shown = findWindows(inWizard);
-        const auto richEdit = std::find_if(shown.begin(), shown.end(), [](HWND w) { return classOf(w).rfind("RichEdit", 0) == 0; });
+        const auto richEdit =
+            std::find_if(shown.begin(), shown.end(), [](HWND w) { return classOf(w).rfind("RichEdit", 0) == 0; });
         ASSERT_NE(richEdit, shown.end());
         HWND licenceText = *richEdit;
         EXPECT_EQ(textOf(licenceText), licence);
@@ -403,8 +415,10 @@ TEST_F(Packages, InstallerSpeaksTheSystemsLanguageUnderItsCaptionWithOurPictures
             shot.captureScreen(&page);
             shot.saveToFile("installer-licence-page.png", ImageFormat::Png);  // to look at
         }
-        EXPECT_TRUE(waitFor([&] { return (differing = pixelsDifferingFrom(GetDlgItem(wizard, 1046), kHeaderPicture)) == 0; }))
-            << differing << " pixels differ";
+        EXPECT_TRUE(waitFor([&] {
+            return (differing = pixelsDifferingFrom(GetDlgItem(wizard, 1046), kHeaderPicture)) == 0;
+        })) << differing
+            << " pixels differ";
         EXPECT_EQ(textOf(wizard), c.caption) << "the title bar has changed";
 
         PostMessageA(wizard, WM_COMMAND, IDCANCEL, 0);
@@ -437,7 +451,8 @@ TEST_F(Packages, TheFinishPageStartsKelvoraAndSaysWhereItLives) {
         ASSERT_TRUE(waitFor([&] { return (wizard = visibleDialog(c.caption)) != nullptr; }, 30000));
         DWORD pid = 0;
         GetWindowThreadProcessId(wizard, &pid);
-        const RunningProcess setup(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid));
+        const RunningProcess setup(
+            OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid));
         ASSERT_TRUE(setup);
         WindowQuery inWizard;
         inWizard.processId = pid;
@@ -454,10 +469,15 @@ TEST_F(Packages, TheFinishPageStartsKelvoraAndSaysWhereItLives) {
         ASSERT_TRUE(next());
         ASSERT_TRUE(waitFor([&] { return control("RichEdit", any) != nullptr; }, 10000));
         ASSERT_TRUE(next());
-        ASSERT_TRUE(waitFor([&] { return control("Edit", [&](const std::string& t) { return t == folder; }) != nullptr; }, 10000));
+        ASSERT_TRUE(waitFor(
+            [&] { return control("Edit", [&](const std::string& t) { return t == folder; }) != nullptr; }, 10000));
         ASSERT_TRUE(next());
         HWND startBox = nullptr;
-        ASSERT_TRUE(waitFor([&] { return (startBox = control("Button", [&](const std::string& t) { return t == c.start; })) != nullptr; }, 30000));
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return (startBox = control("Button", [&](const std::string& t) { return t == c.start; })) != nullptr;
+            },
+            30000));
         EXPECT_EQ(SendMessageA(startBox, BM_GETCHECK, 0, 0), BST_CHECKED);
         HWND text = control("Static", [&](const std::string& t) { return t.find(c.where) != std::string::npos; });
         EXPECT_TRUE(text) << "no text naming \"" << c.where << "\"";
@@ -482,12 +502,13 @@ TEST_F(Packages, TheFinishPageStartsKelvoraAndSaysWhereItLives) {
         EXPECT_EQ(exitCode, 0u);
         // The installed copy runs, and is ended again before it is uninstalled.
         HWND handler = nullptr;
-        EXPECT_TRUE(waitFor([&] { return (handler = FindWindowA(HANDLER_WINDOW_CLASS, HANDLER_WINDOW_TITLE)) != nullptr; }, 15000));
+        EXPECT_TRUE(waitFor(
+            [&] { return (handler = FindWindowA(HANDLER_WINDOW_CLASS, HANDLER_WINDOW_TITLE)) != nullptr; }, 15000));
         if (handler) {
             DWORD kelvoraPid = 0;
             GetWindowThreadProcessId(handler, &kelvoraPid);
-            const RunningProcess kelvora(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE,
-                                                     FALSE, kelvoraPid));
+            const RunningProcess kelvora(
+                OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, kelvoraPid));
             char image[MAX_PATH] = {};
             DWORD size = sizeof image;
             EXPECT_TRUE(kelvora && QueryFullProcessImageNameA(kelvora.get(), 0, image, &size));

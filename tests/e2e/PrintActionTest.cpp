@@ -61,7 +61,11 @@ protected:
 TEST_F(PrintActions, WithoutALastRegionOnTheScreenCtrlPrintOpensTheSelector) {
     // What the file holds afterwards: a malformed value is no region; one off the screen stays,
     // for the monitor it lies on may come back.
-    const struct { const char* what; const char* lastRegion; const char* kept; } cases[] = {
+    const struct {
+        const char* what;
+        const char* lastRegion;
+        const char* kept;
+    } cases[] = {
         {"no LastRegion", "", "<none>"},
         {"a number missing", "LastRegion=100,100,300\r\n", "<none>"},
         {"words", "LastRegion=links,oben,rechts,unten\r\n", "<none>"},
@@ -92,7 +96,11 @@ TEST_F(PrintActions, CtrlPrintCapturesTheLastRegionFromTheLiveScreenAlsoAfterARe
     ASSERT_EQ(m_clip.settledDelta(since), m_oneCopy);
     EXPECT_EQ(mismatches(m_clip.dib(), first, kFrom.x - kWindowX, kFrom.y - kWindowY), 0);
 
-    const struct { const char* what; bool restart; Pattern painted; } rounds[] = {
+    const struct {
+        const char* what;
+        bool restart;
+        Pattern painted;
+    } rounds[] = {
         {"again", false, second},
         {"after a restart", true, third},
     };
@@ -119,7 +127,11 @@ TEST_F(PrintActions, CtrlPrintCapturesTheLastRegionFromTheLiveScreenAlsoAfterARe
 
 TEST_F(PrintActions, ARegionDraggedOutReplacesTheLastOneAndAClickInPlaceKeepsIt) {
     ASSERT_NO_FATAL_FAILURE(start("CtrlPrintAction=4\r\nLastRegion=100,100,300,250\r\n"));
-    const struct { const char* what; POINT from, to; LONG width, height; } passes[] = {
+    const struct {
+        const char* what;
+        POINT from, to;
+        LONG width, height;
+    } passes[] = {
         {"a click in place", {600, 500}, {600, 500}, 200, 150},
         {"a new region", {120, 130}, {170, 160}, 50, 30},
     };
@@ -146,7 +158,10 @@ TEST_F(PrintActions, ARegionDraggedOutReplacesTheLastOneAndAClickInPlaceKeepsIt)
 
 TEST_F(PrintActions, PrintCapturesTheWholeScreenThreeSecondsLaterOnceWhateverIsPressedMeanwhile) {
     ASSERT_NO_FATAL_FAILURE(start("PrintAction=6\r\n"));
-    const struct { const char* what; bool pressAgain; } rounds[] = {
+    const struct {
+        const char* what;
+        bool pressAgain;
+    } rounds[] = {
         {"one press", false},
         {"pressed again while it waits", true},
     };

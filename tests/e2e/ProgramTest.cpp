@@ -5,10 +5,10 @@
 #include <thread>
 
 #include "Dib.h"
-#include "handles/Win32Handles.h"
-#include "resources/WindowNames.h"
 #include "E2eFixture.h"
 #include "RegionSelectorDriver.h"
+#include "handles/Win32Handles.h"
+#include "resources/WindowNames.h"
 #include "tests/support/TestWindow.h"
 #include "tests/support/WinTestMain.h"
 
@@ -46,12 +46,15 @@ TEST_F(E2e, ASecondStartOpensTheSettingsOfTheFirstAndEndsWithoutABox) {
         KelvoraProcess second(m_scratch);
         ASSERT_TRUE(second.started());
         bool boxSeen = false;
-        EXPECT_TRUE(waitFor([&] {
-            boxSeen = boxSeen || alreadyRunningBox();
-            return WaitForSingleObject(second.handle(), 0) == WAIT_OBJECT_0;
-        }, 10000));
+        EXPECT_TRUE(waitFor(
+            [&] {
+                boxSeen = boxSeen || alreadyRunningBox();
+                return WaitForSingleObject(second.handle(), 0) == WAIT_OBJECT_0;
+            },
+            10000));
         EXPECT_EQ(second.waitExit(), 0);
-        EXPECT_TRUE(waitFor([&] { return (dialog = findWindow(dialogs)) != nullptr && GetForegroundWindow() == dialog; }));
+        EXPECT_TRUE(
+            waitFor([&] { return (dialog = findWindow(dialogs)) != nullptr && GetForegroundWindow() == dialog; }));
         EXPECT_EQ(countWindows(dialogs), 1);
         EXPECT_FALSE(boxSeen || alreadyRunningBox());
     }
@@ -234,7 +237,12 @@ TEST_F(RunningKelvora, PrintHeldForASecondGivesOneCopyAndOneFile) {
     writeUserConfig("SaveToFile=1\r\nSavePath=" + folder + "\r\nBaseName=held\r\nFileType=3\r\n");
     ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
     const auto down = [] { return (GetAsyncKeyState(VK_SNAPSHOT) & 0x8000) != 0; };
-    const struct { const char* what; const char* keys; bool held; int files; } presses[] = {
+    const struct {
+        const char* what;
+        const char* keys;
+        bool held;
+        int files;
+    } presses[] = {
         {"held for a second", "keydown Print sleep 1 keyup Print", true, 1},
         {"then tapped", "keydown Print sleep 0.02 keyup Print", false, 2},
     };
@@ -263,8 +271,8 @@ public:
         wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
         wc.lpszClassName = "KelvoraFramedTestWindow";
         RegisterClassA(&wc);
-        m_window = CreateWindowExA(0, wc.lpszClassName, "Framed", WS_OVERLAPPEDWINDOW, x, y, w, h, nullptr,
-                                   nullptr, wc.hInstance, nullptr);
+        m_window = CreateWindowExA(0, wc.lpszClassName, "Framed", WS_OVERLAPPEDWINDOW, x, y, w, h, nullptr, nullptr,
+                                   wc.hInstance, nullptr);
         ShowWindow(m_window, show);
         UpdateWindow(m_window);
     }
@@ -285,7 +293,10 @@ TEST_F(RunningKelvora, AltPrintCopiesOnlyTheOnScreenPartOfAWindow) {
     writeUserConfig("WindowSelectorVisible=0\r\n");
     ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
     const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    const struct { const char* what; int x, y, w, h, show; } rows[] = {
+    const struct {
+        const char* what;
+        int x, y, w, h, show;
+    } rows[] = {
         {"maximized with a frame", 100, 100, 400, 300, SW_SHOWMAXIMIZED},
         {"at x = -100", -100, 200, 300, 200, SW_SHOWNORMAL},
         {"beyond the bottom right corner", 1100, 900, 300, 250, SW_SHOWNORMAL},
@@ -303,8 +314,8 @@ TEST_F(RunningKelvora, AltPrintCopiesOnlyTheOnScreenPartOfAWindow) {
         pressKeys({VK_MENU, VK_SNAPSHOT});
         ASSERT_EQ(m_clip.settledDelta(before), m_oneCopy);
         const std::vector<unsigned char> dib = m_clip.dib();
-        EXPECT_EQ(dibWidth(dib), shown.right - shown.left) << rect.left << "," << rect.top << "-" << rect.right
-                                                            << "," << rect.bottom;
+        EXPECT_EQ(dibWidth(dib), shown.right - shown.left)
+            << rect.left << "," << rect.top << "-" << rect.right << "," << rect.bottom;
         EXPECT_EQ(dibHeight(dib), shown.bottom - shown.top);
         EXPECT_EQ(mismatchesWithScreen(dib, shown), 0);
     }
@@ -326,7 +337,10 @@ TEST_F(E2e, FreshSettingsHoldThePrintKeysAndNoEmptyHotkey) {
 
 TEST_F(E2e, PrintKeysWithoutAnActionAreLeftToOtherPrograms) {
     // "Nichts tun" and values no action has (hand-edited) leave the key to other programs.
-    struct Case { const char* config; bool print, altPrint, ctrlPrint; };
+    struct Case {
+        const char* config;
+        bool print, altPrint, ctrlPrint;
+    };
     const Case cases[] = {
         {"PrintAction=0\r\n", false, true, true},
         {"PrintAction=7\r\n", false, true, true},
@@ -353,12 +367,17 @@ TEST_F(RunningKelvora, PrintKeysRunTheUserHotkeysHandlingOnceEach) {
     TestWindow window(240, 180, 150, 90, olive, nullptr, "Foreground", 0);
     ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
     ASSERT_NO_FATAL_FAILURE(makeForeground(window));
-    const size_t screenBytes = 40u + size_t(GetSystemMetrics(SM_CXVIRTUALSCREEN)) * GetSystemMetrics(SM_CYVIRTUALSCREEN) * 4;
-    struct Case { const char* what; std::initializer_list<WORD> keys; size_t bytes; };
+    const size_t screenBytes =
+        40u + size_t(GetSystemMetrics(SM_CXVIRTUALSCREEN)) * GetSystemMetrics(SM_CYVIRTUALSCREEN) * 4;
+    struct Case {
+        const char* what;
+        std::initializer_list<WORD> keys;
+        size_t bytes;
+    };
     const Case cases[] = {
         {"Ctrl+Shift+S", {VK_CONTROL, VK_SHIFT, 'S'}, screenBytes},
         {"Print", {VK_SNAPSHOT}, screenBytes},
-        {"F12 alone", {VK_F12}, 40u + 150 * 90 * 4},        // a bare key with no modifier
+        {"F12 alone", {VK_F12}, 40u + 150 * 90 * 4},  // a bare key with no modifier
         {"Alt+Print", {VK_MENU, VK_SNAPSHOT}, 40u + 150 * 90 * 4},
     };
     for (const Case& c : cases) {

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "Dib.h"
-#include "selectors/LoupeLayout.h"
 #include "WindowFinder.h"
+#include "selectors/LoupeLayout.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -114,7 +114,10 @@ bool dragRegion(const KelvoraProcess& kelvora, POINT from, POINT to, const char*
 bool holdDrag(POINT from, POINT to) {
     return xdotool("mousemove " + xPoint(from.x, from.y) + " sleep 0.1 mousedown 1 sleep 0.1 mousemove " +
                    xPoint(to.x, to.y)) &&
-           waitFor([&] { POINT p; return GetCursorPos(&p) && p.x == to.x && p.y == to.y; });
+           waitFor([&] {
+               POINT p;
+               return GetCursorPos(&p) && p.x == to.x && p.y == to.y;
+           });
 }
 
 std::vector<DWORD> screenPixels(const RECT& area) {
@@ -199,7 +202,8 @@ bool magnifierTextBoxShown(POINT square) {
 
 GuiObjects guiObjects(const KelvoraProcess& kelvora) {
     GuiObjects counts{long(GetGuiResources(kelvora.handle(), GR_GDIOBJECTS)),
-                      long(GetGuiResources(kelvora.handle(), GR_USEROBJECTS)), {}};
+                      long(GetGuiResources(kelvora.handle(), GR_USEROBJECTS)),
+                      {}};
     if (counts.gdi == 0) counts.gdi = readGdiTable(kelvora.handle(), counts.bitmaps);
     if (counts.user == 0) {
         WindowQuery everyWindow;

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -127,8 +127,8 @@ TEST_F(Region, EveryWayInShowsOneTopmostWindowOverTheFrozenScreen) {
     own.m_keyCode = 'R';
     // Without the magnifier and the window selector's button, which is in no frozen picture: the
     // whole screen is compared with the frozen picture.
-    ASSERT_NO_FATAL_FAILURE(restartWith("SelectAreaHotkey=" + own.toText() +
-                                        "\r\nRegionMagnifier=0\r\nWindowSelectorVisible=0\r\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        restartWith("SelectAreaHotkey=" + own.toText() + "\r\nRegionMagnifier=0\r\nWindowSelectorVisible=0\r\n"));
     ASSERT_TRUE(hotkeyHeldElsewhere(own.modifiers(), own.keyCode()));
     const auto nothing = [] { return true; };
     const struct {
@@ -140,10 +140,18 @@ TEST_F(Region, EveryWayInShowsOneTopmostWindowOverTheFrozenScreen) {
         std::function<bool()> prepare;
         std::function<bool()> open;
     } ways[] = {
-        {"Ctrl+Print", nothing, [] { pressKeys({VK_CONTROL, VK_SNAPSHOT}); return true; }},
+        {"Ctrl+Print", nothing,
+         [] {
+             pressKeys({VK_CONTROL, VK_SNAPSHOT});
+             return true;
+         }},
         {"the tray menu's select-region command", [&] { return chooseFromTrayMenu(*m_kelvora, 0); },
          [&] { return chooseFromTrayMenu(*m_kelvora, IDM_SELECT_REGION); }},
-        {"the own hotkey", nothing, [&] { pressKeys({VK_CONTROL, VK_SHIFT, WORD(own.keyCode())}); return true; }},
+        {"the own hotkey", nothing,
+         [&] {
+             pressKeys({VK_CONTROL, VK_SHIFT, WORD(own.keyCode())});
+             return true;
+         }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
@@ -198,7 +206,10 @@ TEST_F(Region, TheBandIsANavyHatchOverTheFrozenImageWithABlueOutline) {
     ASSERT_TRUE(xdotool("mousemove " + xPoint(100, 100) + " sleep 0.1 mousedown 1 sleep 0.1 mousemove " +
                         xPoint(250, 200) + " sleep 0.1 mousemove " + xPoint(300, 250) + " sleep 0.1 mousemove " +
                         xPoint(200, 180)));
-    ASSERT_TRUE(waitFor([] { POINT p; return GetCursorPos(&p) && p.x == 200 && p.y == 180; }));
+    ASSERT_TRUE(waitFor([] {
+        POINT p;
+        return GetCursorPos(&p) && p.x == 200 && p.y == 180;
+    }));
     pumpMessages(300);
     const BandPixels band = bandPixels(RECT{kWindowX, kWindowY, kWindowX + 400, kWindowY + 300},
                                        RECT{100, 100, 200, 180}, before, POINT{kWindowX, kWindowY});
@@ -251,8 +262,12 @@ TEST_F(Region, ClickAndLineCloseTheSelectorAndDeliverNothing) {
 
 TEST_F(Region, EscapeEndsThePassOnlyWhenReleased) {
     ASSERT_TRUE(openRegionSelector(*m_kelvora));
-    ASSERT_TRUE(xdotool("mousemove " + xPoint(100, 100) + " sleep 0.1 mousedown 1 sleep 0.1 mousemove " + xPoint(200, 180)));
-    ASSERT_TRUE(waitFor([] { POINT p; return GetCursorPos(&p) && p.x == 200 && p.y == 180; }));
+    ASSERT_TRUE(
+        xdotool("mousemove " + xPoint(100, 100) + " sleep 0.1 mousedown 1 sleep 0.1 mousemove " + xPoint(200, 180)));
+    ASSERT_TRUE(waitFor([] {
+        POINT p;
+        return GetCursorPos(&p) && p.x == 200 && p.y == 180;
+    }));
     pumpMessages(200);
     const DWORD since = m_clip.sequence();
     INPUT key{};
@@ -278,7 +293,10 @@ TEST_F(Region, RightButtonAndOtherKeysDoNothing) {
     // The same during a drag: the band goes on and the release selects it.
     ASSERT_TRUE(xdotool("mousemove " + xPoint(100, 100) + " sleep 0.1 mousedown 1 sleep 0.1 mousemove " +
                         xPoint(300, 250) + " sleep 0.1 click 3"));
-    ASSERT_TRUE(waitFor([] { POINT p; return GetCursorPos(&p) && p.x == 300 && p.y == 250; }));
+    ASSERT_TRUE(waitFor([] {
+        POINT p;
+        return GetCursorPos(&p) && p.x == 300 && p.y == 250;
+    }));
     pumpMessages(300);
     pressKeys({VK_TAB});
     EXPECT_TRUE(regionSelector(*m_kelvora));
@@ -322,8 +340,12 @@ TEST_F(Region, APassStartedWithinHalfASecondFirstDeliversThePendingCapture) {
 TEST_F(Region, StartingAgainKeepsTheOpenPass) {
     HWND first = openRegionSelector(*m_kelvora);
     ASSERT_TRUE(first);
-    ASSERT_TRUE(xdotool("mousemove " + xPoint(100, 100) + " sleep 0.1 mousedown 1 sleep 0.1 mousemove " + xPoint(200, 200)));
-    ASSERT_TRUE(waitFor([] { POINT p; return GetCursorPos(&p) && p.x == 200 && p.y == 200; }));
+    ASSERT_TRUE(
+        xdotool("mousemove " + xPoint(100, 100) + " sleep 0.1 mousedown 1 sleep 0.1 mousemove " + xPoint(200, 200)));
+    ASSERT_TRUE(waitFor([] {
+        POINT p;
+        return GetCursorPos(&p) && p.x == 200 && p.y == 200;
+    }));
     pumpMessages(200);
     pressKeys({VK_CONTROL, VK_SNAPSHOT});
     pumpMessages(500);
@@ -354,8 +376,10 @@ TEST_F(Region, AReleaseWithoutItsPressEndsNothing) {
 
 // The pointer moved there with X and come to rest.
 bool pointTo(POINT at) {
-    if (!xdotool("mousemove " + xPoint(at.x, at.y)) ||
-        !waitFor([&] { POINT p; return GetCursorPos(&p) && p.x == at.x && p.y == at.y; }))
+    if (!xdotool("mousemove " + xPoint(at.x, at.y)) || !waitFor([&] {
+            POINT p;
+            return GetCursorPos(&p) && p.x == at.x && p.y == at.y;
+        }))
         return false;
     pumpMessages(200);
     return true;
@@ -412,8 +436,11 @@ TEST_F(Region, TheMagnifierShowsTheFrozenPixelsEnlargedAndGoesToTheOtherSideAtTh
     // The same while dragging, and over the band: the corner being aimed at stays in sight.
     ASSERT_TRUE(holdDrag({400, 300}, {250, 200}));
     pumpMessages(200);
-    EXPECT_TRUE(waitFor([&] { return magnifierMismatches(frozen, {250, 200}, magnifierBelowLeft({250, 200})) == 0; },
-                        2000));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return magnifierMismatches(frozen, {250, 200}, magnifierBelowLeft({250, 200})) == 0;
+        },
+        2000));
     const DWORD since = m_clip.sequence();
     pressKeys({VK_ESCAPE});
     ASSERT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
@@ -500,7 +527,12 @@ TEST_F(Region, TheKeyboardMovesThePointerAndTakesTheCorners) {
     ASSERT_TRUE(pointTo(start));
     ASSERT_TRUE(openRegionSelector(*m_kelvora));
     const auto pointerAt = [](POINT at) {
-        return waitFor([&] { POINT p; return GetCursorPos(&p) && p.x == at.x && p.y == at.y; }, 2000);
+        return waitFor(
+            [&] {
+                POINT p;
+                return GetCursorPos(&p) && p.x == at.x && p.y == at.y;
+            },
+            2000);
     };
     for (int i = 0; i < 5; ++i) tap(VK_RIGHT);
     for (int i = 0; i < 3; ++i) tap(VK_DOWN);
@@ -757,8 +789,8 @@ TEST_F(RegionOwner, TheCornersAreWhereThePressAndTheReleaseWere) {
             pumpMessages(200);
             const RECT band{std::min(row.press.x, at.x), std::min(row.press.y, at.y), std::max(row.press.x, at.x),
                             std::max(row.press.y, at.y)};
-            const BandPixels shown = bandPixels(RECT{kWindowX, kWindowY, kWindowX + 500, kWindowY + 420}, band,
-                                                before, POINT{kWindowX, kWindowY});
+            const BandPixels shown = bandPixels(RECT{kWindowX, kWindowY, kWindowX + 500, kWindowY + 420}, band, before,
+                                                POINT{kWindowX, kWindowY});
             EXPECT_EQ(shown.wrongOutline, 0);
             EXPECT_EQ(shown.wrongInside, 0);
             EXPECT_EQ(shown.wrongOutside, 0);
@@ -767,7 +799,10 @@ TEST_F(RegionOwner, TheCornersAreWhereThePressAndTheReleaseWere) {
             ASSERT_TRUE(xdotool(held + release));
         }
         ASSERT_TRUE(waitFor([] { return regionSelector(GetCurrentProcessId()) == nullptr; }));
-        ASSERT_TRUE(waitFor([&] { POINT p; return GetCursorPos(&p) && p.x == row.goesOn.x && p.y == row.goesOn.y; }));
+        ASSERT_TRUE(waitFor([&] {
+            POINT p;
+            return GetCursorPos(&p) && p.x == row.goesOn.x && p.y == row.goesOn.y;
+        }));
         ASSERT_EQ(m_notified.size(), 1u);
         EXPECT_EQ(m_notified[0], spanned(row.press, at));
     }

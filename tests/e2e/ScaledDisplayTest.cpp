@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -30,8 +30,8 @@ SIZE desktopPixels() {
     char value[32] = {};
     DWORD size = sizeof value;
     SIZE s{0, 0};
-    if (RegGetValueA(HKEY_CURRENT_USER, "Software\\Wine\\Explorer\\Desktops", "shell", RRF_RT_REG_SZ, nullptr,
-                     value, &size) == ERROR_SUCCESS)
+    if (RegGetValueA(HKEY_CURRENT_USER, "Software\\Wine\\Explorer\\Desktops", "shell", RRF_RT_REG_SZ, nullptr, value,
+                     &size) == ERROR_SUCCESS)
         std::sscanf(value, "%ldx%ld", &s.cx, &s.cy);
     return s;
 }
@@ -119,7 +119,10 @@ LONG dibField(const std::vector<unsigned char>& dib, size_t offset) {
 // Inserted by other programs at the size it had on the screen: the clipboard block and every file
 // carry the display's resolution, for screen and window captures alike.
 TEST_F(Scaled, CapturesCarryTheDisplaysResolution) {
-    const struct { int dpi; LONG ppm; } table[] = {{96, 3780}, {144, 5669}, {192, 7559}};
+    const struct {
+        int dpi;
+        LONG ppm;
+    } table[] = {{96, 3780}, {144, 5669}, {192, 7559}};
     LONG ppm = 0;
     for (const auto& t : table)
         if (t.dpi == m_dpi) ppm = t.ppm;
@@ -136,13 +139,16 @@ TEST_F(Scaled, CapturesCarryTheDisplaysResolution) {
     EXPECT_EQ(dibField(captured, 24), ppm);
     EXPECT_EQ(dibField(captured, 28), ppm);
 
-    const struct { int type; const char* name; LONG x; } files[] = {
-        {1, "001.png", ppm}, {2, "001.jpg", LONG(m_dpi)}, {3, "001.bmp", ppm}};  // JPEG: dots per inch
+    const struct {
+        int type;
+        const char* name;
+        LONG x;
+    } files[] = {{1, "001.png", ppm}, {2, "001.jpg", LONG(m_dpi)}, {3, "001.bmp", ppm}};  // JPEG: dots per inch
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
         m_kelvora.reset();
-        writeUserConfig("SaveToFile=1\r\nCopyToClipboard=0\r\nSavePath=" + m_scratch + "\\\r\nFileType=" +
-                        std::to_string(f.type) + "\r\n");
+        writeUserConfig("SaveToFile=1\r\nCopyToClipboard=0\r\nSavePath=" + m_scratch +
+                        "\\\r\nFileType=" + std::to_string(f.type) + "\r\n");
         ASSERT_NO_FATAL_FAILURE(startKelvora());
         pressKeys({VK_SNAPSHOT});
         const std::string path = m_scratch + "\\" + f.name;
@@ -222,8 +228,8 @@ TEST_F(Scaled, WindowSelectorButtonIsWhollyVisibleWhereverItWasPut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_kelvora.reset();
-        writeUserConfig("WindowSelectorXPos=" + std::to_string(c.stored.x) + "\r\nWindowSelectorYPos=" +
-                        std::to_string(c.stored.y) + "\r\n");
+        writeUserConfig("WindowSelectorXPos=" + std::to_string(c.stored.x) +
+                        "\r\nWindowSelectorYPos=" + std::to_string(c.stored.y) + "\r\n");
         ASSERT_NO_FATAL_FAILURE(startKelvora());
         ASSERT_TRUE(waitFor(shown));
         const RECT r = windowRect(button());
@@ -276,7 +282,12 @@ TEST_F(Scaled, TrayIconIsHandedToTheShellAtTheSmallIconSizeOfTheDpi) {
     const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
     const UINT dpi = UINT(m_dpi), other = dpi == 96 ? 144 : 96;
     const auto small = [](UINT dpi) { return LONG(MulDiv(16, int(dpi), 96)); };
-    const struct { const char* what; UINT message; UINT dpi; bool added; } steps[] = {
+    const struct {
+        const char* what;
+        UINT message;
+        UINT dpi;
+        bool added;
+    } steps[] = {
         {"taskbar created", taskbarCreated, dpi, true},
         {"DPI changed", WM_DPICHANGED, other, false},
         {"taskbar created again", taskbarCreated, other, true},

@@ -25,10 +25,23 @@ const std::string kBusy = "Diese Tastenk\xFCrzel sind belegt und wirken nicht: "
 
 // The dialog's control ids, as other programs see them.
 enum : int {
-    SaveToFile = 1003, SavePath = 1004, Browse = 1005, BaseName = 1006, UseWndTitle = 1007,
-    TypePng = 1008, TypeJpeg = 1009, TypeBmp = 1010, CopyToClipboard = 1011,
-    ScreenHotkey = 1014, WindowHotkey = 1016, AreaHotkey = 1018, UsePrintWindow = 1019,
-    PrintList = 1020, AltPrintList = 1021, CtrlPrintList = 1022, Autostart = 1023,
+    SaveToFile = 1003,
+    SavePath = 1004,
+    Browse = 1005,
+    BaseName = 1006,
+    UseWndTitle = 1007,
+    TypePng = 1008,
+    TypeJpeg = 1009,
+    TypeBmp = 1010,
+    CopyToClipboard = 1011,
+    ScreenHotkey = 1014,
+    WindowHotkey = 1016,
+    AreaHotkey = 1018,
+    UsePrintWindow = 1019,
+    PrintList = 1020,
+    AltPrintList = 1021,
+    CtrlPrintList = 1022,
+    Autostart = 1023,
 };
 
 struct RunValue {
@@ -43,8 +56,8 @@ RunValue runValue() {
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return value;
     char data[1024];
     DWORD size = sizeof data;
-    value.exists = RegQueryValueExA(key, "Kelvora", nullptr, &value.type, reinterpret_cast<BYTE*>(data), &size) ==
-                   ERROR_SUCCESS;
+    value.exists =
+        RegQueryValueExA(key, "Kelvora", nullptr, &value.type, reinterpret_cast<BYTE*>(data), &size) == ERROR_SUCCESS;
     if (value.exists) value.data.assign(data, size);
     RegCloseKey(key);
     return value;
@@ -59,8 +72,8 @@ RunValue switchValue() {
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kSwitchKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return value;
     char data[64];
     DWORD size = sizeof data;
-    value.exists = RegQueryValueExA(key, "Kelvora", nullptr, &value.type, reinterpret_cast<BYTE*>(data), &size) ==
-                   ERROR_SUCCESS;
+    value.exists =
+        RegQueryValueExA(key, "Kelvora", nullptr, &value.type, reinterpret_cast<BYTE*>(data), &size) == ERROR_SUCCESS;
     if (value.exists) value.data.assign(data, size);
     RegCloseKey(key);
     return value;
@@ -101,8 +114,9 @@ void resetRunKey() {
 
 void removeRunKey() {
     HKEY parent;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion", 0, KEY_ALL_ACCESS, &parent),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion", 0, KEY_ALL_ACCESS, &parent),
+        ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteKeyA(parent, "Run"), ERROR_SUCCESS);
     RegCloseKey(parent);
 }
@@ -110,7 +124,8 @@ void removeRunKey() {
 // A combination this test program holds, as another program might, until it lets it go.
 class HeldHotkey {
 public:
-    HeldHotkey(int id, UINT modifiers, UINT key) : m_id(id), m_held(RegisterHotKey(nullptr, id, modifiers, key) != FALSE) {}
+    HeldHotkey(int id, UINT modifiers, UINT key)
+        : m_id(id), m_held(RegisterHotKey(nullptr, id, modifiers, key) != FALSE) {}
     ~HeldHotkey() { release(); }
     HeldHotkey(const HeldHotkey&) = delete;
     HeldHotkey& operator=(const HeldHotkey&) = delete;
@@ -235,7 +250,8 @@ public:
     void okWithAutostartWarning(const char* expected) {
         ASSERT_TRUE(clickOn(item(IDOK)));
         HWND box = nullptr;
-        ASSERT_TRUE(waitFor([&] { return (box = m_kelvora->visibleWindow("#32770", "Kelvora - Autostart")) != nullptr; }));
+        ASSERT_TRUE(
+            waitFor([&] { return (box = m_kelvora->visibleWindow("#32770", "Kelvora - Autostart")) != nullptr; }));
         char message[128] = {};
         GetDlgItemTextA(box, 0xFFFF, message, sizeof message);
         EXPECT_STREQ(message, expected);
@@ -345,12 +361,12 @@ TEST_F(Dialog, ShowsTheRecordAndGreysTheOutputControls) {
     }
 
     const int output[] = {SavePath, Browse, BaseName, UseWndTitle, TypePng, TypeJpeg, TypeBmp};
-    const int always[] = {SaveToFile, CopyToClipboard, ScreenHotkey, WindowHotkey, AreaHotkey, PrintList,
-                          AltPrintList, CtrlPrintList, UsePrintWindow, Autostart, IDOK, IDCANCEL};
+    const int always[] = {SaveToFile,   CopyToClipboard, ScreenHotkey,   WindowHotkey, AreaHotkey, PrintList,
+                          AltPrintList, CtrlPrintList,   UsePrintWindow, Autostart,    IDOK,       IDCANCEL};
     struct Step {
         const char* what;
-        int click;              // 0: as opened
-        bool outputEnabled;     // the seven output controls but the base name
+        int click;           // 0: as opened
+        bool outputEnabled;  // the seven output controls but the base name
         bool baseNameEnabled;
     };
     const Step steps[] = {
@@ -387,7 +403,8 @@ TEST_F(Dialog, OkStoresEveryMemberAndRegistersTheHotkeysAtOnce) {
     // Open, and the click's release handled: the list holds the mouse then, no longer the box. A
     // key closing the list before that release would leave the mouse to the hidden list, and the
     // next click elsewhere would open it again.
-    ASSERT_TRUE(waitFor([&] { return dropped(AltPrintList) && mouseCapture() && mouseCapture() != item(AltPrintList); }));
+    ASSERT_TRUE(
+        waitFor([&] { return dropped(AltPrintList) && mouseCapture() && mouseCapture() != item(AltPrintList); }));
     pressKeys({VK_HOME});
     pressKeys({VK_RETURN});
     ASSERT_TRUE(waitFor([&] { return selection(AltPrintList) == 0 && !dropped(AltPrintList); }));
@@ -395,12 +412,24 @@ TEST_F(Dialog, OkStoresEveryMemberAndRegistersTheHotkeysAtOnce) {
     ASSERT_NO_FATAL_FAILURE(toggle(UseWndTitle));  // greyed members are stored too
     ASSERT_NO_FATAL_FAILURE(press(IDOK));
 
-    struct Stored { const char* key; const char* value; };
+    struct Stored {
+        const char* key;
+        const char* value;
+    };
     const Stored stored[] = {
-        {"SaveToFile", "1"}, {"UseWndTitle", "1"}, {"CopyToClipboard", "1"}, {"UsePrintWindow", "1"},
-        {"SavePath", ""}, {"BaseName", "Bild"}, {"FileType", "7"}, {"PrintAction", "-1"},
-        {"AltPrintAction", "0"}, {"CtrlPrintAction", "3"}, {"CaptureScreenHotkey", "0110120"},
-        {"CaptureWindowHotkey", "00000"}, {"SelectAreaHotkey", "00000"},
+        {"SaveToFile", "1"},
+        {"UseWndTitle", "1"},
+        {"CopyToClipboard", "1"},
+        {"UsePrintWindow", "1"},
+        {"SavePath", ""},
+        {"BaseName", "Bild"},
+        {"FileType", "7"},
+        {"PrintAction", "-1"},
+        {"AltPrintAction", "0"},
+        {"CtrlPrintAction", "3"},
+        {"CaptureScreenHotkey", "0110120"},
+        {"CaptureWindowHotkey", "00000"},
+        {"SelectAreaHotkey", "00000"},
     };
     for (const Stored& s : stored) EXPECT_EQ(configValue(s.key), s.value) << s.key;
 
@@ -420,7 +449,12 @@ TEST_F(Dialog, TheNewActionsAreChosenFromTheListsAndOkStoresTheirIndex) {
     ASSERT_FALSE(hotkeyHeldElsewhere(0, VK_SNAPSHOT));
     ASSERT_NO_FATAL_FAILURE(open());
     // Each list opened with a click, then its entry chosen with keys from the top.
-    const struct { int list; int index; const char* key; UINT modifiers; } choices[] = {
+    const struct {
+        int list;
+        int index;
+        const char* key;
+        UINT modifiers;
+    } choices[] = {
         {PrintList, 4, "PrintAction", 0},
         {AltPrintList, 5, "AltPrintAction", MOD_ALT},
         {CtrlPrintList, 6, "CtrlPrintAction", MOD_CONTROL},
@@ -513,8 +547,8 @@ TEST_F(Dialog, AKeyThatTypingNeedsTypedAloneIsRefusedAndNothingStored) {
         ASSERT_NO_FATAL_FAILURE(typeHotkey(c.field, c.keys, c.value));
         if (!c.refused) continue;
         EXPECT_EQ(okRefused(), std::string("Dieses Tastenk\xFCrzel w\xFCrde die Taste in allen anderen "
-                                           "Programmen sperren: ") + c.refused +
-                                   ". Bitte mit Strg oder Alt kombinieren.");
+                                           "Programmen sperren: ") +
+                                   c.refused + ". Bitte mit Strg oder Alt kombinieren.");
         // The dialog stays, with the refused field focused, and nothing is stored.
         EXPECT_TRUE(waitFor([&] { return focusOf(m_dialog) == item(c.field); }));
         EXPECT_TRUE(IsWindowVisible(m_dialog));
@@ -534,7 +568,8 @@ TEST_F(Dialog, ABaseNameThatWindowsRefusesIsNamedFocusedAndNotStored) {
     const std::string config = "SaveToFile=1\r\nBaseName=a|b\r\n";
     ASSERT_NO_FATAL_FAILURE(start(config));
     ASSERT_NO_FATAL_FAILURE(open());
-    const std::string character = "Die Namensbasis enth\xE4lt ein Zeichen, das Windows in Dateinamen nicht zul\xE4sst: \x84";
+    const std::string character =
+        "Die Namensbasis enth\xE4lt ein Zeichen, das Windows in Dateinamen nicht zul\xE4sst: \x84";
     const std::string characterEnd = "\x93.\nNicht erlaubt sind \\ / : * ? \" < > | und Steuerzeichen.";
     const std::string device =
         "Die Namensbasis beginnt mit einem Ger\xE4tenamen, den Windows f\xFCr Dateien sperrt: \x84";
@@ -613,7 +648,8 @@ TEST_F(Dialog, EachRoundNamesEveryHeldKeyInOneBalloon) {
         asked.push_back(notice);
         // The shell shows it about two seconds after the call; a further call would come meanwhile
         // or in the second after.
-        EXPECT_TRUE(waitFor([&] { return relay.balloons().size() >= asked.size() && shownBalloonText() == notice; }, 8000))
+        EXPECT_TRUE(
+            waitFor([&] { return relay.balloons().size() >= asked.size() && shownBalloonText() == notice; }, 8000))
             << shownBalloonText();
         EXPECT_FALSE(waitFor([&] { return relay.balloons().size() > asked.size(); }, 1000));
         EXPECT_EQ(relay.balloons(), asked);
@@ -653,7 +689,10 @@ TEST_F(Dialog, CancelLeavesAKeyThatWasHeldAtTheStartFreeAndOkTakesIt) {
 
 TEST_F(Dialog, FolderGetsOneTrailingBackslashAndAnEmptyOneStaysEmpty) {
     ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=C:\\alt\\\r\n"));
-    struct Case { const char* typed; const char* stored; };
+    struct Case {
+        const char* typed;
+        const char* stored;
+    };
     const Case cases[] = {
         {"D:\\Bilder", "D:\\Bilder\\"},
         {"D:\\Bilder\\", "D:\\Bilder\\"},
@@ -784,12 +823,14 @@ public:
     DocumentsFolder(const DocumentsFolder&) = delete;
     DocumentsFolder& operator=(const DocumentsFolder&) = delete;
     bool pointTo(const std::string& folder) const {
-        return m_key && RegSetValueExA(m_key, "Personal", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                                       DWORD(folder.size() + 1)) == ERROR_SUCCESS;
+        return m_key &&
+               RegSetValueExA(m_key, "Personal", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                              DWORD(folder.size() + 1)) == ERROR_SUCCESS;
     }
 
 private:
-    static constexpr const char* kShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    static constexpr const char* kShellFolders =
+        "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
     HKEY m_key = nullptr;
     bool m_had = false;
     DWORD m_type = 0, m_size = 0;
@@ -800,7 +841,10 @@ TEST_F(Dialog, ABrowsedFolderTooLongForTheFieldLeavesTheText) {
     // With its backslash a folder of 254 characters just fits the field; one of 255 would be cut on OK.
     DocumentsFolder documents;
     ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=C:\\alt\\\r\n"));
-    struct Case { size_t length; bool taken; };
+    struct Case {
+        size_t length;
+        bool taken;
+    };
     for (const Case& c : {Case{254, true}, Case{255, false}}) {
         SCOPED_TRACE(c.length);
         ASSERT_LT(m_scratch.size() + 1, c.length);
@@ -827,7 +871,10 @@ TEST_F(Dialog, CancelEscAndTheCloseBoxChangeNothing) {
         {"Abbrechen", [](Dialog& d) { clickOn(d.item(IDCANCEL)); }},
         {"Esc", [](Dialog&) { pressKeys({VK_ESCAPE}); }},
         {"close box", [](Dialog& d) { clickAt(d.closeBox()); }},
-        {"Alt+F4", [](Dialog&) { pressKeys({VK_MENU, VK_F4}); }},
+        {"Alt+F4",
+         [](Dialog&) {
+             pressKeys({VK_MENU, VK_F4});
+         }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.what);
@@ -1041,7 +1088,7 @@ public:
         PSECURITY_DESCRIPTOR readOnly = nullptr;
         // Reading, and changing the access back, for everyone; nothing else.
         if (m_saved && ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;;KRWD;;;WD)", SDDL_REVISION_1,
-                                                                             &readOnly, nullptr)) {
+                                                                            &readOnly, nullptr)) {
             m_locked = RegSetKeySecurity(m_key, DACL_SECURITY_INFORMATION, readOnly) == ERROR_SUCCESS;
             LocalFree(readOnly);
         }
@@ -1055,7 +1102,8 @@ public:
     // Locked for real: opening it for writing is refused.
     bool locked() const {
         HKEY key;
-        if (!m_locked || RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) return false;
+        if (!m_locked || RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS)
+            return false;
         return true;
     }
 

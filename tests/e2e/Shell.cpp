@@ -65,7 +65,6 @@ bool chooseFromTrayMenu(const KelvoraProcess& kelvora, UINT command) {
     return waitFor([&] { return !menuShown(); });
 }
 
-
 HWND shownBalloon() {
     WindowQuery query;
     if (HWND tray = shellTray()) GetWindowThreadProcessId(tray, &query.processId);

@@ -9,9 +9,9 @@
 
 #include "Dib.h"
 #include "E2eFixture.h"
-#include "app/Messages.h"
 #include "RegionSelectorDriver.h"
 #include "WindowSelectorDriver.h"
+#include "app/Messages.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -50,7 +50,11 @@ protected:
 
     bool iconShown() const { return trayIconShown(m_kelvora->handler(), kIconId); }
     HWND menu() const { return m_kelvora->visibleWindow("#32768"); }
-    HWND aboutBox() const { return m_kelvora->visibleWindow("#32770", "\xDC" "ber Kelvora"); }
+    HWND aboutBox() const {
+        return m_kelvora->visibleWindow("#32770",
+                                        "\xDC"
+                                        "ber Kelvora");
+    }
     HWND settingsDialog() const { return m_kelvora->visibleWindow("#32770", "Kelvora - Einstellungen"); }
 
     // A real right click on the icon; the open menu's window, or null.
@@ -61,7 +65,9 @@ protected:
         waitFor([&] { return (popup = menu()) != nullptr; });
         return popup;
     }
-    bool menuClosed() { return waitFor([&] { return menu() == nullptr; }); }
+    bool menuClosed() {
+        return waitFor([&] { return menu() == nullptr; });
+    }
 
     // Straight into the system's input (SendInput): measured, an Alt pressed through X right after
     // the settings dialog closed sometimes never reached Wine (its X focus was on the closed window).
@@ -85,7 +91,9 @@ int darkPixels(HWND menu, bool marginOnly) {
 }
 
 TEST_F(Tray, WindowSelectorItemHidesAndShowsTheButtonAndCarriesItsCheckMark) {
-    const auto buttonShown = [&] { return m_kelvora->visibleWindow("WndSelectorClass", "Fenster-W\xE4hler") != nullptr; };
+    const auto buttonShown = [&] {
+        return m_kelvora->visibleWindow("WndSelectorClass", "Fenster-W\xE4hler") != nullptr;
+    };
     ASSERT_TRUE(buttonShown());
     for (bool shown : {true, false, true}) {
         SCOPED_TRACE(shown);
@@ -201,12 +209,14 @@ std::vector<int> highlightedRows(HWND menu) {
 // The screen's pixels once they have stopped changing.
 std::vector<DWORD> settledPixels(const RECT& area) {
     std::vector<DWORD> last = screenPixels(area), now;
-    waitFor([&] {
-        now = screenPixels(area);
-        const bool same = now == last;
-        last = now;
-        return same;
-    }, 1000);
+    waitFor(
+        [&] {
+            now = screenPixels(area);
+            const bool same = now == last;
+            last = now;
+            return same;
+        },
+        1000);
     return last;
 }
 
@@ -299,7 +309,10 @@ TEST_F(Tray, ASecondRequestBringsTheOpenBoxOrDialogToTheFront) {
         const char* caption;
         UINT command;
     };
-    const Case cases[] = {{"\xDC" "ber Kelvora", ID_ABOUT}, {"Kelvora - Einstellungen", ID_SETTINGS}};
+    const Case cases[] = {{"\xDC"
+                           "ber Kelvora",
+                           ID_ABOUT},
+                          {"Kelvora - Einstellungen", ID_SETTINGS}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
         WindowQuery boxes;
@@ -361,7 +374,8 @@ TEST_F(Tray, AltPrintTakesTheUsersWindowAfterTheMenuAndWhatItOpened) {
              ASSERT_TRUE(clickOn(GetDlgItem(dialog, IDCANCEL)));
              ASSERT_TRUE(waitFor([&] { return settingsDialog() == nullptr; }));
          }},
-        {"\xDC" "ber Kelvora... then OK",
+        {"\xDC"
+         "ber Kelvora... then OK",
          [&] {
              choose(kDownsToAbout);
              HWND box = nullptr;

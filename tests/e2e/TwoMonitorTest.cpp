@@ -107,7 +107,11 @@ TEST_F(TwoMonitors, TheRegionSelectorsMagnifierStaysOnTheMonitorUnderThePointer)
     ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
     const std::vector<DWORD> frozen = virtualScreenPixels();
     ASSERT_TRUE(openRegionSelector(*m_kelvora));
-    const struct { const char* what; POINT pointer; POINT (*square)(POINT); } places[] = {
+    const struct {
+        const char* what;
+        POINT pointer;
+        POINT (*square)(POINT);
+    } places[] = {
         {"the left monitor's last column", {-1, 160}, magnifierBelowLeft},
         {"the right monitor's first column", {0, 160}, magnifierBelowRight},
         {"the left monitor's bottom edge (the right one reaches lower)", {-400, 590}, magnifierAboveRight},
@@ -116,7 +120,10 @@ TEST_F(TwoMonitors, TheRegionSelectorsMagnifierStaysOnTheMonitorUnderThePointer)
     for (const auto& p : places) {
         SCOPED_TRACE(p.what);
         ASSERT_TRUE(xdotool("mousemove " + xPoint(p.pointer.x, p.pointer.y)));
-        ASSERT_TRUE(waitFor([&] { POINT c; return GetCursorPos(&c) && c.x == p.pointer.x && c.y == p.pointer.y; }));
+        ASSERT_TRUE(waitFor([&] {
+            POINT c;
+            return GetCursorPos(&c) && c.x == p.pointer.x && c.y == p.pointer.y;
+        }));
         const POINT square = p.square(p.pointer);
         EXPECT_TRUE(waitFor([&] { return magnifierMismatches(frozen, p.pointer, square) == 0; }, 2000))
             << magnifierMismatches(frozen, p.pointer, square);
@@ -135,7 +142,13 @@ TEST_F(TwoMonitors, PrintBoundToTheMonitorUnderTheMouseCapturesThatMonitorWhole)
     writeUserConfig("PrintAction=5\r\nWindowSelectorVisible=0\r\n");
     ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
     // Where the monitor's test window lies, and its size.
-    const struct { const char* what; POINT cursor; RECT monitor; RECT window; Pattern pattern; } cases[] = {
+    const struct {
+        const char* what;
+        POINT cursor;
+        RECT monitor;
+        RECT window;
+        Pattern pattern;
+    } cases[] = {
         {"the left monitor", {-400, 500}, {-800, 0, 0, 600}, {-700, 100, 160, 120}, leftPattern},
         {"the right monitor", {600, 700}, {0, 0, 1024, 768}, {300, 200, 90, 70}, rightPattern},
         {"the right one's edge by the left", {0, 10}, {0, 0, 1024, 768}, {300, 200, 90, 70}, rightPattern},
@@ -143,7 +156,10 @@ TEST_F(TwoMonitors, PrintBoundToTheMonitorUnderTheMouseCapturesThatMonitorWhole)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(xdotool("mousemove " + xPoint(c.cursor.x, c.cursor.y)));
-        ASSERT_TRUE(waitFor([&] { POINT p; return GetCursorPos(&p) && p.x == c.cursor.x && p.y == c.cursor.y; }));
+        ASSERT_TRUE(waitFor([&] {
+            POINT p;
+            return GetCursorPos(&p) && p.x == c.cursor.x && p.y == c.cursor.y;
+        }));
         const DWORD before = m_clip.sequence();
         pressKeys({VK_SNAPSHOT});
         EXPECT_EQ(m_clip.settledDelta(before), m_oneCopy);
@@ -163,7 +179,11 @@ TEST_F(TwoMonitors, PrintBoundToTheMonitorUnderTheMouseCapturesThatMonitorWhole)
 // the left end of the virtual screen is copied as far as the screen shows it, nothing from beyond.
 TEST_F(TwoMonitors, AltPrintCopiesAWindowAcrossTheMonitorsAndOnlyWhatTheScreenShows) {
     ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
-    const struct { const char* what; RECT window; RECT shown; } rows[] = {
+    const struct {
+        const char* what;
+        RECT window;
+        RECT shown;
+    } rows[] = {
         {"across the boundary", {-150, 100, 150, 300}, {-150, 100, 150, 300}},
         {"past the left end", {-860, 300, -660, 400}, {-800, 300, -660, 400}},
     };

@@ -39,10 +39,8 @@ BOOL CALLBACK noteTopLevel(HWND window, LPARAM param) {
 
 std::vector<HWND> findWindows(const WindowQuery& query) {
     Search search{query, {}};
-    if (query.parent)
-        EnumChildWindows(query.parent, noteWindow, reinterpret_cast<LPARAM>(&search));
-    else
-        EnumWindows(noteTopLevel, reinterpret_cast<LPARAM>(&search));
+    if (query.parent) EnumChildWindows(query.parent, noteWindow, reinterpret_cast<LPARAM>(&search));
+    else EnumWindows(noteTopLevel, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

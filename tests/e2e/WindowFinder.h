@@ -10,10 +10,10 @@ struct WindowQuery {
     const char* className = nullptr;  // any class when null
     const char* title = nullptr;      // any title when null
     bool visibleOnly = true;
-    LONG styleBits = 0;               // style bits a window must all have
-    HWND owner = nullptr;             // when given, only windows this window owns
-    bool withChildren = false;        // the child windows of every top-level window too
-    HWND parent = nullptr;            // when given: this window's descendants, not the top-level windows
+    LONG styleBits = 0;         // style bits a window must all have
+    HWND owner = nullptr;       // when given, only windows this window owns
+    bool withChildren = false;  // the child windows of every top-level window too
+    HWND parent = nullptr;      // when given: this window's descendants, not the top-level windows
 };
 
 // Every window that answers the query, in the order the system enumerates them (top-level

@@ -55,11 +55,12 @@ bool dragReticle(const KelvoraProcess& kelvora, std::initializer_list<POINT> pat
     if (release) moves += " mouseup 1";
     if (!xdotool(moves) || !waitFor([&] { return showsFace(kelvora, false); })) return false;
     const POINT last = *(path.end() - 1);
-    if (!release) return waitFor([&] {
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        return cursor.x == last.x && cursor.y == last.y;
-    });
+    if (!release)
+        return waitFor([&] {
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            return cursor.x == last.x && cursor.y == last.y;
+        });
     return waitFor([&] { return showsFace(kelvora, true); });
 }
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "Dib.h"
-#include "app/Messages.h"
 #include "E2eFixture.h"
 #include "RegionSelectorDriver.h"
 #include "WindowSelectorDriver.h"
+#include "app/Messages.h"
 #include "resources/SelectorArt.h"
 #include "tests/support/TestWindow.h"
 
@@ -100,9 +100,7 @@ protected:
     bool buttonShown() const { return IsWindowVisible(button()) != FALSE; }
     POINT reticleCentre() const { return reticleSpot(*m_kelvora); }
     bool showsFace(bool idle) const { return ::showsFace(*m_kelvora, idle); }
-    bool drag(std::initializer_list<POINT> path, bool release = true) {
-        return dragReticle(*m_kelvora, path, release);
-    }
+    bool drag(std::initializer_list<POINT> path, bool release = true) { return dragReticle(*m_kelvora, path, release); }
     // Ends a drag held by drag(..., false) with a release on the point.
     bool releaseAt(POINT p) {
         return xdotool("mousemove " + xPoint(p.x, p.y) + " sleep 0.3 mouseup 1") &&
@@ -111,12 +109,14 @@ protected:
     // The screen's pixels once they have stopped changing.
     static std::vector<DWORD> settledPixels(const RECT& area) {
         std::vector<DWORD> last = screenPixels(area), now;
-        waitFor([&] {
-            now = screenPixels(area);
-            const bool same = now == last;
-            last = now;
-            return same;
-        }, 1000);
+        waitFor(
+            [&] {
+                now = screenPixels(area);
+                const bool same = now == last;
+                last = now;
+                return same;
+            },
+            1000);
         return last;
     }
 
@@ -277,9 +277,12 @@ TEST_F(Selector, PressAnywhereOnTheButtonStartsADragThatPicks) {
         POINT grip;
     };
     const Case cases[] = {
-        {"the top-left corner", {0, 0}},      {"the top-right corner", {last, 0}},
-        {"the bottom-left corner", {0, last}}, {"the bottom-right corner", {last, last}},
-        {"off the centre", {size / 4, 2 * size / 3}}, {"the reticle's spot", {spot, spot}},
+        {"the top-left corner", {0, 0}},
+        {"the top-right corner", {last, 0}},
+        {"the bottom-left corner", {0, last}},
+        {"the bottom-right corner", {last, last}},
+        {"off the centre", {size / 4, 2 * size / 3}},
+        {"the reticle's spot", {spot, spot}},
     };
     ClipboardWatch clip;
     const DWORD oneCopy = clip.deltaOfOneCopy();
@@ -434,8 +437,8 @@ TEST_F(Selector, StoredPlaceOnNoMonitorStartsTheButtonInsideThePrimaryWorkArea) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(at(c.stored));
-        writeUserConfig("WindowSelectorXPos=" + std::to_string(c.stored.x) + "\r\nWindowSelectorYPos=" +
-                        std::to_string(c.stored.y) + "\r\n");
+        writeUserConfig("WindowSelectorXPos=" + std::to_string(c.stored.x) +
+                        "\r\nWindowSelectorYPos=" + std::to_string(c.stored.y) + "\r\n");
         ASSERT_NO_FATAL_FAILURE(start());
         EXPECT_TRUE(buttonShown());
         const RECT r = windowRect(button());
@@ -572,8 +575,8 @@ TEST_F(Selector, FrameIsAWindowOfItsOwnOnTheOutlineShowingTheInverseAndNothingIs
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 // 3 pixels of the outline along its edge: what is left out when it is shifted by 3.
-                const bool onBand = inside(x, y) && !(inside(x - 3, y) && inside(x + 3, y) && inside(x, y - 3) &&
-                                                      inside(x, y + 3));
+                const bool onBand =
+                    inside(x, y) && !(inside(x - 3, y) && inside(x + 3, y) && inside(x, y - 3) && inside(x, y + 3));
                 const DWORD was = before[size_t(y) * width + x], now = framed[size_t(y) * width + x];
                 regionWrong += (PtInRegion(band, x, y) != FALSE) != onBand;
                 inBand += onBand;

@@ -112,17 +112,17 @@ TEST(DialogFit, EveryLabelFitsItsControlInTheDialogsFont) {
     for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
         const DWORD style = static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE));
         const std::string kind = classOf(control);
-        const bool label = _stricmp(kind.c_str(), "Static") == 0 ||
-                           (_stricmp(kind.c_str(), "Button") == 0 && isCheckOrRadio(style));
+        const bool label =
+            _stricmp(kind.c_str(), "Static") == 0 || (_stricmp(kind.c_str(), "Button") == 0 && isCheckOrRadio(style));
         if (!label) continue;
         const std::string text = textOf(control);
         SCOPED_TRACE(text);
         const Fit fit = measure(control, dpi);
         EXPECT_EQ(fit.face, "Tahoma");
-        EXPECT_LE(fit.needed.cx, fit.room.cx) << "needs " << fit.needed.cx << " x " << fit.needed.cy << " of "
-                                              << fit.room.cx << " x " << fit.room.cy;
-        EXPECT_LE(fit.needed.cy, fit.room.cy) << "needs " << fit.needed.cx << " x " << fit.needed.cy << " of "
-                                              << fit.room.cx << " x " << fit.room.cy;
+        EXPECT_LE(fit.needed.cx, fit.room.cx)
+            << "needs " << fit.needed.cx << " x " << fit.needed.cy << " of " << fit.room.cx << " x " << fit.room.cy;
+        EXPECT_LE(fit.needed.cy, fit.room.cy)
+            << "needs " << fit.needed.cx << " x " << fit.needed.cy << " of " << fit.room.cx << " x " << fit.room.cy;
         ++measured;
     }
     // The labels of the template: 11 static texts, 5 check boxes and 3 radio buttons.

@@ -39,8 +39,8 @@ std::vector<std::uint32_t> pixelsOf(HBITMAP bitmap, int width, int height) {
     std::vector<std::uint32_t> pixels(std::size_t(width) * height, 0xFF000000);
     BITMAPINFOHEADER header{sizeof header, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     HDC dc = GetDC(nullptr);
-    const int rows = GetDIBits(dc, bitmap, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&header),
-                               DIB_RGB_COLORS);
+    const int rows =
+        GetDIBits(dc, bitmap, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
     ReleaseDC(nullptr, dc);
     if (rows != height) pixels.clear();
     for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
@@ -82,7 +82,8 @@ std::string resourceName(LPCSTR name) {
 }
 
 BOOL CALLBACK addLanguage(HMODULE, LPCSTR type, LPCSTR name, WORD language, LONG_PTR found) {
-    reinterpret_cast<std::vector<TaggedResource>*>(found)->push_back({resourceName(type), resourceName(name), language});
+    reinterpret_cast<std::vector<TaggedResource>*>(found)->push_back(
+        {resourceName(type), resourceName(name), language});
     return TRUE;
 }
 
@@ -122,7 +123,9 @@ TEST_F(Resources, ContextMenuHasItsNinePositionsWithoutStates) {
         {40010, "Ganzer Bildschirm"},
         {40007, "Bereich w\xE4hlen..."},
         {0, nullptr},
-        {40014, "\xDC" "ber Kelvora..."},
+        {40014,
+         "\xDC"
+         "ber Kelvora..."},
         {0, nullptr},
         {40002, "Beenden"},
     };
@@ -170,14 +173,19 @@ TEST_F(Resources, StringTableHoldsEveryTextOfTheProgram) {
         {201, "Kelvora l\xE4uft bereits!"},
         {202, "Kann Hauptfenster nicht erzeugen!"},
         {203, "Kelvora - Schwerer Fehler"},
-        {204, "\xDC" "ber Kelvora"},
+        {204,
+         "\xDC"
+         "ber Kelvora"},
         // %1: the version, put in by the program.
-        {205, "   ~~~  Kelvora  ~~~\nVersion %1\n\nEin Bildschirmfoto-Werkzeug des Kelvora-Teams.\nFreie Software unter "
-              "der MIT-Lizenz (LICENSE.txt).\n\nDieses Programm verwendet die FreeImage-OpenSource-Bibliothek "
-              "(https://freeimage.sourceforge.io)."},
+        {205,
+         "   ~~~  Kelvora  ~~~\nVersion %1\n\nEin Bildschirmfoto-Werkzeug des Kelvora-Teams.\nFreie Software unter "
+         "der MIT-Lizenz (LICENSE.txt).\n\nDieses Programm verwendet die FreeImage-OpenSource-Bibliothek "
+         "(https://freeimage.sourceforge.io)."},
         {206, "Diese Tastenk\xFCrzel sind belegt und wirken nicht: "},
-        {207, "\nDruck h\xE4lt vermutlich Windows selbst (Einstellungen > Barrierefreiheit > Tastatur: "
-              "Bildschirmausschnitt mit der Druck-Taste \xF6" "ffnen)."},
+        {207,
+         "\nDruck h\xE4lt vermutlich Windows selbst (Einstellungen > Barrierefreiheit > Tastatur: "
+         "Bildschirmausschnitt mit der Druck-Taste \xF6"
+         "ffnen)."},
         {208, "Druck"},
         {209, "Alt+Druck"},
         {210, "Strg+Druck"},
@@ -206,8 +214,9 @@ TEST_F(Resources, StringTableHoldsEveryTextOfTheProgram) {
         {262, "Die Namensbasis enth\xE4lt ein Steuerzeichen (Code "},
         {263, "), das Windows in Dateinamen nicht zul\xE4sst."},
         {264, "Die Namensbasis beginnt mit einem Ger\xE4tenamen, den Windows f\xFCr Dateien sperrt: \x84"},
-        {265, "\x93.\nCON, PRN, AUX, NUL, COM1 bis COM9 und LPT1 bis LPT9 sind weder allein noch vor einem Punkt "
-              "erlaubt."},
+        {265,
+         "\x93.\nCON, PRN, AUX, NUL, COM1 bis COM9 und LPT1 bis LPT9 sind weder allein noch vor einem Punkt "
+         "erlaubt."},
         {266, "Die Namensbasis darf nicht auf einen Punkt oder ein Leerzeichen enden."},
         {270, "Fenster-W\xE4hler"},
         // The words of a hotkey's name, and at 1000 + the virtual-key code the keys every layout has.
@@ -217,7 +226,9 @@ TEST_F(Resources, StringTableHoldsEveryTextOfTheProgram) {
         {283, "Alt+"},
         {284, "Num "},
         {285, "Taste "},
-        {1000 + 0x08, "R\xFC" "cktaste"},
+        {1000 + 0x08,
+         "R\xFC"
+         "cktaste"},
         {1000 + 0x09, "Tab"},
         {1000 + 0x0D, "Eingabe"},
         {1000 + 0x13, "Pause"},
@@ -283,15 +294,16 @@ TEST_F(Resources, IconGroupHasEverySizeTheShellAsksForAt8And32Bits) {
 
 TEST_F(Resources, SmallIconHasADarkOutlineAroundALightFill) {
     // Readable on light and dark taskbars: both kinds of pixel, and transparency round the shape.
-    IconPtr icon(static_cast<HICON>(
-        LoadImageA(m_exe.get(), MAKEINTRESOURCEA(102), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR)));
+    IconPtr icon(
+        static_cast<HICON>(LoadImageA(m_exe.get(), MAKEINTRESOURCEA(102), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR)));
     ASSERT_TRUE(icon);
     ICONINFO info{};
     ASSERT_TRUE(GetIconInfo(icon.get(), &info));
     BITMAPINFOHEADER header{sizeof header, 16, -16, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     std::uint32_t pixels[16 * 16] = {};
     HDC dc = GetDC(nullptr);
-    const int rows = GetDIBits(dc, info.hbmColor, 0, 16, pixels, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
+    const int rows =
+        GetDIBits(dc, info.hbmColor, 0, 16, pixels, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
     ReleaseDC(nullptr, dc);
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
@@ -478,8 +490,8 @@ public:
         }
         if (wide.empty()) return "";
         std::string ansi(wide.size() * 2, '\0');
-        const int n = WideCharToMultiByte(1252, 0, wide.c_str(), int(wide.size()), &ansi[0], int(ansi.size()),
-                                          nullptr, nullptr);
+        const int n =
+            WideCharToMultiByte(1252, 0, wide.c_str(), int(wide.size()), &ansi[0], int(ansi.size()), nullptr, nullptr);
         ansi.resize(n > 0 ? n : 0);
         return ansi;
     }
@@ -511,8 +523,8 @@ TEST_F(Resources, SettingsDialogTemplateHoldsEveryControlInTabOrder) {
     EXPECT_EQ(in.nameOrOrdinal(true), "");   // no class of its own
     EXPECT_EQ(in.text(), "Kelvora - Einstellungen");
     EXPECT_EQ(in.next<std::uint16_t>(), 8);  // points
-    in.next<std::uint16_t>();                 // weight
-    in.skip(2);                               // italic, character set
+    in.next<std::uint16_t>();                // weight
+    in.skip(2);                              // italic, character set
     EXPECT_EQ(in.text(), "MS Shell Dlg");
 
     const DWORD child = WS_CHILD | WS_VISIBLE, tab = WS_TABSTOP;

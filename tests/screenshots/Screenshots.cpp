@@ -71,7 +71,12 @@ bool aboutBox(Scene& scene) {
     for (int i = 0; i < 5; ++i) pressKeys({VK_DOWN});  // to "Über Kelvora..." past two separators
     pressKeys({VK_RETURN});
     HWND box = nullptr;
-    if (!waitFor([&] { return (box = kelvora.visibleWindow("#32770", "\xDC" "ber Kelvora")) != nullptr; })) return false;
+    if (!waitFor([&] {
+            return (box = kelvora.visibleWindow("#32770",
+                                                "\xDC"
+                                                "ber Kelvora")) != nullptr;
+        }))
+        return false;
     GetWindowRect(box, &scene.area);
     scene.area = grown(scene.area, kMargin);
     return true;
@@ -96,8 +101,9 @@ bool windowSelectorFrame(Scene& scene) {
 // The settings dialog, opened by a double click on the icon.
 bool settingsDialog(Scene& scene) {
     HWND dialog = nullptr;
-    if (!clickAt(trayIconCentre(), 2) ||
-        !waitFor([&] { return (dialog = scene.kelvora.visibleWindow("#32770", "Kelvora - Einstellungen")) != nullptr; }))
+    if (!clickAt(trayIconCentre(), 2) || !waitFor([&] {
+            return (dialog = scene.kelvora.visibleWindow("#32770", "Kelvora - Einstellungen")) != nullptr;
+        }))
         return false;
     GetWindowRect(dialog, &scene.area);
     scene.area = grown(scene.area, kMargin);
@@ -109,8 +115,7 @@ bool settingsDialogSaving(Scene& scene) {
     if (!settingsDialog(scene)) return false;
     HWND dialog = scene.kelvora.visibleWindow("#32770", "Kelvora - Einstellungen");
     HWND saveToFile = GetDlgItem(dialog, 1003);
-    if (!clickOn(saveToFile) || !waitFor([&] { return IsDlgButtonChecked(dialog, 1003) == BST_CHECKED; }))
-        return false;
+    if (!clickOn(saveToFile) || !waitFor([&] { return IsDlgButtonChecked(dialog, 1003) == BST_CHECKED; })) return false;
     // Off the dialog, so that no control lights up under the pointer.
     xdotool("mousemove 5 5");
     return true;
@@ -140,9 +145,8 @@ int atDpi(int length) {
 
 // A region half dragged out (Ctrl+Print) over the frozen screen, across another program's window.
 bool regionDrag(Scene& scene) {
-    scene.window = std::make_unique<TestWindow>(200, 150, 300, 200, [](int x, int y) {
-        return RGB(90 + x / 2, 140 + y / 2, 220 - x / 3);
-    });
+    scene.window = std::make_unique<TestWindow>(200, 150, 300, 200,
+                                                [](int x, int y) { return RGB(90 + x / 2, 140 + y / 2, 220 - x / 3); });
     if (!scene.window->waitShown(10, 10) || !openRegionSelector(scene.kelvora)) return false;
     const POINT from{290, 210}, to{590, 400};
     if (!xdotool("mousemove " + xPoint(from.x, from.y) + " mousedown 1 sleep 0.2 mousemove " + xPoint(to.x, to.y)))
@@ -231,7 +235,9 @@ private:
                             nullptr) != ERROR_SUCCESS)
             return;
         const DWORD one = 1;
-        if (on) RegSetValueExA(key, "PrintScreenKeyForSnippingEnabled", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+        if (on)
+            RegSetValueExA(key, "PrintScreenKeyForSnippingEnabled", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one),
+                           sizeof one);
         else RegDeleteValueA(key, "PrintScreenKeyForSnippingEnabled");
         RegCloseKey(key);
     }
@@ -243,19 +249,21 @@ private:
 bool steadyCapture(ScreenCapture& capture, const RECT& area) {
     std::string previous;
     int same = 0;
-    return waitFor([&] {
-        capture.captureScreen(&area);
-        FIBITMAP* image = capture.image();
-        if (!image) return false;
-        std::string pixels(reinterpret_cast<const char*>(FreeImage_GetBits(image)),
-                           FreeImage_GetPitch(image) * FreeImage_GetHeight(image));
-        // 32-bit rows have no padding: every pixel equals the one before it.
-        const bool plain = std::equal(pixels.begin() + 4, pixels.end(), pixels.begin());
-        same = pixels == previous && !plain ? same + 1 : 0;
-        previous.swap(pixels);
-        if (same < 2) Sleep(150);
-        return same >= 2;
-    }, 10000);
+    return waitFor(
+        [&] {
+            capture.captureScreen(&area);
+            FIBITMAP* image = capture.image();
+            if (!image) return false;
+            std::string pixels(reinterpret_cast<const char*>(FreeImage_GetBits(image)),
+                               FreeImage_GetPitch(image) * FreeImage_GetHeight(image));
+            // 32-bit rows have no padding: every pixel equals the one before it.
+            const bool plain = std::equal(pixels.begin() + 4, pixels.end(), pixels.begin());
+            same = pixels == previous && !plain ? same + 1 : 0;
+            previous.swap(pixels);
+            if (same < 2) Sleep(150);
+            return same >= 2;
+        },
+        10000);
 }
 
 }  // namespace
@@ -275,7 +283,8 @@ int main(int argc, char** argv) {
         Scene scene{kelvora, nullptr, RECT{}};
         ScreenCapture capture;
         const bool ok = kelvora.waitReady() && waitFor([&] { return trayIconShown(kelvora.handler(), 1); }) &&
-                        shot.show(scene) && steadyCapture(capture, scene.area) && capture.saveToFile(path, ImageFormat::Png);
+                        shot.show(scene) && steadyCapture(capture, scene.area) &&
+                        capture.saveToFile(path, ImageFormat::Png);
         std::printf("%s %s (%ldx%ld)\n", ok ? "wrote" : "FAILED", path.c_str(), scene.area.right - scene.area.left,
                     scene.area.bottom - scene.area.top);
         if (!ok) ++failed;

@@ -1,5 +1,5 @@
-#include "selectors/WindowTree.h"
 #include "selectors/WindowSnapshot.h"
+#include "selectors/WindowTree.h"
 
 #include <gtest/gtest.h>
 
@@ -76,24 +76,25 @@ private:
 };
 
 // A dialog (1) at 100,100-500,400 with controls, and a plain window (9) without children beside it.
-const std::vector<Row> kDesktop = {
-    {1, 0, {100, 100, 500, 400}, true},
-    {2, 1, {110, 110, 300, 300}, true},   // group box
-    {3, 2, {120, 120, 200, 200}, true},   //   button inside it
-    {4, 3, {130, 130, 150, 150}, true},   //     icon inside the button
-    {5, 2, {210, 120, 290, 200}, false},  //   hidden control
-    {6, 2, {280, 250, 340, 290}, true},   //   control reaching out of its group box
-    {7, 1, {310, 110, 410, 160}, true},   // two controls of equal area, overlapping
-    {8, 1, {320, 120, 420, 170}, true},
-    {10, 1, {310, 200, 490, 390}, true},  // a panel covering a smaller control added later
-    {11, 1, {320, 210, 360, 250}, true},
-    {12, 1, {420, 200, 480, 260}, false}, // hidden group with a shown control inside
-    {13, 12, {430, 210, 470, 250}, true},
-    {14, 10, {420, 300, 440, 320}, true}, // a small control with a larger child
-    {15, 14, {410, 290, 460, 340}, true},
-    {9, 0, {600, 100, 800, 300}, true},
-    {kShell, 0, {0, 0, 1280, 1024}, true},
-    {21, kShell, {20, 20, 80, 80}, true},  // an icon of the desktop
+const std::vector<Row> kDesktop =
+    {
+        {1, 0, {100, 100, 500, 400}, true},
+        {2, 1, {110, 110, 300, 300}, true},   // group box
+        {3, 2, {120, 120, 200, 200}, true},   //   button inside it
+        {4, 3, {130, 130, 150, 150}, true},   //     icon inside the button
+        {5, 2, {210, 120, 290, 200}, false},  //   hidden control
+        {6, 2, {280, 250, 340, 290}, true},   //   control reaching out of its group box
+        {7, 1, {310, 110, 410, 160}, true},   // two controls of equal area, overlapping
+        {8, 1, {320, 120, 420, 170}, true},
+        {10, 1, {310, 200, 490, 390}, true},  // a panel covering a smaller control added later
+        {11, 1, {320, 210, 360, 250}, true},
+        {12, 1, {420, 200, 480, 260}, false},  // hidden group with a shown control inside
+        {13, 12, {430, 210, 470, 250}, true},
+        {14, 10, {420, 300, 440, 320}, true},  // a small control with a larger child
+        {15, 14, {410, 290, 460, 340}, true},
+        {9, 0, {600, 100, 800, 300}, true},
+        {kShell, 0, {0, 0, 1280, 1024}, true},
+        {21, kShell, {20, 20, 80, 80}, true},  // an icon of the desktop
 };
 
 TEST(WindowTree, FindsTheSmallestVisibleWindowUnderThePoint) {
@@ -201,7 +202,7 @@ TEST(WindowSnapshot, SeesAControlHiddenAfterItWasTakenOnlyWhenTakenAgain) {
     EXPECT_EQ(snapshot.find({140, 140}), 4u);
     for (Row& r : desktop.m_rows)
         if (r.id == 4) r.shown = false;
-    EXPECT_EQ(snapshot.find({140, 140}), 4u);  // as taken
+    EXPECT_EQ(snapshot.find({140, 140}), 4u);           // as taken
     EXPECT_EQ(findTargetWindow(tree, {140, 140}), 3u);  // the fresh look at the drop
     snapshot.forget();
     EXPECT_EQ(snapshot.find({140, 140}), 3u);

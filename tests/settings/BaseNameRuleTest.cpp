@@ -18,7 +18,7 @@ TEST(BaseNameRule, RefusesWhatWindowsRefusesInFileNames) {
         {"", K::None, 0, ""},
         {"Bild", K::None, 0, ""},
         {"Bild 1.Teil", K::None, 0, ""},
-        {"Bildschirm\xE4", K::None, 0, ""},  // a letter of the code page is a letter
+        {"Bildschirm\xE4", K::None, 0, ""},   // a letter of the code page is a letter
         {"Bild:1/2", K::Character, ':', ""},  // the first one
         {"a\\b", K::Character, '\\', ""},
         {"a/b", K::Character, '/', ""},
@@ -31,7 +31,7 @@ TEST(BaseNameRule, RefusesWhatWindowsRefusesInFileNames) {
         {"tab\there", K::Character, '\t', ""},
         {std::string("\x1F"), K::Character, '\x1F', ""},
         {std::string("\x7F"), K::None, 0, ""},  // DEL is allowed
-        {"con.", K::DeviceName, 0, "con"},  // a device before a dot comes before the dot at the end
+        {"con.", K::DeviceName, 0, "con"},      // a device before a dot comes before the dot at the end
         {"CON", K::DeviceName, 0, "CON"},
         {"con", K::DeviceName, 0, "con"},
         {"Prn.bild", K::DeviceName, 0, "Prn"},

@@ -35,7 +35,11 @@ const std::string kDefaultFile =
 
 Hotkey key(bool alt, bool ctrl, bool shift, bool win, std::uint32_t code) {
     Hotkey h;
-    h.m_alt = alt; h.m_ctrl = ctrl; h.m_shift = shift; h.m_win = win; h.m_keyCode = code;
+    h.m_alt = alt;
+    h.m_ctrl = ctrl;
+    h.m_shift = shift;
+    h.m_win = win;
+    h.m_keyCode = code;
     return h;
 }
 
@@ -108,7 +112,11 @@ void expectInvalidConversion(Convert convert) {
 }
 
 TEST(ConfigConversion, Values) {
-    struct Case { std::string text; bool converts; std::int32_t number; };
+    struct Case {
+        std::string text;
+        bool converts;
+        std::int32_t number;
+    };
     const Case cases[] = {
         {"0", true, 0},
         {"1", true, 1},
@@ -134,31 +142,28 @@ TEST(ConfigConversion, Values) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("\"" + c.text + "\"");
-        if (c.converts)
-            EXPECT_EQ(stringToInt(c.text), c.number);
-        else
-            expectInvalidConversion([&] { stringToInt(c.text); });
+        if (c.converts) EXPECT_EQ(stringToInt(c.text), c.number);
+        else expectInvalidConversion([&] { stringToInt(c.text); });
     }
 }
 
 TEST(ConfigConversion, BooleansAreZeroOrOne) {
-    struct Case { std::string text; int expected; };  // -1: fails
+    struct Case {
+        std::string text;
+        int expected;
+    };  // -1: fails
     const Case cases[] = {
-        {"0", 0}, {"1", 1}, {"01", 1}, {"1 ", 1}, {" 1", 1}, {"0abc", 0}, {"1\r", 1},
-        {"2", -1}, {"-1", -1}, {"10", -1}, {"x", -1}, {"", -1}, {"true", -1}, {"99999999999", -1},
+        {"0", 0},  {"1", 1},   {"01", 1},  {"1 ", 1}, {" 1", 1}, {"0abc", 0},  {"1\r", 1},
+        {"2", -1}, {"-1", -1}, {"10", -1}, {"x", -1}, {"", -1},  {"true", -1}, {"99999999999", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("\"" + c.text + "\"");
-        if (c.expected >= 0)
-            EXPECT_EQ(stringToBool(c.text), c.expected == 1);
-        else
-            expectInvalidConversion([&] { stringToBool(c.text); });
+        if (c.expected >= 0) EXPECT_EQ(stringToBool(c.text), c.expected == 1);
+        else expectInvalidConversion([&] { stringToBool(c.text); });
     }
 }
 
-TEST(ConfigWriter, DefaultRecordByteForByte) {
-    EXPECT_EQ(written(Settings()), kDefaultFile);
-}
+TEST(ConfigWriter, DefaultRecordByteForByte) { EXPECT_EQ(written(Settings()), kDefaultFile); }
 
 TEST(ConfigWriter, ChangedRecordByteForByte) {
     Settings s = everythingChanged();
@@ -233,23 +238,40 @@ TEST(ConfigReader, LayoutOfLines) {
         {"last line without a line break", "UseWndTitle=1\r\nSaveToFile=1",
          [](Settings& s) { s.m_saveToFile = s.m_useWndTitle = true; }},
         {"LF alone ends a line too", "SaveToFile=1\nFileType=3\n",
-         [](Settings& s) { s.m_saveToFile = true; s.m_fileType = 3; }},
+         [](Settings& s) {
+             s.m_saveToFile = true;
+             s.m_fileType = 3;
+         }},
         {"blank before the equals sign makes another key", "SaveToFile =1\r\nFileType\t=3\r\n", nothing},
         {"blanks after the equals sign are skipped by the conversions", "SaveToFile= 1\r\nFileType= \t3\r\n",
-         [](Settings& s) { s.m_saveToFile = true; s.m_fileType = 3; }},
+         [](Settings& s) {
+             s.m_saveToFile = true;
+             s.m_fileType = 3;
+         }},
         {"split at the first equals sign", "SavePath=C:\\Bilder=alt\\\r\nBaseName==x=\r\n",
-         [](Settings& s) { s.m_savePath = "C:\\Bilder=alt\\"; s.m_baseName = "=x="; }},
+         [](Settings& s) {
+             s.m_savePath = "C:\\Bilder=alt\\";
+             s.m_baseName = "=x=";
+         }},
         {"empty SavePath", "SavePath=C:\\x\\\r\nSavePath=\r\n", nothing},
         {"blanks around a text stay", "SavePath=  C:\\x\\ \r\nBaseName=  \r\n",
-         [](Settings& s) { s.m_savePath = "  C:\\x\\ "; s.m_baseName = "  "; }},
+         [](Settings& s) {
+             s.m_savePath = "  C:\\x\\ ";
+             s.m_baseName = "  ";
+         }},
         {"one CR before the LF is dropped, others stay", "SavePath=a\r\r\nBaseName=b\rc\r\n",
-         [](Settings& s) { s.m_savePath = "a\r"; s.m_baseName = "b\rc"; }},
+         [](Settings& s) {
+             s.m_savePath = "a\r";
+             s.m_baseName = "b\rc";
+         }},
         {"a CR at the very end stays", "BaseName=shot\r", [](Settings& s) { s.m_baseName = "shot\r"; }},
         {"line without an equals sign", "SaveToFile\r\nSaveToFile1\r\n", nothing},
         {"duplicated key: the last wins", "FileType=2\r\nBaseName=a\r\nFileType=3\r\nBaseName=b",
-         [](Settings& s) { s.m_fileType = 3; s.m_baseName = "b"; }},
-        {"unknown and case-different keys", "Foo=1\r\nsavetofile=1\r\nSAVETOFILE=1\r\nPortable=1\r\n=1\r\n",
-         nothing},
+         [](Settings& s) {
+             s.m_fileType = 3;
+             s.m_baseName = "b";
+         }},
+        {"unknown and case-different keys", "Foo=1\r\nsavetofile=1\r\nSAVETOFILE=1\r\nPortable=1\r\n=1\r\n", nothing},
         {"a key never stored", "m_portable=1\r\nPortable=1\r\n", nothing},
     };
     checkReads(std::begin(cases), std::end(cases));
@@ -275,7 +297,10 @@ TEST(ConfigReader, Hotkeys) {
 
 // A value that does not convert costs its own line only: the lines around it still apply.
 TEST(ConfigReader, MalformedValuesSkipTheirLine) {
-    struct Case { std::string key, value; std::function<void(Settings&)> expect; };
+    struct Case {
+        std::string key, value;
+        std::function<void(Settings&)> expect;
+    };
     const Case cases[] = {
         {"SaveToFile", "2", nothing},
         {"SaveToFile", "x", nothing},
@@ -326,11 +351,14 @@ TEST(ConfigRegionMagnifier, WrittenLastAndOnlyWhenOff) {
     EXPECT_EQ(written(s), kDefaultFile + "RegionMagnifier=0\r\n");
     s.m_lastRegion = ScreenRect{100, 100, 300, 250};
     EXPECT_EQ(written(s), kDefaultFile + "LastRegion=100,100,300,250\r\nRegionMagnifier=0\r\n");
-    const struct { std::string line; bool on; } reads[] = {
+    const struct {
+        std::string line;
+        bool on;
+    } reads[] = {
         {"RegionMagnifier=0\r\n", false},
         {"RegionMagnifier=1\r\n", true},
         {"RegionMagnifier= 0\r\n", false},
-        {"RegionMagnifier=2\r\n", true},   // no boolean: the line costs nothing
+        {"RegionMagnifier=2\r\n", true},  // no boolean: the line costs nothing
         {"RegionMagnifier=\r\n", true},
         {"regionmagnifier=0\r\n", true},  // not the key
         {"", true},
@@ -344,7 +372,10 @@ TEST(ConfigRegionMagnifier, WrittenLastAndOnlyWhenOff) {
 }
 
 TEST(ConfigLastRegion, MalformedValuesGiveNoRegionAndCostNothingElse) {
-    struct Case { std::string value; std::optional<ScreenRect> expected; };
+    struct Case {
+        std::string value;
+        std::optional<ScreenRect> expected;
+    };
     const Case cases[] = {
         {"100,100,300,250", ScreenRect{100, 100, 300, 250}},
         {"-800,0,-600,200", ScreenRect{-800, 0, -600, 200}},
@@ -369,8 +400,8 @@ TEST(ConfigLastRegion, MalformedValuesGiveNoRegionAndCostNothingElse) {
         {"-2147483648,0,2147483647,10", std::nullopt},  // wider than 32 bits hold
         {"300,100,100,250", std::nullopt},              // right of its left edge
         {"100,250,300,100", std::nullopt},
-        {"100,100,100,250", std::nullopt},              // no width
-        {"100,100,300,100", std::nullopt},              // no height
+        {"100,100,100,250", std::nullopt},  // no width
+        {"100,100,300,100", std::nullopt},  // no height
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("LastRegion=" + c.value);
@@ -394,7 +425,10 @@ TEST(ConfigReader, OddContent) {
     const std::string longPath(200000, 'p');
     const ReadCase cases[] = {
         {"very long text value", "SavePath=" + longPath + "\r\nFileType=3\r\n",
-         [&](Settings& s) { s.m_savePath = longPath; s.m_fileType = 3; }},
+         [&](Settings& s) {
+             s.m_savePath = longPath;
+             s.m_fileType = 3;
+         }},
         {"very long line without a key", std::string(1 << 20, '=') + "\r\nFileType=2",
          [](Settings& s) { s.m_fileType = 2; }},
         {"very long number", "FileType=" + std::string(100000, '0') + "3\r\nPrintAction=" + std::string(100000, '9'),

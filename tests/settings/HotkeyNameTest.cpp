@@ -5,8 +5,18 @@
 namespace {
 
 // As the program's string table gives them (Windows-1252 there).
-const KeyNameTexts kTexts{"Win+", "Strg+", "Umschalt+", "Alt+", "Num ", "Taste ",
-                          {{0x08, "R\xFC" "cktaste"}, {0x21, "Bild auf"}, {0x2C, "Druck"}, {0x2E, "Entf"}}};
+const KeyNameTexts kTexts{"Win+",
+                          "Strg+",
+                          "Umschalt+",
+                          "Alt+",
+                          "Num ",
+                          "Taste ",
+                          {{0x08,
+                            "R\xFC"
+                            "cktaste"},
+                           {0x21, "Bild auf"},
+                           {0x2C, "Druck"},
+                           {0x2E, "Entf"}}};
 
 TEST(HotkeyName, WritesModifiersInWindowsOrderAndGermanKeyNames) {
     struct Case {
@@ -24,7 +34,9 @@ TEST(HotkeyName, WritesModifiersInWindowsOrderAndGermanKeyNames) {
         {"001099", 0, "Umschalt+Num 3"},
         {"100055", 0, "Alt+7"},
         {"010046", 0, "Strg+Entf"},
-        {"00008", 0, "R\xFC" "cktaste"},
+        {"00008", 0,
+         "R\xFC"
+         "cktaste"},
         // Layout keys: the character the layout gives, else the code.
         {"0100186", '\xDC', "Strg+\xDC"},
         {"0100186", 0, "Strg+Taste 186"},

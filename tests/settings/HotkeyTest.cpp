@@ -6,19 +6,28 @@ namespace {
 
 Hotkey make(bool alt, bool ctrl, bool shift, bool win, std::uint32_t key) {
     Hotkey h;
-    h.m_alt = alt; h.m_ctrl = ctrl; h.m_shift = shift; h.m_win = win; h.m_keyCode = key;
+    h.m_alt = alt;
+    h.m_ctrl = ctrl;
+    h.m_shift = shift;
+    h.m_win = win;
+    h.m_keyCode = key;
     return h;
 }
 
 TEST(Hotkey, EncodingsOfKnownCombinations) {
-    struct Case { std::uint32_t control; Hotkey key; std::uint32_t mask; const char* text; };
+    struct Case {
+        std::uint32_t control;
+        Hotkey key;
+        std::uint32_t mask;
+        const char* text;
+    };
     const Case cases[] = {
-        {0x0653, make(true, true, false, false, 83), 3, "110083"},   // Ctrl+Alt+S
-        {0x0353, make(false, true, true, false, 83), 6, "011083"},   // Ctrl+Shift+S
-        {0x002C, make(false, false, false, false, 44), 0, "000044"}, // a bare key
-        {0x0000, make(false, false, false, false, 0), 0, "00000"},   // no hotkey
+        {0x0653, make(true, true, false, false, 83), 3, "110083"},    // Ctrl+Alt+S
+        {0x0353, make(false, true, true, false, 83), 6, "011083"},    // Ctrl+Shift+S
+        {0x002C, make(false, false, false, false, 44), 0, "000044"},  // a bare key
+        {0x0000, make(false, false, false, false, 0), 0, "00000"},    // no hotkey
         {0x0770, make(true, true, true, false, 0x70), 7, "1110112"},
-        {0x0E27, make(true, true, false, false, 0x27), 3, "110039"}, // Ctrl+Alt+Right, an extended key
+        {0x0E27, make(true, true, false, false, 0x27), 3, "110039"},  // Ctrl+Alt+Right, an extended key
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -67,7 +76,7 @@ TEST(Hotkey, ControlValueIgnoresOtherBits) {
     Hotkey h;
     h.fromControlValue(0xF1653);  // bits above the flag byte
     EXPECT_EQ(h, make(true, true, false, false, 0x53));
-    h.fromControlValue(0xF053);   // flag bits 4..7 are unknown
+    h.fromControlValue(0xF053);  // flag bits 4..7 are unknown
     EXPECT_EQ(h, make(false, false, false, false, 0x53));
 }
 
@@ -99,15 +108,19 @@ TEST(Hotkey, EveryFlagCombinationRoundTrips) {
 
 TEST(Hotkey, FromTextOfOddTexts) {
     const Hotkey before = make(true, false, true, false, 77);
-    struct Case { const char* text; bool result; Hotkey after; };
+    struct Case {
+        const char* text;
+        bool result;
+        Hotkey after;
+    };
     const Case cases[] = {
-        {"1", false, before},                              // too short: unchanged
+        {"1", false, before},  // too short: unchanged
         {"0110", false, before},
         {"", false, before},
         {"0100x", true, make(false, true, false, false, 77)},  // no number: key code kept
         {"00000", true, make(false, false, false, false, 0)},
-        {"2x1y 65", true, make(false, false, true, false, 65)}, // only "1" sets a flag; blanks skipped
-        {"111183abc", true, make(true, true, true, true, 83)},  // reading stops at the first non-digit
+        {"2x1y 65", true, make(false, false, true, false, 65)},           // only "1" sets a flag; blanks skipped
+        {"111183abc", true, make(true, true, true, true, 83)},            // reading stops at the first non-digit
         {"0000-5", true, make(false, false, false, false, 4294967291u)},  // as stream input reads it
     };
     for (const Case& c : cases) {
@@ -119,18 +132,22 @@ TEST(Hotkey, FromTextOfOddTexts) {
 }
 
 TEST(Hotkey, BareTypingKeysWouldBeLockedEverywhere) {
-    struct Case { std::uint32_t key; bool locks; const char* what; };
+    struct Case {
+        std::uint32_t key;
+        bool locks;
+        const char* what;
+    };
     const Case cases[] = {
-        {'A', true, "letter"}, {'Z', true, "letter"}, {'0', true, "digit"}, {0x60, true, "Num 0"},
-        {0x6A, true, "Num *"}, {0x6F, true, "Num /"}, {0x20, true, "Space"}, {0x0D, true, "Enter"},
-        {0x09, true, "Tab"}, {0x08, true, "Backspace"}, {0x1B, true, "Escape"}, {0x25, true, "Left"},
-        {0x28, true, "Down"}, {0x24, true, "Home"}, {0x23, true, "End"}, {0x21, true, "Page Up"},
-        {0x22, true, "Page Down"}, {0x2D, true, "Insert"}, {0x2E, true, "Delete"}, {0xBA, true, "OEM 1"},
-        {0xBB, true, "plus"}, {0xBC, true, "comma"}, {0xC0, true, "OEM 3"}, {0xDB, true, "OEM 4"},
-        {0xDF, true, "OEM 8"}, {0xE2, true, "OEM 102"},
-        {0x70, false, "F1"}, {0x87, false, "F24"}, {0x2C, false, "Print"}, {0x13, false, "Pause"},
-        {0x91, false, "Scroll Lock"}, {0x90, false, "Num Lock"}, {0x5D, false, "Apps"}, {0xAD, false, "Mute"},
-        {0, false, "no key"}, {0x1C, false, "Convert"}, {0xC1, false, "Abnt C1"},
+        {'A', true, "letter"},     {'Z', true, "letter"},     {'0', true, "digit"},         {0x60, true, "Num 0"},
+        {0x6A, true, "Num *"},     {0x6F, true, "Num /"},     {0x20, true, "Space"},        {0x0D, true, "Enter"},
+        {0x09, true, "Tab"},       {0x08, true, "Backspace"}, {0x1B, true, "Escape"},       {0x25, true, "Left"},
+        {0x28, true, "Down"},      {0x24, true, "Home"},      {0x23, true, "End"},          {0x21, true, "Page Up"},
+        {0x22, true, "Page Down"}, {0x2D, true, "Insert"},    {0x2E, true, "Delete"},       {0xBA, true, "OEM 1"},
+        {0xBB, true, "plus"},      {0xBC, true, "comma"},     {0xC0, true, "OEM 3"},        {0xDB, true, "OEM 4"},
+        {0xDF, true, "OEM 8"},     {0xE2, true, "OEM 102"},   {0x70, false, "F1"},          {0x87, false, "F24"},
+        {0x2C, false, "Print"},    {0x13, false, "Pause"},    {0x91, false, "Scroll Lock"}, {0x90, false, "Num Lock"},
+        {0x5D, false, "Apps"},     {0xAD, false, "Mute"},     {0, false, "no key"},         {0x1C, false, "Convert"},
+        {0xC1, false, "Abnt C1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -187,7 +187,10 @@ TEST_F(ConfigFiles, LoadReadsTextWrittenWithCrLf) {
 
 // Every way the replacement can be refused: save reports it and the old file stays whole.
 TEST_F(ConfigFiles, FailedSaveKeepsTheOldFile) {
-    struct Blocker { const char* name; HANDLE (*block)(const std::string& target); };
+    struct Blocker {
+        const char* name;
+        HANDLE (*block)(const std::string& target);
+    };
     const Blocker blockers[] = {
         {"target held open without delete sharing",
          [](const std::string& target) {

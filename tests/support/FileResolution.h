@@ -25,10 +25,12 @@ inline FileResolution fileResolution(const std::string& bytes) {
     FileResolution r;
     if (bytes.compare(0, 4, "\x89PNG") == 0) {
         const size_t at = bytes.find("pHYs");
-        if (at != std::string::npos) r = {bigEndian(bytes, at + 4, 4), bigEndian(bytes, at + 8, 4), int(bytes[at + 12])};
+        if (at != std::string::npos)
+            r = {bigEndian(bytes, at + 4, 4), bigEndian(bytes, at + 8, 4), int(bytes[at + 12])};
     } else if (bytes.compare(0, 2, "\xFF\xD8") == 0) {
         const size_t at = bytes.find(std::string("JFIF\0", 5));
-        if (at != std::string::npos) r = {bigEndian(bytes, at + 8, 2), bigEndian(bytes, at + 10, 2), int(bytes[at + 7])};
+        if (at != std::string::npos)
+            r = {bigEndian(bytes, at + 8, 2), bigEndian(bytes, at + 10, 2), int(bytes[at + 7])};
     } else if (bytes.compare(0, 2, "BM") == 0 && bytes.size() >= 46) {
         r = {littleEndian32(bytes, 38), littleEndian32(bytes, 42), 1};
     }

@@ -23,7 +23,10 @@ inline FiBitmapPtr makeImage32(unsigned w, unsigned h, const std::function<Bgra(
         for (unsigned x = 0; x < w; ++x) {
             BYTE* p = FreeImage_GetScanLine(image.get(), static_cast<int>(h - 1 - y)) + x * 4;
             const Bgra c = colour(x, y);
-            p[0] = c.b; p[1] = c.g; p[2] = c.r; p[3] = c.a;
+            p[0] = c.b;
+            p[1] = c.g;
+            p[2] = c.r;
+            p[3] = c.a;
         }
     return image;
 }

@@ -127,11 +127,8 @@ void TestWindow::paintPattern(HDC dc, const Pattern& pattern) const {
 LRESULT CALLBACK TestWindow::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto* self = reinterpret_cast<TestWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     switch (msg) {
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_DESTROY: PostQuitMessage(0); return 0;
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
@@ -139,17 +136,14 @@ LRESULT CALLBACK TestWindow::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             EndPaint(hwnd, &ps);
             return 0;
         }
-        case kRunOnThread:
-            (*reinterpret_cast<const std::function<void()>*>(lp))();
-            return 0;
+        case kRunOnThread: (*reinterpret_cast<const std::function<void()>*>(lp))(); return 0;
         case WM_KEYDOWN:
             if (self && wp == VK_ESCAPE) ++self->m_escapeKeyDowns;
             return DefWindowProcA(hwnd, msg, wp, lp);
         case WM_PRINTCLIENT:
             if (self && self->m_printClient) self->paintPattern(reinterpret_cast<HDC>(wp), self->m_printClient);
             return 0;
-        default:
-            return DefWindowProcA(hwnd, msg, wp, lp);
+        default: return DefWindowProcA(hwnd, msg, wp, lp);
     }
 }
 
