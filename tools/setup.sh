@@ -3,7 +3,7 @@
 # fonts-wine and the German locale are for the README's pictures: Wine's own controls as a German
 # Windows draws them (make screenshots).
 set -eu
-packages="cmake make g++ libgtest-dev googletest libfreeimage-dev clang libclang-rt-14-dev
+packages="cmake make g++ libgtest-dev googletest libfreeimage-dev clang clang-format libclang-rt-14-dev
  g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
  wine wine32:i386 xvfb xauth xdotool x11-apps imagemagick xserver-xephyr libxinerama1:i386
  nsis fonts-wine locales"

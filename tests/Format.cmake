@@ -1,0 +1,20 @@
+# Every source file of the project in the house style of .clang-format, so that it stays so.
+# Run as: cmake -DSOURCE_DIR=<checkout> -DCLANG_FORMAT=<clang-format> -P tests/Format.cmake
+cmake_minimum_required(VERSION 3.20)
+if(NOT CLANG_FORMAT)
+  message(FATAL_ERROR "clang-format was not found (tools/setup.sh installs it)")
+endif()
+set(sources "")
+foreach(folder app capture handles resources selectors settings system tests)
+  file(GLOB_RECURSE found "${SOURCE_DIR}/${folder}/*.cpp" "${SOURCE_DIR}/${folder}/*.h")
+  list(APPEND sources ${found})
+endforeach()
+list(LENGTH sources count)
+execute_process(COMMAND ${CLANG_FORMAT} --style=file --dry-run --Werror ${sources}
+                WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE complaints)
+if(NOT result EQUAL 0)
+  string(REGEX MATCHALL "[^\n]*error: code should be clang-formatted[^\n]*" places "${complaints}")
+  list(JOIN places "\n  " text)
+  message(FATAL_ERROR "not in the house style (clang-format -i the files):\n  ${text}")
+endif()
+message(STATUS "${count} source files in the house style")
