@@ -6,11 +6,12 @@
 
 #include "../handles/GdiGuards.h"
 #include "../handles/Win32Handles.h"
+#include "../resources/WindowNames.h"
 #include "../system/SystemCalls.h"
 
 namespace {
 
-const char* const kClassName = "WndSelectorFrameClass";
+const char* const kClassName = WINDOW_SELECTOR_FRAME_CLASS;
 constexpr int kFrameWidth = 3;
 constexpr DWORD kUncoverWaitMs = 300;
 

@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "../resources/WindowNames.h"
 #include "Loupe.h"
 
 namespace {
 
-const char* const kClassName = "ScreenSelectorClass";
-const char* const kWindowTitle = "Select region from screen";
+const char* const kClassName = REGION_SELECTOR_CLASS;
+const char* const kWindowTitle = REGION_SELECTOR_TITLE;
 
 ScreenSelector* selectorOf(HWND window) {
     return reinterpret_cast<ScreenSelector*>(GetWindowLongPtrA(window, GWLP_USERDATA));

@@ -19,13 +19,14 @@
 #include "../handles/Win32Handles.h"
 #include "../resources/SelectorArt.h"
 #include "../resources/Texts.h"
+#include "../resources/WindowNames.h"
 #include "../system/WindowDpi.h"
 #include "FrameWindow.h"
 #include "WindowSnapshot.h"
 
 namespace {
 
-const char* const kClassName = "WndSelectorClass";
+const char* const kClassName = WINDOW_SELECTOR_CLASS;
 constexpr int kButtonSize = selector_art::kSize;  // at 96 DPI; scaled to the monitor's
 constexpr BYTE kButtonAlpha = 204;                // 80 % opaque
 // The button never has the keyboard, so during a drag Escape is a hotkey of its own: the system

@@ -96,6 +96,35 @@ TEST_F(Handler, ASecondMenuCommandWithinTheWaitRunsAfterTheFirstInsteadOfReplaci
     }
 }
 
+TEST_F(Handler, AChosenRegionIsTakenOnItsTickOnceAndBeforeANewPass) {
+    const POINT from{100, 100}, to{300, 250};
+    // Chosen with a real drag over this process's own selector: the capture waits for its tick.
+    SendMessageA(window(), WM_HOTKEY, HOTKEY_SELECT_REGION, 0);
+    ASSERT_TRUE(shownRegionSelector(GetCurrentProcessId()));
+    DWORD before = m_clip.sequence();
+    ASSERT_TRUE(dragRegion(GetCurrentProcessId(), from, to));
+    EXPECT_EQ(m_clip.sequence(), before) << "captured while the selector could still be on the screen";
+    PostMessageA(window(), WM_TIMER, IDT_REGION_CAPTURE, 0);
+    EXPECT_EQ(copiesSince(before, 3000), 1u);
+    const std::vector<unsigned char> dib = m_clip.dib();
+    EXPECT_EQ(dibWidth(dib), to.x - from.x);
+    EXPECT_EQ(dibHeight(dib), to.y - from.y);
+    waitFor([] { return false; }, REGION_CAPTURE_DELAY_MS + 200);
+    EXPECT_EQ((m_clip.sequence() - before) / m_oneCopy, 1u);
+
+    // A new pass while the capture still waits takes it first, not the new pass's frozen picture.
+    SendMessageA(window(), WM_HOTKEY, HOTKEY_SELECT_REGION, 0);
+    ASSERT_TRUE(shownRegionSelector(GetCurrentProcessId()));
+    ASSERT_TRUE(dragRegion(GetCurrentProcessId(), from, to));
+    before = m_clip.sequence();
+    SendMessageA(window(), WM_HOTKEY, HOTKEY_SELECT_REGION, 0);
+    EXPECT_EQ((m_clip.sequence() - before) / m_oneCopy, 1u);
+    EXPECT_TRUE(shownRegionSelector(GetCurrentProcessId()));
+    pressKeys({VK_ESCAPE});
+    EXPECT_TRUE(waitFor([] { return regionSelector(GetCurrentProcessId()) == nullptr; }));
+    EXPECT_EQ(copiesSince(before, 1500), 1u);
+}
+
 TEST_F(Handler, TheDelayedScreenIsTakenOnItsTickOnceHoweverOftenItWasAskedFor) {
     const DWORD before = m_clip.sequence();
     SendMessageA(window(), WM_CAPTURE_SCREEN_LATER, 0, 0);
@@ -171,7 +200,7 @@ TEST_F(Handler, TheWindowSelectorButtonIsInNoCaptureWhereTheSystemCannotLeaveItO
     ASSERT_NO_FATAL_FAILURE(restartHandler(refuseDisplayAffinity));
     WindowQuery query;
     query.processId = GetCurrentProcessId();
-    query.className = "WndSelectorClass";
+    query.className = WINDOW_SELECTOR_CLASS;
     const HWND button = findWindow(query);
     ASSERT_NE(button, nullptr);
     // Asked for first: WDA_EXCLUDEFROMCAPTURE.

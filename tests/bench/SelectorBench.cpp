@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "resources/WindowNames.h"
 #include "selectors/ScreenSelector.h"
 
 #include "Timing.h"
@@ -21,7 +22,7 @@ bool timeDrag(int moves, bool magnifier) {
     bool shown = magnifier;
     selector.useMagnifierChoice(shown);
     if (!selector.start(owner, WM_APP)) return false;
-    HWND window = FindWindowA("ScreenSelectorClass", nullptr);
+    HWND window = FindWindowA(REGION_SELECTOR_CLASS, nullptr);
     if (!window) return false;
     UpdateWindow(window);
 
@@ -64,7 +65,7 @@ bool timeStart(int passes, bool magnifier) {
     for (int i = 0; i < passes; ++i) {
         const double start = nowMs();
         if (!selector.start(owner, WM_APP)) return false;
-        HWND window = FindWindowA("ScreenSelectorClass", nullptr);
+        HWND window = FindWindowA(REGION_SELECTOR_CLASS, nullptr);
         UpdateWindow(window);
         GdiFlush();
         times.push_back(nowMs() - start);

@@ -6,12 +6,13 @@
 
 #include "Dib.h"
 #include "WindowFinder.h"
+#include "resources/WindowNames.h"
 #include "selectors/LoupeLayout.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
 
-const char* const kSelectorClass = "ScreenSelectorClass";
+const char* const kSelectorClass = REGION_SELECTOR_CLASS;
 
 WindowQuery selectors(DWORD processId, bool visibleOnly) {
     WindowQuery query;

@@ -92,7 +92,7 @@ int darkPixels(HWND menu, bool marginOnly) {
 
 TEST_F(Tray, WindowSelectorItemHidesAndShowsTheButtonAndCarriesItsCheckMark) {
     const auto buttonShown = [&] {
-        return m_kelvora->visibleWindow("WndSelectorClass", "Fenster-W\xE4hler") != nullptr;
+        return m_kelvora->visibleWindow(WINDOW_SELECTOR_CLASS, "Fenster-W\xE4hler") != nullptr;
     };
     ASSERT_TRUE(buttonShown());
     for (bool shown : {true, false, true}) {

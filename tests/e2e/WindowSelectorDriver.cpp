@@ -6,9 +6,10 @@
 
 #include "RegionSelectorDriver.h"
 #include "resources/SelectorArt.h"
+#include "resources/WindowNames.h"
 
 HWND selectorButton(const KelvoraProcess& kelvora) {
-    HWND window = FindWindowA("WndSelectorClass", "Fenster-W\xE4hler");
+    HWND window = FindWindowA(WINDOW_SELECTOR_CLASS, "Fenster-W\xE4hler");
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
     return window && pid == GetProcessId(kelvora.handle()) ? window : nullptr;

@@ -55,7 +55,7 @@ HWND firstEnumerated(HWND parent, HWND a, HWND b) {
 
 // The program's frame window, shown or not; null when there is none.
 HWND frameWindow(const KelvoraProcess& kelvora) {
-    HWND window = FindWindowA("WndSelectorFrameClass", nullptr);
+    HWND window = FindWindowA(WINDOW_SELECTOR_FRAME_CLASS, nullptr);
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
     return window && pid == GetProcessId(kelvora.handle()) ? window : nullptr;
@@ -342,6 +342,10 @@ TEST_F(Selector, CtrlPressMovesTheButtonAndLogoffAndExitKeepItsPlaceAndVisibilit
     ASSERT_TRUE(xdotool("mousemove " + xPoint(from.x, from.y) + " keydown ctrl sleep 0.2 mousedown 1 sleep 0.3" +
                         " mousemove " + xPoint(from.x + 100, from.y + 80) + " sleep 0.3 mousemove " +
                         xPoint(to.x, to.y) + " sleep 0.3 mouseup 1 sleep 0.2 keyup ctrl"));
+    // xdotool may take a while to start on a busy machine: the move is looked at once it is over.
+    const auto down = [](int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; };
+    ASSERT_TRUE(waitFor([&] { return down(VK_LBUTTON); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !down(VK_LBUTTON) && !down(VK_CONTROL); }, 10000));
     EXPECT_TRUE(waitFor([&] { return windowRect(button()).left == was.left + 200; }));
     const RECT moved = windowRect(button());
     EXPECT_EQ(moved.top, was.top + 160);
