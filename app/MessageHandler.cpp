@@ -163,8 +163,14 @@ void MessageHandler::deliverAndReport(HWND target, bool captured, ScreenCapture&
     } else {
         return;
     }
-    if (!notice.empty()) showBalloon(notice, NIIF_WARNING);
-    tellInTip(notice);
+    reportOutcome(notice);
+}
+
+// A lost capture is told in a balloon and kept in the tip; a capture that worked (no notice) gives
+// back the plain tip.
+void MessageHandler::reportOutcome(const std::string& lostNotice) {
+    if (!lostNotice.empty()) showBalloon(lostNotice, NIIF_WARNING);
+    tellInTip(lostNotice);
 }
 
 // A balloon may never be seen (Focus Assist, the app's notifications switched off): the tip keeps
@@ -382,7 +388,10 @@ void MessageHandler::startRegionPass() {
         captureRegion();
     }
     // The frozen picture is a grab of the screen too.
-    m_captureExclusion.grabWithout([&] { return m_screenSelector.start(m_window, WM_REGION_SELECTED); });
+    const bool started =
+        m_captureExclusion.grabWithout([&] { return m_screenSelector.start(m_window, WM_REGION_SELECTED); });
+    // Without memory for the frozen picture (or a window for it) the region the user wanted is lost.
+    if (!started) reportOutcome(loadText(IDS_CAPTURE_FAILED));
 }
 
 // A menu command that freezes or captures the screen would otherwise take the menu with it: the

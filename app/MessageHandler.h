@@ -60,6 +60,7 @@ private:
 
     OutputOptions deliveryOptions() const;
     void deliverAndReport(HWND target, bool captured, ScreenCapture& capture);
+    void reportOutcome(const std::string& lostNotice);
     void tellInTip(const std::string& lostNotice);
     void showBalloon(const std::string& text, DWORD iconFlags, bool offersPrint = false);
     bool printKeyBusy() const;

@@ -15,8 +15,8 @@
 #endif
 
 #include "../handles/Owned.h"
+#include "../system/LargeAllocation.h"
 #include "FileNaming.h"
-#include "LargeAllocation.h"
 
 namespace {
 

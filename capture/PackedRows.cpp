@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "LargeAllocation.h"
+#include "../system/LargeAllocation.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "../handles/GdiGuards.h"
 #include "../handles/Win32Handles.h"
+#include "../system/LargeAllocation.h"
 #include "ImageLogic.h"
-#include "LargeAllocation.h"
 #include "Resolution.h"
 #include "VisibleBounds.h"
 

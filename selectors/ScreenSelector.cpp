@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "../resources/WindowNames.h"
+#include "../system/LargeAllocation.h"
 #include "Loupe.h"
 
 namespace {
@@ -77,7 +78,7 @@ bool ScreenSelector::start(HWND owner, UINT selectedMessage) {
     {
         ScreenDc screen;
         pass->frozenDC = MemoryDc(screen.get());
-        pass->frozenBitmap.reset(CreateCompatibleBitmap(screen.get(), m_width, m_height));
+        if (largeAllocationGranted()) pass->frozenBitmap.reset(CreateCompatibleBitmap(screen.get(), m_width, m_height));
         // Without memory for the picture there is no pass: nothing half drawn comes up.
         if (!pass->frozenDC || !pass->frozenBitmap) return false;
         pass->frozenSelected.select(pass->frozenDC.get(), pass->frozenBitmap.get());

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "app/MessageHandler.h"
-#include "capture/LargeAllocation.h"
+#include "system/LargeAllocation.h"
 #include "tests/e2e/E2eFixture.h"
+#include "tests/e2e/RegionSelectorDriver.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -76,6 +77,31 @@ TEST_F(E2e, EachPictureSizedBlockRefusedShowsTheBalloonAndTheNextCaptureWorks) {
         // The capture's bitmap, its image and the clipboard block.
         EXPECT_GE(refused, 3);
     }
+}
+
+// The region selector's frozen picture is a picture of the whole screen too: without it there is no
+// pass, half drawn or otherwise, and the region the user wanted is told lost; the next pass opens.
+TEST_F(E2e, AFrozenPictureRefusedShowsTheBalloonAndNoSelector) {
+    TrayRelay relay;
+    ASSERT_TRUE(relay.inFront());
+    MessageHandler handler;
+    ASSERT_TRUE(handler.create(GetModuleHandleA(nullptr)));
+    const DWORD self = GetCurrentProcessId();
+    failLargeAllocation(1);
+    pressKeys({VK_CONTROL, VK_SNAPSHOT});
+    EXPECT_TRUE(waitFor([&] { return largeAllocationRefused() && relay.balloons().size() == 1; }));
+    failLargeAllocation(0);
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(regionSelector(self), nullptr);
+    ASSERT_EQ(relay.balloons().size(), 1u);
+    EXPECT_NE(relay.balloons().back().find("Die Aufnahme ist fehlgeschlagen."), std::string::npos)
+        << relay.balloons().back();
+
+    pressKeys({VK_CONTROL, VK_SNAPSHOT});
+    EXPECT_TRUE(waitFor([&] { return shownRegionSelector(self) != nullptr; }));
+    pressKeys({VK_ESCAPE});
+    EXPECT_TRUE(waitFor([&] { return regionSelector(self) == nullptr; }));
+    EXPECT_EQ(relay.balloons().size(), 1u);
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 // block) or reported lost in the words of the warning balloon, never half made; the next is whole.
 #include <windows.h>
 
-#include "capture/LargeAllocation.h"
 #include "capture/LostCapture.h"
 #include "capture/OutputOptions.h"
 #include "capture/OutputPipeline.h"
 #include "capture/ScreenCapture.h"
 #include "capture/VisibleBounds.h"
+#include "system/LargeAllocation.h"
 
 #include <gtest/gtest.h>
 
