@@ -4,7 +4,9 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/KelvoraProcess.h"
@@ -33,6 +35,24 @@ void printMemory(HANDLE process, const char* when) {
     }
     std::printf("memory %-22s working set %7.1f MiB, private bytes (commit) %7.1f MiB\n", when,
                 m.WorkingSetSize / 1048576.0, m.PagefileUsage / 1048576.0);
+}
+
+// The highest commit charge of the program while the work runs, sampled every 5 ms: Wine keeps no
+// peak for another process (its PeakPagefileUsage is the current figure).
+template <typename Work>
+void printPeakDuring(HANDLE process, const char* what, Work work) {
+    std::atomic<bool> done{false};
+    SIZE_T peak = 0;
+    std::thread sampler([&] {
+        while (!done) {
+            peak = std::max(peak, memoryOf(process).PagefileUsage);
+            Sleep(5);
+        }
+    });
+    work();
+    done = true;
+    sampler.join();
+    std::printf("peak private bytes during %-22s %7.1f MiB\n", what, peak / 1048576.0);
 }
 
 // Presses Print and returns the milliseconds until the clipboard holds the new capture (its
@@ -132,7 +152,9 @@ int main(int argc, char** argv) {
         Sleep(50);
     }
     std::printf("Print pressed to new CF_DIB       median %7.1f ms of %d presses\n", median(latency), runs);
-    while (done < captures) capture();
+    printPeakDuring(kelvora.handle(), "the other Prints", [&] {
+        while (done < captures) capture();
+    });
 
     std::vector<double> toSelector;
     for (int i = 0; i < runs; ++i) {
@@ -140,7 +162,7 @@ int main(int argc, char** argv) {
         Sleep(100);
     }
     std::printf("Ctrl+Print to selector on screen  median %7.1f ms of %d passes\n", median(toSelector), runs);
-    regionPasses(kelvora, clip, oneCopy, 3);
+    printPeakDuring(kelvora.handle(), "3 region passes", [&] { regionPasses(kelvora, clip, oneCopy, 3); });
     printMemory(kelvora.handle(), "after 3 region passes");
     std::printf("one picture of the screen         %7.1f MiB\n",
                 GetSystemMetrics(SM_CXVIRTUALSCREEN) * double(GetSystemMetrics(SM_CYVIRTUALSCREEN)) * 4 / 1048576.0);
