@@ -245,8 +245,9 @@ TEST_F(Scaled, WindowSelectorButtonIsWhollyVisibleWhereverItWasPut) {
     ASSERT_TRUE(waitFor(shown));
     const RECT was = windowRect(button());
     const POINT grip{was.left + size / 2, was.top + size / 2}, to{work.right - 2, work.bottom - 2};
-    ASSERT_TRUE(xdotool("mousemove " + xPoint(grip.x, grip.y) + " keydown ctrl sleep 0.2 mousedown 1 sleep 0.1" +
-                        glide(grip, to) + " sleep 0.1 mouseup 1 sleep 0.2 keyup ctrl"));
+    ASSERT_TRUE(xdotool("mousemove " + xPoint(grip.x, grip.y) +
+                        " sleep 0.3 keydown ctrl sleep 0.2 mousedown 1 sleep 0.1" + glide(grip, to) +
+                        " sleep 0.1 mouseup 1 sleep 0.2 keyup ctrl"));
     const auto down = [](int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; };
     ASSERT_TRUE(waitFor([&] { return down(VK_LBUTTON); }, 10000));
     ASSERT_TRUE(waitFor([&] { return !down(VK_LBUTTON) && !down(VK_CONTROL); }, 10000));

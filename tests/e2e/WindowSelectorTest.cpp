@@ -339,9 +339,12 @@ TEST_F(Selector, CtrlPressMovesTheButtonAndLogoffAndExitKeepItsPlaceAndVisibilit
     const DWORD before = clip.sequence();
     const POINT from = reticleCentre();
     const POINT to{from.x + 200, from.y + 160};
-    ASSERT_TRUE(xdotool("mousemove " + xPoint(from.x, from.y) + " keydown ctrl sleep 0.2 mousedown 1 sleep 0.3" +
-                        " mousemove " + xPoint(from.x + 100, from.y + 80) + " sleep 0.3 mousemove " +
-                        xPoint(to.x, to.y) + " sleep 0.3 mouseup 1 sleep 0.2 keyup ctrl"));
+    // The hand is on the button before Ctrl goes down: Wine takes the key state from each pointer event,
+    // and a move handled after the key press (another process, a busy machine) would let Ctrl go again.
+    ASSERT_TRUE(xdotool("mousemove " + xPoint(from.x, from.y) +
+                        " sleep 0.3 keydown ctrl sleep 0.2 mousedown 1 sleep 0.3" + " mousemove " +
+                        xPoint(from.x + 100, from.y + 80) + " sleep 0.3 mousemove " + xPoint(to.x, to.y) +
+                        " sleep 0.3 mouseup 1 sleep 0.2 keyup ctrl"));
     // xdotool may take a while to start on a busy machine: the move is looked at once it is over.
     const auto down = [](int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; };
     ASSERT_TRUE(waitFor([&] { return down(VK_LBUTTON); }, 10000));
