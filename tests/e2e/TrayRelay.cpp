@@ -137,11 +137,14 @@ LRESULT CALLBACK TrayRelay::procedure(HWND window, UINT message, WPARAM wParam, 
     }
     if ((call->dwData == NIM_ADD || call->dwData == NIM_MODIFY) && call->cbData >= sizeof(WineNotifyData)) {
         const auto* record = static_cast<const WineNotifyData*>(call->lpData);
-        EnterCriticalSection(&relay->m_lock);
-        relay->m_iconWindow = reinterpret_cast<HWND>(static_cast<LONG_PTR>(record->window));
-        relay->m_iconId = record->id;
-        relay->m_callbackMessage = record->callbackMessage;
-        LeaveCriticalSection(&relay->m_lock);
+        // The icon's owner and callback come with its add: a change carries only what it changes.
+        if (call->dwData == NIM_ADD) {
+            EnterCriticalSection(&relay->m_lock);
+            relay->m_iconWindow = reinterpret_cast<HWND>(static_cast<LONG_PTR>(record->window));
+            relay->m_iconId = record->id;
+            relay->m_callbackMessage = record->callbackMessage;
+            LeaveCriticalSection(&relay->m_lock);
+        }
         if (record->flags & NIF_ICON) {
             EnterCriticalSection(&relay->m_lock);
             (call->dwData == NIM_ADD ? relay->m_addedIcons : relay->m_modifiedIcons)
