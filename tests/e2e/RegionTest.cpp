@@ -524,15 +524,21 @@ TEST_F(Region, ACaptureNeverHoldsTheMagnifier) {
 
 TEST_F(Region, TheKeyboardMovesThePointerAndTakesTheCorners) {
     const POINT start{150, 120};
+    // Keys go to the window in front: the first one is typed once the selector is there, as a
+    // person types once they see it (on a busy machine it comes forward a moment after it shows).
+    const auto openForKeys = [&] {
+        const HWND selector = openRegionSelector(*m_kelvora);
+        return selector && waitFor([&] { return GetForegroundWindow() == selector; });
+    };
     ASSERT_TRUE(pointTo(start));
-    ASSERT_TRUE(openRegionSelector(*m_kelvora));
+    ASSERT_TRUE(openForKeys());
     const auto pointerAt = [](POINT at) {
         return waitFor(
             [&] {
                 POINT p;
                 return GetCursorPos(&p) && p.x == at.x && p.y == at.y;
             },
-            2000);
+            5000);
     };
     for (int i = 0; i < 5; ++i) tap(VK_RIGHT);
     for (int i = 0; i < 3; ++i) tap(VK_DOWN);
@@ -566,7 +572,7 @@ TEST_F(Region, TheKeyboardMovesThePointerAndTakesTheCorners) {
     {
         SCOPED_TRACE("Enter, Shift+arrows, Enter");
         ASSERT_TRUE(pointTo(start));
-        ASSERT_TRUE(openRegionSelector(*m_kelvora));
+        ASSERT_TRUE(openForKeys());
         const DWORD since = m_clip.sequence();
         tap(VK_RETURN);
         wide();
@@ -578,7 +584,7 @@ TEST_F(Region, TheKeyboardMovesThePointerAndTakesTheCorners) {
     {
         SCOPED_TRACE("Escape after Enter");
         ASSERT_TRUE(pointTo(start));
-        ASSERT_TRUE(openRegionSelector(*m_kelvora));
+        ASSERT_TRUE(openForKeys());
         const DWORD since = m_clip.sequence();
         tap(VK_RETURN);
         wide();
