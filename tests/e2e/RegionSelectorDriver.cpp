@@ -140,6 +140,20 @@ std::vector<DWORD> screenPixels(const RECT& area) {
     return pixels;
 }
 
+// The screen's pixels once they have stopped changing.
+std::vector<DWORD> settledPixels(const RECT& area) {
+    std::vector<DWORD> last = screenPixels(area), now;
+    waitFor(
+        [&] {
+            now = screenPixels(area);
+            const bool same = now == last;
+            last = now;
+            return same;
+        },
+        1000);
+    return last;
+}
+
 std::vector<DWORD> virtualScreenPixels() {
     const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
     return screenPixels(RECT{x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)});

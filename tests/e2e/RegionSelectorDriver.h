@@ -32,6 +32,8 @@ bool holdDrag(POINT from, POINT to);
 
 // The screen's pixels (0x00RRGGBB, rows from the top) of a rectangle in screen coordinates.
 std::vector<DWORD> screenPixels(const RECT& area);
+// The screen's pixels once they have stopped changing (for up to a second).
+std::vector<DWORD> settledPixels(const RECT& area);
 std::vector<DWORD> virtualScreenPixels();
 // Pixels of a captured DIB that differ from what the live screen shows of that area now; -1 when
 // the DIB is not of the area's size.

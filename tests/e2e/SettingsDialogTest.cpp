@@ -50,10 +50,11 @@ struct RunValue {
     std::string data;  // as stored, terminator included
 };
 
-RunValue runValue() {
+// The value "Kelvora" under that key of HKEY_CURRENT_USER, as stored.
+RunValue kelvoraValueUnder(const char* keyPath) {
     RunValue value;
     HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return value;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return value;
     char data[1024];
     DWORD size = sizeof data;
     value.exists =
@@ -63,21 +64,12 @@ RunValue runValue() {
     return value;
 }
 
+RunValue runValue() { return kelvoraValueUnder(kRunKey); }
+
 // The system's own switch for the Run value (Task Manager's Startup tab).
 const char* const kSwitchKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
 
-RunValue switchValue() {
-    RunValue value;
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSwitchKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return value;
-    char data[64];
-    DWORD size = sizeof data;
-    value.exists =
-        RegQueryValueExA(key, "Kelvora", nullptr, &value.type, reinterpret_cast<BYTE*>(data), &size) == ERROR_SUCCESS;
-    if (value.exists) value.data.assign(data, size);
-    RegCloseKey(key);
-    return value;
-}
+RunValue switchValue() { return kelvoraValueUnder(kSwitchKey); }
 
 void writeSwitchValue(DWORD type, const std::string& data) {
     HKEY key;

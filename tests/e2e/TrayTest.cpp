@@ -206,20 +206,6 @@ std::vector<int> highlightedRows(HWND menu) {
     return rows;
 }
 
-// The screen's pixels once they have stopped changing.
-std::vector<DWORD> settledPixels(const RECT& area) {
-    std::vector<DWORD> last = screenPixels(area), now;
-    waitFor(
-        [&] {
-            now = screenPixels(area);
-            const bool same = now == last;
-            last = now;
-            return same;
-        },
-        1000);
-    return last;
-}
-
 // Clicked with the mouse, the item fades out on Windows as the menu closes: the capture waits for
 // the screen under the menu, and holds none of it.
 TEST_F(Tray, WholeScreenClickedWithTheMouseHoldsNothingOfTheMenu) {

@@ -106,19 +106,6 @@ protected:
         return xdotool("mousemove " + xPoint(p.x, p.y) + " sleep 0.3 mouseup 1") &&
                waitFor([&] { return showsFace(true); });
     }
-    // The screen's pixels once they have stopped changing.
-    static std::vector<DWORD> settledPixels(const RECT& area) {
-        std::vector<DWORD> last = screenPixels(area), now;
-        waitFor(
-            [&] {
-                now = screenPixels(area);
-                const bool same = now == last;
-                last = now;
-                return same;
-            },
-            1000);
-        return last;
-    }
 
     // Another program takes the mouse, as a window that pops up would.
     void takeMouseAway() {
