@@ -18,6 +18,9 @@ ScreenSelector* selectorOf(HWND window) {
     return reinterpret_cast<ScreenSelector*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
+// Brush patterns repeat every 8 pixels.
+int hatchPhase(int origin) { return (origin % 8 + 8) % 8; }
+
 }  // namespace
 
 // What one pass draws with and where its drag stands; it goes with the pass's window.
@@ -219,8 +222,10 @@ void ScreenSelector::paint(HWND window) {
         return;
     }
     const HDC buffer = pass.bufferDC.get();
-    // The buffer's top left corner is the clip box's: the drawing keeps the window's coordinates.
+    // The buffer's top left corner is the clip box's: the drawing keeps the window's coordinates,
+    // and the hatch its place on the window's pixels (a brush is aligned to the device's).
     SetViewportOrgEx(buffer, -clip.left, -clip.top, nullptr);
+    SetBrushOrgEx(buffer, hatchPhase(-clip.left), hatchPhase(-clip.top), nullptr);
     compose(buffer, clip);
     BitBlt(dc, clip.left, clip.top, width, height, buffer, clip.left, clip.top, SRCCOPY);
 }

@@ -15,6 +15,7 @@
 #include "Dib.h"
 #include "E2eFixture.h"
 #include "RegionSelectorDriver.h"
+#include "WindowSelectorDriver.h"
 #include "resources/resource.h"
 #include "selectors/LoupeLayout.h"
 #include "selectors/ScreenSelector.h"
@@ -220,6 +221,40 @@ TEST_F(Region, TheBandIsANavyHatchOverTheFrozenImageWithABlueOutline) {
     // A cross-hatch, not a fill: both the lines and the image between them show.
     EXPECT_GT(hatch, 98 * 78 / 20);
     EXPECT_LT(hatch, 98 * 78 / 2);
+    pressKeys({VK_ESCAPE});
+    EXPECT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
+    ASSERT_TRUE(xdotool("mouseup 1"));
+}
+
+// A hand drags on and on, out, back across the corner it started from and off to another side,
+// with the magnifier beside the pointer: what each move left on the screen is what the selector
+// shows when it paints itself whole. Hatch lines unbroken, nothing of an earlier band or
+// magnifier left, nothing of the new one missing.
+TEST_F(Region, AContinuousDragShowsWhatAWholeRepaintShows) {
+    HWND selector = openRegionSelector(*m_kelvora);
+    ASSERT_TRUE(selector);
+    const POINT start{250, 200}, out{430, 330}, across{110, 95}, side{410, 120};
+    ASSERT_TRUE(xdotool("mousemove " + xPoint(start.x, start.y) + " sleep 0.1 mousedown 1 sleep 0.05" +
+                        glide(start, out) + glide(out, across) + glide(across, side)));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            POINT p;
+            return GetCursorPos(&p) && p.x == side.x && p.y == side.y;
+        },
+        10000));
+    const RECT area{0, 0, 640, 480};
+    const std::vector<DWORD> afterTheMoves = settledPixels(area);
+    RedrawWindow(selector, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    pumpMessages(300);
+    const std::vector<DWORD> whole = settledPixels(area);
+    ASSERT_EQ(afterTheMoves.size(), whole.size());
+    int differ = 0;
+    for (size_t i = 0; i < whole.size(); ++i) differ += afterTheMoves[i] != whole[i];
+    EXPECT_EQ(differ, 0);
+    // And it is the band from the press to the pointer: its outline runs along its top edge, left
+    // of the magnifier.
+    const std::vector<DWORD> top = screenPixels(RECT{start.x, side.y, side.x, side.y + 1});
+    EXPECT_EQ(std::count(top.begin(), top.end(), DWORD(0x0000FF)), side.x - start.x);
     pressKeys({VK_ESCAPE});
     EXPECT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
     ASSERT_TRUE(xdotool("mouseup 1"));
