@@ -3,7 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <vector>
 
 #include "../resources/WindowNames.h"
 #include "../system/LargeAllocation.h"
@@ -20,6 +20,40 @@ ScreenSelector* selectorOf(HWND window) {
 
 // Brush patterns repeat every 8 pixels.
 int hatchPhase(int origin) { return (origin % 8 + 8) % 8; }
+
+// The pixels a band from corner to corner covers, outline included, in window coordinates.
+RECT bandArea(POINT a, POINT b, int left, int top) {
+    return RECT{std::min(a.x, b.x) - left, std::min(a.y, b.y) - top, std::max(a.x, b.x) - left,
+                std::max(a.y, b.y) - top};
+}
+
+// Adds the band's outline, the one-pixel frame along its edges, to the region.
+void addOutline(HRGN region, const RECT& band) {
+    const RECT edges[] = {{band.left, band.top, band.right, band.top + 1},
+                          {band.left, band.bottom - 1, band.right, band.bottom},
+                          {band.left, band.top, band.left + 1, band.bottom},
+                          {band.right - 1, band.top, band.right, band.bottom}};
+    for (const RECT& edge : edges) {
+        GdiObject<HRGN> strip(CreateRectRgnIndirect(&edge));
+        if (strip) CombineRgn(region, region, strip.get(), RGN_OR);
+    }
+}
+
+// The rectangles a region is made of; empty when they cannot be had.
+std::vector<RECT> rectanglesOf(HRGN region) {
+    const DWORD size = GetRegionData(region, 0, nullptr);
+    std::vector<RECT> rects;
+    if (size < sizeof(RGNDATAHEADER)) return rects;
+    std::vector<char> data(size);
+    RGNDATA* rgn = reinterpret_cast<RGNDATA*>(data.data());
+    if (GetRegionData(region, size, rgn) != size) return rects;
+    const RECT* first = reinterpret_cast<const RECT*>(rgn->Buffer);
+    rects.assign(first, first + rgn->rdh.nCount);
+    return rects;
+}
+
+// More pieces than this are painted as one box: each piece costs a few calls of its own.
+constexpr size_t kMostPieces = 32;
 
 }  // namespace
 
@@ -143,20 +177,32 @@ void ScreenSelector::onPress(HWND window, POINT at) {
     moveMagnifier(window);
 }
 
-// Repaints the band as last drawn and as it is now, and the magnifier.
+// Repaints what changed of the band, and the magnifier.
 void ScreenSelector::onMove(HWND window, POINT at) {
     Pass& pass = *m_pass;
     pass.previous = pass.current;
     pass.current = at;
-    if (pass.dragging) {
-        const LONG dx = std::labs(pass.previous.x - pass.current.x);
-        const LONG dy = std::labs(pass.previous.y - pass.current.y);
-        const POINT& a = pass.anchor;
-        const POINT& c = pass.current;
-        invalidate(window, RECT{std::min(a.x, c.x) - dx, std::min(a.y, c.y) - dy, std::max(a.x, c.x) + dx,
-                                std::max(a.y, c.y) + dy});
-    }
+    if (pass.dragging)
+        invalidateBandChange(window, bandArea(pass.anchor, pass.previous, m_left, m_top),
+                             bandArea(pass.anchor, pass.current, m_left, m_top));
     moveMagnifier(window);
+}
+
+// Only where one band lies and the other does not, and both outlines: an edge of either lies
+// inside the other, where the hatch shows instead. The hatch common to both stays as it is, so a
+// move costs strips along the edges, not the whole band.
+void ScreenSelector::invalidateBandChange(HWND window, const RECT& before, const RECT& after) const {
+    GdiObject<HRGN> changed(CreateRectRgnIndirect(&before));
+    GdiObject<HRGN> now(CreateRectRgnIndirect(&after));
+    if (!changed || !now || CombineRgn(changed.get(), changed.get(), now.get(), RGN_XOR) == ERROR) {
+        RECT both;
+        UnionRect(&both, &before, &after);
+        InvalidateRect(window, &both, FALSE);
+        return;
+    }
+    addOutline(changed.get(), before);
+    addOutline(changed.get(), after);
+    InvalidateRgn(window, changed.get(), FALSE);
 }
 
 // Moves the pointer itself, so that the mouse goes on from there; a held button's band follows.
@@ -208,16 +254,30 @@ void ScreenSelector::onKeyDown(HWND window, WPARAM key, LPARAM flags) {
 
 // The window's first paint puts the frozen picture and the magnifier straight onto it: nothing
 // was shown there before, and the pass comes up without the cost of a screen-sized buffer. Every
-// later paint composes its clip box off screen and copies it in one go, so nothing flickers, in a
-// buffer only as large as the largest box so far.
+// later paint composes each piece of what is to be painted off screen and copies it in one go, so
+// nothing flickers, in a buffer only as large as the largest piece so far. Piece by piece, since
+// a drag's strips along two edges of the band lie in a box as large as the band.
 void ScreenSelector::paint(HWND window) {
+    GdiObject<HRGN> update(CreateRectRgn(0, 0, 0, 0));
+    const bool inPieces = update && GetUpdateRgn(window, update.get(), FALSE) == COMPLEXREGION;
     PaintDc paintDc(window);
     const HDC dc = paintDc.get();
     Pass& pass = *m_pass;
-    const RECT& clip = paintDc.area();
-    const int width = clip.right - clip.left, height = clip.bottom - clip.top;
-    if (!pass.painted || !fitBuffer(dc, width, height)) {
+    if (!pass.painted) {
         pass.painted = true;
+        compose(dc, paintDc.area());
+        return;
+    }
+    std::vector<RECT> pieces;
+    if (inPieces) pieces = rectanglesOf(update.get());
+    if (pieces.empty() || pieces.size() > kMostPieces) pieces.assign(1, paintDc.area());
+    for (const RECT& piece : pieces) paintPiece(dc, piece);
+}
+
+void ScreenSelector::paintPiece(HDC dc, const RECT& clip) {
+    Pass& pass = *m_pass;
+    const int width = clip.right - clip.left, height = clip.bottom - clip.top;
+    if (!fitBuffer(dc, width, height)) {
         compose(dc, clip);
         return;
     }
@@ -263,7 +323,10 @@ void ScreenSelector::compose(HDC target, const RECT& clip) const {
                   pass.current.y - m_top);
     }
     // Over the band: the corner being aimed at lies beside it, never under it.
-    if (*m_magnifierShown) pass.loupe.draw(target, POINT{m_left, m_top}, pass.frozenDC.get(), m_width, m_height);
+    RECT loupe = pass.loupe.area(), overlap;
+    OffsetRect(&loupe, -m_left, -m_top);
+    if (*m_magnifierShown && IntersectRect(&overlap, &loupe, &clip))
+        pass.loupe.draw(target, POINT{m_left, m_top}, pass.frozenDC.get(), m_width, m_height);
     SelectClipRgn(target, nullptr);
 }
 

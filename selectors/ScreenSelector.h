@@ -37,6 +37,7 @@ private:
     void onPress(HWND window, POINT at);
     void onMove(HWND window, POINT at);
     void paint(HWND window);
+    void paintPiece(HDC dc, const RECT& clip);
     bool fitBuffer(HDC dc, int width, int height);
     void compose(HDC target, const RECT& clip) const;
     void onRelease(HWND window, POINT at);
@@ -46,6 +47,7 @@ private:
     void toggleMagnifier(HWND window);
     void moveMagnifier(HWND window);
     void invalidate(HWND window, RECT screenArea) const;
+    void invalidateBandChange(HWND window, const RECT& before, const RECT& after) const;
     void finish(HWND window, POINT at);
 
     // The state of the open pass, the frozen picture among it, from `start` to the destruction of
