@@ -7,32 +7,55 @@ ClipboardWatch::ClipboardWatch()
 
 ClipboardWatch::~ClipboardWatch() { DestroyWindow(m_window); }
 
-DWORD ClipboardWatch::deltaOfOneCopy() {
-    const DWORD before = sequence();
+namespace {
+
+void copyOnePixel(HWND owner) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 44);
     auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(block));
     *header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 1, 1, 1, 32, BI_RGB, 0, 2835, 2835, 0, 0};
     GlobalUnlock(block);
-    if (OpenClipboard(m_window)) {
+    if (OpenClipboard(owner)) {
         EmptyClipboard();
         if (!SetClipboardData(CF_DIB, block)) GlobalFree(block);
         CloseClipboard();
     } else {
         GlobalFree(block);
     }
-    return sequence() - before;
+}
+
+}  // namespace
+
+// The first copy ever made in a Wine prefix moves the sequence once more, about half a second
+// after the copy; only the first. A copy made and left to settle once per process takes that move
+// out of whatever this process measures next, in a new prefix as in a used one.
+DWORD ClipboardWatch::deltaOfOneCopy() {
+    static bool warmedUp = false;
+    if (!warmedUp) {
+        const DWORD before = sequence();
+        copyOnePixel(m_window);
+        settledDelta(before);
+        warmedUp = true;
+    }
+    // Counted as a capture's copy is, once the sequence has stayed still.
+    const DWORD before = sequence();
+    copyOnePixel(m_window);
+    return settledDelta(before);
 }
 
 DWORD ClipboardWatch::settledDelta(DWORD before, DWORD timeoutMs) const {
     if (!waitFor([&] { return sequence() != before; }, timeoutMs)) return 0;
-    DWORD last = sequence();
-    // Bounded: it returns false until the time is up, noting every further move on the way.
+    // Still once no move has come for 700 ms; a move restarts that wait (bounded all the same).
+    DWORD last = sequence(), lastMove = GetTickCount();
     waitFor(
         [&] {
-            last = sequence();
-            return false;
+            const DWORD now = sequence();
+            if (now != last) {
+                last = now;
+                lastMove = GetTickCount();
+            }
+            return GetTickCount() - lastMove >= 700;
         },
-        700);
+        timeoutMs + 700);
     return last - before;
 }
 

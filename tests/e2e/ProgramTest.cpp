@@ -136,6 +136,10 @@ TEST_F(E2e, ASecondStartShowsTheBoxWhereTheRunningCopyGivesNoAnswer) {
 }
 
 TEST_F(RunningKelvora, PrintPutsOneWholeScreenCaptureOnTheClipboard) {
+    const auto pattern = [](int x, int y) { return RGB((x * 7) & 0xFF, (y * 3) & 0xFF, (x + y) & 0xFF); };
+    const int left = 300, top = 200;
+    TestWindow window(left, top, 160, 120, pattern);
+    ASSERT_TRUE(window.waitShown(80, 60));
     ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
     EXPECT_EQ(pressAndSettle(m_clip, {VK_SNAPSHOT}), m_oneCopy);
     const std::vector<unsigned char> dib = m_clip.dib();
@@ -143,6 +147,17 @@ TEST_F(RunningKelvora, PrintPutsOneWholeScreenCaptureOnTheClipboard) {
     ASSERT_EQ(dib.size(), 40u + size_t(w) * h * 4);
     EXPECT_EQ(dibWidth(dib), w);
     EXPECT_EQ(dibHeight(dib), h);
+    // The screen's pixels, where the window lies on it.
+    const int dx = left - GetSystemMetrics(SM_XVIRTUALSCREEN), dy = top - GetSystemMetrics(SM_YVIRTUALSCREEN);
+    int wrong = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) wrong += dibPixel(dib, dx + x, dy + y) != pattern(x, y);
+    EXPECT_EQ(wrong, 0);
+    // And no second capture follows.
+    const DWORD settled = m_clip.sequence();
+    waitFor([] { return false; }, 1000);
+    EXPECT_EQ(m_clip.sequence(), settled);
+    EXPECT_TRUE(m_clip.dib() == dib);
     EXPECT_EQ(m_kelvora->close(), 0);
 }
 
