@@ -1,13 +1,14 @@
 #include "TrayMenu.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "../handles/Win32Handles.h"
 #include "../resources/Texts.h"
 #include "Messages.h"
+// The build's version, the one the version resource gives as ProductVersion: reading that resource
+// back would take version.dll, which Windows loads from the program's folder first.
+#include "version.h"
 
 namespace {
 
@@ -21,35 +22,11 @@ void setItemState(HMENU menu, UINT command, UINT state) {
 
 static_assert(sizeof(MSGBOXPARAMSA) == 40, "message box parameter layout");
 
-// The product version from the program file's own version resource, as its properties show it.
-std::string programVersion() {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    if (length == 0 || length >= sizeof path) return {};
-    DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
-    std::vector<char> block(size);
-    if (size == 0 || !GetFileVersionInfoA(path, 0, size, block.data())) return {};
-    WORD* translation = nullptr;
-    UINT translationSize = 0;
-    if (!VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
-                        &translationSize) ||
-        translationSize < 2 * sizeof(WORD))
-        return {};
-    char key[64];
-    std::snprintf(key, sizeof key, "\\StringFileInfo\\%04X%04X\\ProductVersion", translation[0], translation[1]);
-    char* version = nullptr;
-    UINT versionSize = 0;
-    if (!VerQueryValueA(block.data(), key, reinterpret_cast<void**>(&version), &versionSize) || versionSize == 0)
-        return {};
-    return std::string(version);
-}
-
 // The string table's text with %1 in place of the version.
 std::string aboutText() {
     std::string text = loadText(IDS_ABOUT_TEXT);
     const size_t at = text.find("%1");
-    if (at != std::string::npos) text.replace(at, 2, programVersion());
+    if (at != std::string::npos) text.replace(at, 2, KELVORA_VERSION);
     return text;
 }
 

@@ -6,8 +6,8 @@
 // selectorVisible puts the check mark on "Fensterauswahl anzeigen".
 UINT showContextMenu(HWND window, bool selectorVisible);
 
-// Shows the About box, owned by the window, and returns when it is closed. It names the version of
-// the program file's version resource.
+// Shows the About box, owned by the window, and returns when it is closed. It names the build's
+// version, the product version of the program file's version resource.
 void showAboutBox(HWND window);
 
 // The About box that the window owns while it is open, or null.
