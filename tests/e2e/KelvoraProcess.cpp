@@ -93,12 +93,13 @@ KelvoraProcess::KelvoraProcess(const std::string& workDir, const std::string& ex
         m_process = PROCESS_INFORMATION{};
 }
 
-KelvoraProcess::KelvoraProcess(ThroughWineLoader, const std::string& exe) {
+KelvoraProcess::KelvoraProcess(ThroughWineLoader, const std::string& exe, const std::string& unixEnvironment) {
     const size_t slash = exe.rfind('\\');
     if (slash == std::string::npos) return;
     const std::string unixFolder = unixFileName(exe.substr(0, slash));
     if (unixFolder.empty()) return;
-    std::string command = "/bin/sh -c \"cd '" + unixFolder + "' && exec wine ./" + exe.substr(slash + 1) + "\"";
+    std::string command =
+        "/bin/sh -c \"cd '" + unixFolder + "' && " + unixEnvironment + " exec wine ./" + exe.substr(slash + 1) + "\"";
     if (!startUnixProgram(command)) return;
     HWND window = nullptr;
     if (!waitFor([&] { return (window = FindWindowA(HANDLER_WINDOW_CLASS, nullptr)) != nullptr; }, 15000)) return;

@@ -23,9 +23,12 @@ public:
     KelvoraProcess(const std::string& workDir, const std::string& exe = kelvoraExePath(),
                    const std::string& arguments = "");
     // Started by Wine's own loader from a Unix shell in the program's folder, for a program path
-    // longer than CreateProcess takes; the process is then found through its handler window.
+    // longer than CreateProcess takes, or with shell assignments for it alone (unixEnvironment, e.g.
+    // "WINEDLLOVERRIDES='...'", which Wine takes from the test's Unix environment even where an
+    // environment block given to CreateProcess says otherwise); the process is then found through
+    // its handler window.
     struct ThroughWineLoader {};
-    KelvoraProcess(ThroughWineLoader, const std::string& exe);
+    KelvoraProcess(ThroughWineLoader, const std::string& exe, const std::string& unixEnvironment = "");
     ~KelvoraProcess();
     KelvoraProcess(const KelvoraProcess&) = delete;
     KelvoraProcess& operator=(const KelvoraProcess&) = delete;

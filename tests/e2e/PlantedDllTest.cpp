@@ -1,6 +1,6 @@
 // A portable copy unpacked into a folder where a browser has dropped files named like system DLLs
-// (dwmapi.dll, shcore.dll, wtsapi32.dll): the program starts there and captures windows without
-// loading them.
+// (dwmapi.dll, shcore.dll, version.dll, wtsapi32.dll): the program starts there and captures
+// windows without loading them.
 #include <windows.h>
 
 #include <algorithm>
@@ -48,14 +48,26 @@ std::vector<std::string> markersIn(const std::string& folder) {
 // for it as the process starts, before any code of the program runs (Windows 8.1 and later keep
 // shcore among the KnownDLLs, which never come from there). That load is Wine's; it also leaves the
 // program nothing to load later, since a module of that name is then loaded already.
-const std::string kWinesOwnLoad = "shcore.dll.loaded: at the start";
+// Likewise Wine's own user32 imports version.dll, which Windows' does not; that load leaves the
+// plain marker, and the program's own imports bound to the planted file would say "for the program".
+const std::string kWinesOwnLoads[] = {"shcore.dll.loaded: at the start", "version.dll.loaded: at the start"};
 
-std::vector<std::string> withoutWinesOwnLoad(std::vector<std::string> markers) {
-    markers.erase(std::remove(markers.begin(), markers.end(), kWinesOwnLoad), markers.end());
+std::vector<std::string> withoutWinesOwnLoads(std::vector<std::string> markers) {
+    for (const std::string& load : kWinesOwnLoads)
+        markers.erase(std::remove(markers.begin(), markers.end(), load), markers.end());
     return markers;
 }
 
-const char* const kPlantedNames[] = {"dwmapi.dll", "shcore.dll", "wtsapi32.dll"};
+const char* const kPlantedNames[] = {"dwmapi.dll", "shcore.dll", "version.dll", "wtsapi32.dll"};
+
+// version.dll is no KnownDLL, so Windows takes it from the program's folder first; Wine prefers
+// its builtin unless told otherwise. The test's own value is kept (no Mono or Gecko prompts).
+std::string windowsLoadOrder() {
+    char own[256] = "";
+    const DWORD length = GetEnvironmentVariableA("WINEDLLOVERRIDES", own, sizeof own);
+    const std::string kept = length > 0 && length < sizeof own ? std::string(own) + ";" : "";
+    return "WINEDLLOVERRIDES='" + kept + "version=n,b'";
+}
 
 TEST_F(E2e, DllsNamedLikeTheSystemsBesideTheProgramAreNeverLoaded) {
     const std::string folder = m_scratch + "\\Downloads";
@@ -77,10 +89,12 @@ TEST_F(E2e, DllsNamedLikeTheSystemsBesideTheProgramAreNeverLoaded) {
     const auto teal = [](int, int) { return RGB(0, 128, 128); };
     TestWindow window(200, 150, 180, 110, teal, nullptr, "Foreground", 0);
     ASSERT_TRUE(window.waitShown(90, 55));
-    // Started from that folder, which is its current directory too.
-    KelvoraProcess kelvora(folder, folder + "\\kelvora.exe");
+    // Started from that folder, which is its current directory too, with Windows' load order.
+    KelvoraProcess kelvora(KelvoraProcess::ThroughWineLoader{}, folder + "\\kelvora.exe", windowsLoadOrder());
     ASSERT_TRUE(kelvora.waitReady());
-    EXPECT_EQ(withoutWinesOwnLoad(markersIn(folder)), std::vector<std::string>{}) << "after the start";
+    // Wine's user32 took the planted version.dll: the load order reached the program's process.
+    EXPECT_NE(GetFileAttributesA((folder + "\\version.dll.loaded").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(withoutWinesOwnLoads(markersIn(folder)), std::vector<std::string>{}) << "after the start";
 
     ClipboardWatch clip;
     const DWORD oneCopy = clip.deltaOfOneCopy();
@@ -92,7 +106,7 @@ TEST_F(E2e, DllsNamedLikeTheSystemsBesideTheProgramAreNeverLoaded) {
     const std::vector<unsigned char> dib = clip.dib();
     ASSERT_EQ(dib.size(), 40u + 180 * 110 * 4);
     EXPECT_EQ(dibWidth(dib), 180);
-    EXPECT_EQ(withoutWinesOwnLoad(markersIn(folder)), std::vector<std::string>{}) << "after a window capture";
+    EXPECT_EQ(withoutWinesOwnLoads(markersIn(folder)), std::vector<std::string>{}) << "after a window capture";
     EXPECT_EQ(kelvora.close(), 0);
 }
 
