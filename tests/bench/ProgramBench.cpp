@@ -55,6 +55,14 @@ void printPeakDuring(HANDLE process, const char* what, Work work) {
     std::printf("peak private bytes during %-22s %7.1f MiB\n", what, peak / 1048576.0);
 }
 
+// The bench's clipboard watch owns the clipboard after its own copy, and the program's
+// EmptyClipboard sends it WM_DESTROYCLIPBOARD, which Wine waits up to 5 s for: a wait on the
+// clipboard answers it.
+void answerSentMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+}
+
 // Presses Print and returns the milliseconds until the clipboard holds the new capture (its
 // sequence number moved as far as one whole copy moves it), or -1.
 double printToClipboard(ClipboardWatch& clip, DWORD oneCopy) {
@@ -63,6 +71,7 @@ double printToClipboard(ClipboardWatch& clip, DWORD oneCopy) {
     pressKeys({VK_SNAPSHOT});
     while (clip.sequence() - before < oneCopy) {
         if (nowMs() - start > 10000) return -1;
+        answerSentMessages();
         Sleep(0);
     }
     return nowMs() - start;
