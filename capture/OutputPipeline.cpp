@@ -4,6 +4,7 @@
 
 #include "FileNaming.h"
 #include "OutputOptions.h"
+#include "Picture.h"
 #include "ScreenCapture.h"
 
 std::string windowTitle(HWND window) {
@@ -14,21 +15,29 @@ std::string windowTitle(HWND window) {
     return std::string(buffer.data());
 }
 
+void savePicture(const OutputOptions& options, Picture& picture, Delivery& delivery) {
+    if (!options.save) return;
+    const std::string* stemTitle = picture.windowTitle() ? &*picture.windowTitle() : nullptr;
+    delivery.saveAsked = true;
+    delivery.path = nextCapturePath(options, stemTitle);
+    // Another program may take the name while the file is written: the next free number then.
+    const std::string placed =
+        picture.saveToFile(delivery.path, options.format, [&] { return nextCapturePath(options, stemTitle); });
+    delivery.saved = !placed.empty();
+    if (delivery.saved) delivery.path = placed;
+}
+
+void copyPicture(HWND owner, const OutputOptions& options, Picture& picture, Delivery& delivery) {
+    if (!options.copy) return;
+    delivery.copyAsked = true;
+    delivery.copied = picture.copyToClipboard(owner);
+}
+
 Delivery deliverCapture(HWND owner, HWND capturedWindow, const OutputOptions& options, ScreenCapture& capture) {
+    Picture& picture = capture.picture();
+    if (capturedWindow) picture.setWindowTitle(windowTitle(capturedWindow));
     Delivery delivery;
-    if (options.save) {
-        std::string title;
-        if (capturedWindow) title = windowTitle(capturedWindow);
-        const std::string* stemTitle = capturedWindow ? &title : nullptr;
-        delivery.saveAsked = true;
-        delivery.path = nextCapturePath(options, stemTitle);
-        // Another program may take the name while the file is written: the next free number then.
-        delivery.saved = capture.saveToFile(
-            delivery.path, options.format, [&] { return nextCapturePath(options, stemTitle); }, &delivery.path);
-    }
-    if (options.copy) {
-        delivery.copyAsked = true;
-        delivery.copied = capture.copyToClipboard(owner);
-    }
+    savePicture(options, picture, delivery);
+    copyPicture(owner, options, picture, delivery);
     return delivery;
 }

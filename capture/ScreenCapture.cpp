@@ -1,5 +1,6 @@
 #include "ScreenCapture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "../handles/GdiGuards.h"
@@ -20,22 +21,45 @@ FIBITMAP* pictureImage(int width, int height) {
     return largeAllocationGranted() ? FreeImage_Allocate(width, height, 32, 0, 0, 0) : nullptr;
 }
 
-}  // namespace
-
-void ScreenCapture::dropImage() {
-    m_packed.forget();
-    m_image.reset();
+// The screen is copied a band of rows at a time through a small bitmap straight into the image: a
+// bitmap of the whole picture beside the image would hold the picture twice for the moment of the
+// grab, which on a very large screen is what a 32-bit address space runs short of.
+bool grabScreenInto(FIBITMAP* image, int x, int y) {
+    constexpr size_t kBandBytes = 4 << 20;
+    const int width = int(FreeImage_GetWidth(image)), height = int(FreeImage_GetHeight(image));
+    const size_t pitch = FreeImage_GetPitch(image);
+    const int bandRows = std::min(height, std::max(1, int(kBandBytes / pitch)));
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, bandRows, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    ScreenDc screen;
+    void* bits = nullptr;
+    GdiObject<HBITMAP> band(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!band || !bits) return false;
+    MemoryDc memory(screen.get());
+    Selection selected(memory.get(), band.get());
+    BYTE* const rows = FreeImage_GetBits(image);
+    for (int top = 0; top < height; top += bandRows) {
+        const int n = std::min(bandRows, height - top);
+        BitBlt(memory.get(), 0, 0, width, n, screen.get(), x, y + top, SRCCOPY | CAPTUREBLT);
+        GdiFlush();
+        // Both bottom-up: the band's top n rows end its memory, and these screen rows end the image's
+        // up to where the rows above them begin.
+        std::memcpy(rows + size_t(height - top - n) * pitch,
+                    static_cast<const BYTE*>(bits) + size_t(bandRows - n) * pitch, size_t(n) * pitch);
+    }
+    return true;
 }
 
-bool ScreenCapture::loadFromBitmap(HDC dc, HBITMAP bitmap) {
-    dropImage();
+}  // namespace
+
+bool ScreenCapture::loadFromBitmap(HDC dc, HBITMAP bitmap, FiBitmapPtr& image) {
     BITMAP info{};
     if (!GetObjectA(bitmap, sizeof info, &info)) return false;
-    m_image.reset(pictureImage(info.bmWidth, info.bmHeight));
-    if (!m_image) return false;
+    image.reset(pictureImage(info.bmWidth, info.bmHeight));
+    if (!image) return false;
     // The library's own header (positive height, 32 bits, BI_RGB) lets GDI write its bottom-up rows directly.
-    const int rows = GetDIBits(dc, bitmap, 0, FreeImage_GetHeight(m_image.get()), FreeImage_GetBits(m_image.get()),
-                               FreeImage_GetInfo(m_image.get()), DIB_RGB_COLORS);
+    const int rows = GetDIBits(dc, bitmap, 0, FreeImage_GetHeight(image.get()), FreeImage_GetBits(image.get()),
+                               FreeImage_GetInfo(image.get()), DIB_RGB_COLORS);
     return rows > 0;
 }
 
@@ -53,25 +77,14 @@ bool ScreenCapture::captureScreen(const RECT* rect) {
         width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
         height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     }
-    dropImage();
-    m_hasAlpha = false;
+    m_picture.drop();
     // A click without a drag gives an empty rectangle: there is nothing to capture, and
     // saving a placeholder pixel would only leave a useless file.
     if (width <= 0 || height <= 0) return true;
-    ScreenDc screen;
-    MemoryDc memory(screen.get());
-    GdiObject<HBITMAP> bitmap(pictureBitmap(screen.get(), width, height));
-    if (!bitmap) return false;
-    {
-        Selection selected(memory.get(), bitmap.get());
-        BitBlt(memory.get(), 0, 0, width, height, screen.get(), x, y, SRCCOPY | CAPTUREBLT);
-        if (loadFromBitmap(memory.get(), bitmap.get())) {
-            setResolution(m_image.get(), captureDpi(nullptr, RECT{x, y, x + width, y + height}));
-            return true;
-        }
-    }
-    dropImage();  // no rows read: nothing was captured
-    return false;
+    FiBitmapPtr image(pictureImage(width, height));
+    if (!image || !grabScreenInto(image.get(), x, y)) return false;
+    m_picture.hold(std::move(image), false, captureDpi(nullptr, RECT{x, y, x + width, y + height}));
+    return true;
 }
 
 // 255 where the window region covers a pixel, 0 elsewhere; null when the window has no region.
@@ -97,28 +110,51 @@ bool ScreenCapture::regionMask(HWND window, HDC windowDc, int width, int height,
     return mask != nullptr;
 }
 
-// Copies the window off the screen, bringing its top-level window forward for the moment.
-bool ScreenCapture::grabFromScreen(HWND window, HDC memoryDc, const RECT& rect, const RECT& part) {
-    ScreenDc screen;
+WindowBroughtForward::WindowBroughtForward(HWND window) {
     const HWND root = GetAncestor(window, GA_ROOT);
-    const HWND foreground = GetForegroundWindow();
-    const bool broughtForward = foreground != root;
-    HWND above = nullptr;
-    if (broughtForward) {
-        above = GetWindow(root, GW_HWNDPREV);
-        SetForegroundWindow(root);
-        Sleep(250);  // let the window repaint once it is on top
-    }
-    const DWORD rop = (GetWindowLongA(root, GWL_EXSTYLE) & WS_EX_LAYERED) ? SRCCOPY | CAPTUREBLT : SRCCOPY;
-    const bool grabbed = BitBlt(memoryDc, part.left - rect.left, part.top - rect.top, part.right - part.left,
-                                part.bottom - part.top, screen.get(), part.left, part.top, rop) != FALSE;
+    const HWND front = GetForegroundWindow();
+    if (!root || front == root) return;
+    m_root = root;
+    m_above = GetWindow(root, GW_HWNDPREV);
+    m_front = front;
+    SetForegroundWindow(root);
+}
+
+WindowBroughtForward::WindowBroughtForward(WindowBroughtForward&& other) noexcept { *this = std::move(other); }
+
+WindowBroughtForward& WindowBroughtForward::operator=(WindowBroughtForward&& other) noexcept {
+    if (this == &other) return *this;
+    putBack();
+    m_root = other.m_root;
+    m_above = other.m_above;
+    m_front = other.m_front;
+    other.m_root = nullptr;
+    return *this;
+}
+
+void WindowBroughtForward::putBack() {
+    if (!m_root) return;
     // Back below the window that was above it. NOACTIVATE: it is active already, and activating
     // again raises it to the top on some systems (Wine).
-    if (broughtForward) SetWindowPos(root, above, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
-    // And the window the user had in front is active again, so that the next key goes to it.
-    if (broughtForward && foreground && IsWindow(foreground)) SetForegroundWindow(foreground);
-    return grabbed;
+    if (IsWindow(m_root)) SetWindowPos(m_root, m_above, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    // And the window the user had in front is active again, so that the next key goes to it; unless
+    // the user has gone to another window meanwhile.
+    if (m_front && IsWindow(m_front) && GetForegroundWindow() == m_root) SetForegroundWindow(m_front);
+    m_root = nullptr;
 }
+
+namespace {
+
+// Copies what the screen shows of the window's visible part to its place in the window's bitmap.
+bool grabWindowFromScreen(HWND window, HDC memoryDc, const RECT& rect, const RECT& part) {
+    ScreenDc screen;
+    const HWND root = GetAncestor(window, GA_ROOT);
+    const DWORD rop = (GetWindowLongA(root, GWL_EXSTYLE) & WS_EX_LAYERED) ? SRCCOPY | CAPTUREBLT : SRCCOPY;
+    return BitBlt(memoryDc, part.left - rect.left, part.top - rect.top, part.right - part.left, part.bottom - part.top,
+                  screen.get(), part.left, part.top, rop) != FALSE;
+}
+
+}  // namespace
 
 // Windows drawn through the GPU (browsers, Electron, store apps) print black without
 // PW_RENDERFULLCONTENT; systems that do not know the flag refuse it, and get a second try without.
@@ -128,6 +164,21 @@ bool ScreenCapture::printWindow(HWND window, HDC memoryDc) const {
 }
 
 bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
+    if (usePrintWindow && printWindowCapture(window)) return true;
+    // A window that refuses to print (one of an elevated program, say) is still on the screen.
+    const WindowBroughtForward forward(window);
+    if (forward.moved()) Sleep(WINDOW_SETTLE_MS);
+    return screenWindowCapture(window);
+}
+
+bool ScreenCapture::printWindowCapture(HWND window) {
+    return m_printWindow && captureWindowFrom(window, WindowSource::Print);
+}
+
+bool ScreenCapture::screenWindowCapture(HWND window) { return captureWindowFrom(window, WindowSource::Screen); }
+
+bool ScreenCapture::captureWindowFrom(HWND window, WindowSource source) {
+    m_picture.drop();
     RECT rect, bounds, visible;
     if (!GetWindowRect(window, &rect) || !visibleWindowBounds(window, bounds)) return false;
     // Only what the screen shows: a maximized frame reaches past the edges, and a window may be
@@ -138,8 +189,6 @@ bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
     if (!IntersectRect(&visible, &bounds, &screen)) return false;
     ScreenDc windowDc(window);
     if (!windowDc.get()) return false;
-    dropImage();
-    m_hasAlpha = false;
     MemoryDc memory(windowDc.get());
     // Only as large as what the screen shows of it: a control of a drawing or map program may be
     // far larger than the screen, and its whole picture would not fit in memory.
@@ -151,18 +200,15 @@ bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
     Selection selected(memory.get(), bitmap.get());
     // The window draws, and is copied, at its own place: the bitmap's origin is the visible part's.
     SetViewportOrgEx(memory.get(), rect.left - visible.left, rect.top - visible.top, nullptr);
-    // A window that refuses to print (one of an elevated program, say) is still on the screen.
-    const bool grabbed = (usePrintWindow && m_printWindow && printWindow(window, memory.get())) ||
-                         grabFromScreen(window, memory.get(), rect, visible);
+    const bool grabbed = source == WindowSource::Print ? printWindow(window, memory.get())
+                                                       : grabWindowFromScreen(window, memory.get(), rect, visible);
     SetViewportOrgEx(memory.get(), 0, 0, nullptr);
     // An image that was never grabbed is black, not a capture; nor is a part of one.
-    if (!grabbed || !loadFromBitmap(memory.get(), bitmap.get()) || !cutMaskToVisible(mask, visible, rect) ||
-        (mask && !applyRegionMask(m_image, mask.get()))) {
-        dropImage();
+    FiBitmapPtr image;
+    if (!grabbed || !loadFromBitmap(memory.get(), bitmap.get(), image) || !cutMaskToVisible(mask, visible, rect) ||
+        (mask && !applyRegionMask(image, mask.get())))
         return false;
-    }
-    m_hasAlpha = mask != nullptr;
-    setResolution(m_image.get(), captureDpi(window, visible));
+    m_picture.hold(std::move(image), mask != nullptr, captureDpi(window, visible));
     return true;
 }
 
@@ -178,48 +224,7 @@ bool ScreenCapture::cutMaskToVisible(FiBitmapPtr& mask, const RECT& visible, con
 }
 
 bool ScreenCapture::saveToFile(std::string path, ImageFormat format, const NextName& another, std::string* written) {
-    const std::string placed = saveImageAs(m_image.get(), m_hasAlpha, path, format, m_packed, another);
+    const std::string placed = m_picture.saveToFile(path, format, another);
     if (!placed.empty() && written) *written = placed;
     return !placed.empty();
-}
-
-namespace {
-
-// Clipboard managers and remote-desktop clients hold the clipboard open for a moment all the
-// time; waiting a little keeps the capture without blocking the program for long.
-bool openClipboardPatiently(HWND owner) {
-    constexpr DWORD kRetryMs = 20, kPatienceMs = 500;
-    const DWORD start = GetTickCount();
-    while (!OpenClipboard(owner)) {
-        if (GetTickCount() - start >= kPatienceMs) return false;
-        Sleep(kRetryMs);
-    }
-    return true;
-}
-
-}  // namespace
-
-bool ScreenCapture::copyToClipboard(HWND owner) {
-    m_packed.restore();
-    if (!m_image) return false;
-    const SIZE_T size = FreeImage_GetDIBSize(m_image.get());
-    GlobalMemory block(largeAllocationGranted() ? GlobalAlloc(GMEM_MOVEABLE, size) : nullptr);
-    if (!block) return false;
-    void* data = GlobalLock(block.get());
-    if (!data) return false;
-    const size_t header = sizeof(BITMAPINFOHEADER);
-    std::memcpy(data, FreeImage_GetInfoHeader(m_image.get()), header);
-    BYTE* const rows = static_cast<BYTE*>(data) + header;
-    // Without a mask the alpha bytes are whatever GDI left (mostly 0, some not), and programs that
-    // honour alpha would paste a transparent or black picture: the block says opaque instead.
-    if (m_hasAlpha) std::memcpy(rows, FreeImage_GetBits(m_image.get()), size - header);
-    else copyOpaque(rows, FreeImage_GetBits(m_image.get()), (size - header) / 4);
-    GlobalUnlock(block.get());
-    if (!openClipboardPatiently(owner)) return false;
-    EmptyClipboard();
-    // Once accepted, the block belongs to the clipboard.
-    const bool accepted = SetClipboardData(CF_DIB, block.get()) != nullptr;
-    CloseClipboard();
-    if (accepted) block.release();
-    return accepted;
 }

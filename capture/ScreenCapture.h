@@ -4,56 +4,81 @@
 #include <cstdint>
 #include <string>
 
-#include "../handles/FreeImageHandle.h"
 #include "../system/SystemCalls.h"
 #include "ImageLogic.h"
+#include "Picture.h"
 
-// One captured image: a 32-bit bottom-up FreeImage bitmap (blue, green, red, alpha), and
-// whether its alpha bytes carry a window-region mask. Used once per capture request.
+// A window of another program brought in front for the moment of its grab, and put back below the
+// window that lay above it, with the window the user had in front active again. Nothing happens
+// for a window that is in front already.
+class WindowBroughtForward {
+public:
+    WindowBroughtForward() = default;
+    explicit WindowBroughtForward(HWND window);
+    ~WindowBroughtForward() { putBack(); }
+    WindowBroughtForward(WindowBroughtForward&& other) noexcept;
+    WindowBroughtForward& operator=(WindowBroughtForward&& other) noexcept;
+    WindowBroughtForward(const WindowBroughtForward&) = delete;
+    WindowBroughtForward& operator=(const WindowBroughtForward&) = delete;
+
+    // Whether it was brought forward: the screen then needs a moment to show it repainted.
+    bool moved() const { return m_root != nullptr; }
+    void putBack();
+
+private:
+    HWND m_root = nullptr;
+    HWND m_above = nullptr;
+    HWND m_front = nullptr;
+};
+
+// How long a window brought forward is given to repaint before it is copied off the screen.
+constexpr unsigned WINDOW_SETTLE_MS = 250;
+
+// Grabs the screen, a rectangle of it or a window into the picture it holds, which is then taken
+// out for delivery. Used once per capture request.
 class ScreenCapture {
 public:
     ScreenCapture() = default;
-    ~ScreenCapture() { dropImage(); }  // packed rows are not put back into an image that goes
     ScreenCapture(const ScreenCapture&) = delete;
     ScreenCapture& operator=(const ScreenCapture&) = delete;
 
     // Without a rectangle: the whole virtual screen. False when no image could be read; an empty
     // rectangle holds nothing to capture: true, and no image.
     bool captureScreen(const RECT* rect = nullptr);
-    // True when the pixel grab succeeded; a failed grab holds no image.
+    // Through PrintWindow where usePrintWindow asks for it and the window prints itself, else off the
+    // screen, with the window brought forward for the moment (waiting WINDOW_SETTLE_MS for it to
+    // repaint). True when the pixel grab succeeded; a failed grab holds no image.
     bool captureWindow(HWND window, bool usePrintWindow);
+    // The two ways on their own, for a caller that waits for the repaint without blocking: what the
+    // window prints of itself, and what the screen shows of it now.
+    bool printWindowCapture(HWND window);
+    bool screenWindowCapture(HWND window);
 
     // With `another`, the file never replaces one: when its name is taken by the time the file is
     // complete, it goes to the next name `another` gives. `written` receives the path written.
     bool saveToFile(std::string path, ImageFormat format, const NextName& another = {}, std::string* written = nullptr);
-    bool copyToClipboard(HWND owner);
+    bool copyToClipboard(HWND owner) { return m_picture.copyToClipboard(owner); }
 
-    // Not const: a save may have left the rows packed, and reading puts them back first.
-    FIBITMAP* image() {
-        m_packed.restore();
-        return m_image.get();
-    }
-    bool hasAlpha() const { return m_hasAlpha; }
+    FIBITMAP* image() { return m_picture.image(); }
+    bool hasAlpha() const { return m_picture.hasAlpha(); }
+    Picture& picture() { return m_picture; }
+    // The picture grabbed, handed on; the capture holds none afterwards.
+    Picture takePicture() { return std::move(m_picture); }
 
     using PrintWindowFn = BOOL(WINAPI*)(HWND, HDC, UINT);
     // Stands in for the system's PrintWindow (a test's answer for windows that Wine prints where
     // Windows refuses); null: as if the system had none.
     void setPrintWindow(PrintWindowFn printWindow) { m_printWindow = printWindow; }
+    bool canPrintWindow() const { return m_printWindow != nullptr; }
 
 private:
+    enum class WindowSource { Print, Screen };
+    bool captureWindowFrom(HWND window, WindowSource source);
     bool printWindow(HWND window, HDC memoryDc) const;
-
-    bool loadFromBitmap(HDC dc, HBITMAP bitmap);
+    bool loadFromBitmap(HDC dc, HBITMAP bitmap, FiBitmapPtr& image);
     bool regionMask(HWND window, HDC windowDc, int width, int height, FiBitmapPtr& mask);
     bool cutMaskToVisible(FiBitmapPtr& mask, const RECT& visible, const RECT& rect);
-    // The part of the window rectangle the screen shows, at its place in the window's bitmap.
-    bool grabFromScreen(HWND window, HDC memoryDc, const RECT& rect, const RECT& part);
-    void dropImage();
 
-    FiBitmapPtr m_image;
-    // The image's rows while a save has left them packed: restored before anything reads the image,
-    // never when it is freed unread (a capture saved and let go).
-    PackedRows m_packed;
-    bool m_hasAlpha = false;
+    Picture m_picture;
     PrintWindowFn m_printWindow = systemCalls().printWindow;  // null where the system has none
 };

@@ -1,12 +1,18 @@
 #include "LargeAllocation.h"
 
+#include <atomic>
+
 namespace {
-int untilRefusal = 0;  // the allocations still to come up to and including the refused one
-bool refused = false;
+// Asked from the save worker's thread too.
+std::atomic<int> untilRefusal{0};  // the allocations still to come up to and including the refused one
+std::atomic<bool> refused{false};
 }  // namespace
 
 bool largeAllocationGranted() {
-    if (untilRefusal == 0 || --untilRefusal != 0) return true;
+    int left = untilRefusal.load();
+    while (left != 0 && !untilRefusal.compare_exchange_weak(left, left - 1)) {
+    }
+    if (left != 1) return true;
     refused = true;
     return false;
 }

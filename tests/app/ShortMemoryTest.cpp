@@ -74,8 +74,8 @@ TEST_F(E2e, EachPictureSizedBlockRefusedShowsTheBalloonAndTheNextCaptureWorks) {
             EXPECT_EQ(clip.dib().size(), c.bytes);
             EXPECT_EQ(relay.balloons().size(), balloons + 1);
         }
-        // The capture's bitmap, its image and the clipboard block.
-        EXPECT_GE(refused, 3);
+        // The image and the clipboard block; a window's capture has a bitmap of its own too.
+        EXPECT_GE(refused, 2);
     }
 }
 

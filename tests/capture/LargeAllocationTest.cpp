@@ -163,8 +163,9 @@ TEST_F(LargeAllocation, EachOneRefusedLosesTheCaptureVisiblyAndTheNextIsWhole) {
                 }
                 expectWhole(capture(c.window));
             }
-            // The capture's bitmap and image at the least.
-            EXPECT_GE(lost, 2);
+            // The image at the least; the screen is grabbed a band at a time, without a bitmap of its
+            // size, and a window that cannot be printed for want of memory is still on the screen.
+            EXPECT_GE(lost, 1);
             std::printf("%s%s: %d picture-sized blocks, %d of them needed\n", c.what, printed ? ", printed" : "",
                         blocks, lost);
         }
