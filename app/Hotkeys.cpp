@@ -71,15 +71,3 @@ void maskModifierRelease(UINT modifiers) {
     keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, keys, sizeof(INPUT));
 }
-
-void dispatchAction(HWND window, std::int32_t action) {
-    switch (action) {
-        case CaptureAction::ActiveWindow: SendMessageA(window, WM_HOTKEY, HOTKEY_CAPTURE_WINDOW, 0); break;
-        case CaptureAction::WholeScreen: SendMessageA(window, WM_HOTKEY, HOTKEY_CAPTURE_SCREEN, 0); break;
-        case CaptureAction::SelectRegion: SendMessageA(window, WM_HOTKEY, HOTKEY_SELECT_REGION, 0); break;
-        case CaptureAction::LastRegion: SendMessageA(window, WM_CAPTURE_LAST_REGION, 0, 0); break;
-        case CaptureAction::MonitorUnderCursor: SendMessageA(window, WM_CAPTURE_MONITOR_UNDER_CURSOR, 0, 0); break;
-        case CaptureAction::WholeScreenLater: SendMessageA(window, WM_CAPTURE_SCREEN_LATER, 0, 0); break;
-        default: break;
-    }
-}

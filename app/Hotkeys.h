@@ -26,7 +26,3 @@ void unregisterHotkeys(HWND window);
 // the hotkey took: it would take the release for a lone one and enter its menu bar (Win: the Start
 // menu opens). One press and release of a virtual key that has no meaning (0xE8) comes between.
 void maskModifierRelease(UINT modifiers);
-
-// Carries out a Print-key action by sending the matching user hotkey's message, or the handler's
-// own message for an action that no user hotkey has.
-void dispatchAction(HWND window, std::int32_t action);

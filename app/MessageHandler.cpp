@@ -5,16 +5,12 @@
 #include <algorithm>
 
 #include "../capture/FileNaming.h"
-#include "../capture/OutputPipeline.h"
-#include "../capture/ScreenCapture.h"
 #include "../capture/VisibleBounds.h"
 #include "../resources/Texts.h"
-#include "../settings/PicturesFolder.h"
 #include "../settings/SettingsDialog.h"
 #include "../settings/SettingsFile.h"
 #include "../system/SystemCalls.h"
 #include "../system/WindowDpi.h"
-#include "CaptureOptions.h"
 #include "HotkeyNotice.h"
 #include "Hotkeys.h"
 #include "Messages.h"
@@ -33,23 +29,6 @@ RECT frameBoundsOf(HWND window) {
     RECT bounds{};
     visibleWindowBounds(window, bounds);
     return bounds;
-}
-
-// A region with pixels in it is kept for capturing it again, across restarts too.
-void rememberRegion(const RECT& selection, Settings& settings) {
-    const ScreenRect region{selection.left, selection.top, selection.right, selection.bottom};
-    if (!region.isEmpty()) settings.m_lastRegion = region;
-}
-
-// The part of the region that the screen still shows: a monitor may have gone since it was chosen.
-RECT onScreenPart(const ScreenRect& region) {
-    const RECT wanted{region.left, region.top, region.right, region.bottom};
-    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const RECT screen{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                      top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-    RECT part{0, 0, 0, 0};
-    IntersectRect(&part, &wanted, &screen);
-    return part;
 }
 
 // The shell's taskbar and its overflow: a click on the tray icon may make them the foreground.
@@ -121,13 +100,12 @@ LRESULT MessageHandler::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CREATE: return onCreate();
         case WM_DESTROY: return onDestroy();
         case WM_QUERYENDSESSION: return onQueryEndSession();
+        case WM_ENDSESSION: return onEndSession(wParam != FALSE);
         case WM_COMMAND: return onCommand(LOWORD(wParam));
         case WM_HOTKEY: return onHotkey(wParam, lParam);
         case WM_CAPTURE_SELECTED_WINDOW: return onCaptureSelectedWindow();
         case WM_REGION_SELECTED: return onRegionSelected();
-        case WM_CAPTURE_LAST_REGION: return onCaptureLastRegion();
-        case WM_CAPTURE_MONITOR_UNDER_CURSOR: return onCaptureMonitorUnderCursor();
-        case WM_CAPTURE_SCREEN_LATER: return onCaptureScreenLater();
+        case WM_CAPTURE_SAVED: return onCaptureSaved();
         case WM_TIMER: return onTimer(wParam);
         case WM_TRAY_NOTIFY: return onTrayNotify(wParam, lParam);
         case WM_KEYBOARD_SETTINGS_CHANGED: return onKeyboardSettingsChanged();
@@ -142,30 +120,6 @@ LRESULT MessageHandler::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-// An empty folder means the user's Pictures folder: the current directory is often the program's
-// own folder (a shortcut's), which a user cannot write.
-OutputOptions MessageHandler::deliveryOptions() const {
-    OutputOptions options = outputOptionsOf(m_settings);
-    if (options.save && options.folder.empty()) options.folder = picturesFolder();
-    return options;
-}
-
-// Delivers what was captured. A capture that is lost, wholly or in part, is never silent: the user
-// would believe it was taken. An empty region holds nothing to capture and tells nothing.
-void MessageHandler::deliverAndReport(HWND target, bool captured, ScreenCapture& capture) {
-    std::string notice;
-    if (!captured) {
-        notice = loadText(IDS_CAPTURE_FAILED);
-    } else if (capture.image()) {
-        const LostCaptureTexts texts{loadText(IDS_SAVE_FAILED), loadText(IDS_CAPTURE_IN_CLIPBOARD),
-                                     loadText(IDS_COPY_FAILED), loadText(IDS_SAVED_AS)};
-        notice = lostCaptureNotice(deliverCapture(m_window, target, deliveryOptions(), capture), texts);
-    } else {
-        return;
-    }
-    reportOutcome(notice);
-}
-
 // A lost capture is told in a balloon and kept in the tip; a capture that worked (no notice) gives
 // back the plain tip.
 void MessageHandler::reportOutcome(const std::string& lostNotice) {
@@ -178,27 +132,6 @@ void MessageHandler::reportOutcome(const std::string& lostNotice) {
 void MessageHandler::tellInTip(const std::string& lostNotice) {
     if (lostNotice.empty()) m_trayIcon->setTip(loadText(IDS_APP_NAME));
     else m_trayIcon->setTip(loadText(IDS_LOST_CAPTURE_TIP) + lostNotice.substr(0, lostNotice.find('\n')));
-}
-
-void MessageHandler::captureArea(const RECT& area) {
-    ScreenCapture capture;
-    const bool captured = m_captureExclusion.grabWithout([&] { return capture.captureScreen(&area); });
-    deliverAndReport(nullptr, captured, capture);
-}
-
-void MessageHandler::captureWholeScreen() {
-    ScreenCapture capture;
-    const bool captured = m_captureExclusion.grabWithout([&] { return capture.captureScreen(); });
-    deliverAndReport(nullptr, captured, capture);
-}
-
-void MessageHandler::captureWindowOf(HWND target) {
-    ScreenCapture capture;
-    // PrintWindow waits for the window to paint itself: a hung window would stall the program. The
-    // screen still shows what the user sees of it, and there the button may lie over it.
-    const bool print = m_settings.m_usePrintWindow && !IsHungAppWindow(target);
-    const bool captured = m_captureExclusion.grabWithout([&] { return capture.captureWindow(target, print); });
-    deliverAndReport(target, captured, capture);
 }
 
 // One registration round; the icon then names in a balloon what another program holds.
@@ -264,6 +197,8 @@ LRESULT MessageHandler::onPowerBroadcast(WPARAM event) {
 
 LRESULT MessageHandler::onCreate() {
     m_trayIcon->add();
+    m_pipeline.emplace(m_window, WM_CAPTURE_SAVED, m_settings, m_screenSelector, m_captureExclusion,
+                       [this](const std::string& lostNotice) { reportOutcome(lostNotice); });
     // A marker beside the program makes the copy portable wherever it was started from (a shortcut,
     // a launcher, another folder); one in the current directory counts too. It decides which file is read.
     const std::string marker = portableMarkerPath();
@@ -292,7 +227,9 @@ void MessageHandler::keepSettings() {
     m_settings.save();
 }
 
+// A capture taken before the exit is saved before the program ends.
 LRESULT MessageHandler::onDestroy() {
+    m_pipeline->finishSaves();
     m_trayIcon->remove();
     unregisterHotkeys(m_window);
     KillTimer(m_window, IDT_HOTKEY_RETRY);
@@ -306,6 +243,12 @@ LRESULT MessageHandler::onDestroy() {
 LRESULT MessageHandler::onQueryEndSession() {
     keepSettings();
     return 1;
+}
+
+// The session ends once this returns: the captures still being saved are written first.
+LRESULT MessageHandler::onEndSession(bool ending) {
+    if (ending) m_pipeline->finishSaves();
+    return 0;
 }
 
 void MessageHandler::toggleWindowSelector() {
@@ -369,31 +312,6 @@ void MessageHandler::openTrayMenu() {
     if (command != ID_SETTINGS && command != ID_ABOUT && command != ID_EXIT) giveForegroundBack();
 }
 
-void MessageHandler::captureRegion() {
-    // Killed first: a slow save must not let a second tick capture the same region again.
-    KillTimer(m_window, IDT_REGION_CAPTURE);
-    m_regionCapturePending = false;
-    ScreenCapture capture;
-    const bool captured =
-        m_captureExclusion.grabWithout([&] { return capture.captureScreen(&m_screenSelector.selection()); });
-    deliverAndReport(nullptr, captured, capture);
-}
-
-// A region capture still waiting for its tick would take the new pass's frozen picture and band:
-// it runs first, once the screen has had the same time to show what lay under the selector.
-void MessageHandler::startRegionPass() {
-    if (m_regionCapturePending) {
-        const DWORD waited = GetTickCount() - m_regionCaptureSince;
-        if (waited < REGION_CAPTURE_DELAY_MS) Sleep(REGION_CAPTURE_DELAY_MS - waited);
-        captureRegion();
-    }
-    // The frozen picture is a grab of the screen too.
-    const bool started =
-        m_captureExclusion.grabWithout([&] { return m_screenSelector.start(m_window, WM_REGION_SELECTED); });
-    // Without memory for the frozen picture (or a window for it) the region the user wanted is lost.
-    if (!started) reportOutcome(loadText(IDS_CAPTURE_FAILED));
-}
-
 // A menu command that freezes or captures the screen would otherwise take the menu with it: the
 // command arrives as the menu closes, before what lay under it has been drawn again. A second
 // command while the first still waits is not lost: both run, in their order, once the later menu
@@ -408,8 +326,8 @@ void MessageHandler::runCommandAfterMenu() {
     const std::vector<WORD> commands = std::move(m_commandsAfterMenu);
     m_commandsAfterMenu.clear();
     for (WORD command : commands) {
-        if (command == ID_SELECT_REGION) startRegionPass();
-        if (command == ID_WHOLE_SCREEN) captureWholeScreen();
+        if (command == ID_SELECT_REGION) m_pipeline->startRegionPass();
+        if (command == ID_WHOLE_SCREEN) m_pipeline->capture(CaptureRequest::of(CaptureRequest::Kind::WholeScreen));
     }
 }
 
@@ -442,20 +360,33 @@ void MessageHandler::watchHeldKey() {
     m_heldHotkey = 0;
 }
 
-// The system's message names the pressed key (HIWORD of lParam); the handler's own, sent to carry
-// out a Print-key action, names none and is never a repeat.
-// The modifiers come in its LOWORD.
+void MessageHandler::runAction(std::int32_t action) {
+    using Kind = CaptureRequest::Kind;
+    switch (action) {
+        case CaptureAction::ActiveWindow: m_pipeline->capture(CaptureRequest::ofWindow(windowInFront())); break;
+        case CaptureAction::WholeScreen: m_pipeline->capture(CaptureRequest::of(Kind::WholeScreen)); break;
+        case CaptureAction::SelectRegion: m_pipeline->startRegionPass(); break;
+        case CaptureAction::LastRegion: m_pipeline->capture(CaptureRequest::of(Kind::LastRegion)); break;
+        case CaptureAction::MonitorUnderCursor:
+            m_pipeline->capture(CaptureRequest::of(Kind::MonitorUnderPointer));
+            break;
+        case CaptureAction::WholeScreenLater: m_pipeline->captureScreenLater(); break;
+        default: break;
+    }
+}
+
+// The modifiers come in LOWORD of lParam, the pressed key in its HIWORD.
 LRESULT MessageHandler::onHotkey(WPARAM id, LPARAM keys) {
     if (HIWORD(keys) && repeatOfHeldHotkey(id, HIWORD(keys))) return 0;
     // Before a capture takes its time: the modifier may be let go at any moment.
     maskModifierRelease(LOWORD(keys));
     switch (id) {
-        case HOTKEY_CAPTURE_SCREEN: captureWholeScreen(); break;
-        case HOTKEY_CAPTURE_WINDOW: captureWindowOf(windowInFront()); break;
-        case HOTKEY_SELECT_REGION: startRegionPass(); break;
-        case HOTKEY_PRINT: dispatchAction(m_window, m_settings.m_printAction); break;
-        case HOTKEY_ALT_PRINT: dispatchAction(m_window, m_settings.m_altPrintAction); break;
-        case HOTKEY_CTRL_PRINT: dispatchAction(m_window, m_settings.m_ctrlPrintAction); break;
+        case HOTKEY_CAPTURE_SCREEN: runAction(CaptureAction::WholeScreen); break;
+        case HOTKEY_CAPTURE_WINDOW: runAction(CaptureAction::ActiveWindow); break;
+        case HOTKEY_SELECT_REGION: runAction(CaptureAction::SelectRegion); break;
+        case HOTKEY_PRINT: runAction(m_settings.m_printAction); break;
+        case HOTKEY_ALT_PRINT: runAction(m_settings.m_altPrintAction); break;
+        case HOTKEY_CTRL_PRINT: runAction(m_settings.m_ctrlPrintAction); break;
         default: break;
     }
     return 0;
@@ -477,7 +408,7 @@ LRESULT MessageHandler::onTrayNotify(WPARAM id, LPARAM event) {
 }
 
 LRESULT MessageHandler::onCaptureSelectedWindow() {
-    captureWindowOf(m_windowSelector.selectedWindow());
+    m_pipeline->capture(CaptureRequest::ofWindow(m_windowSelector.selectedWindow()));
     return 0;
 }
 
@@ -511,51 +442,18 @@ LRESULT MessageHandler::onDpiChanged(WPARAM dpis) {
 }
 
 LRESULT MessageHandler::onRegionSelected() {
-    rememberRegion(m_screenSelector.selection(), m_settings);
-    SetTimer(m_window, IDT_REGION_CAPTURE, REGION_CAPTURE_DELAY_MS, nullptr);
-    m_regionCapturePending = true;
-    m_regionCaptureSince = GetTickCount();
+    m_pipeline->regionSelected();
     return 0;
 }
 
-// Straight from the live screen; without a region to take (none chosen yet, or none of it left on
-// the screen) the user drags one out, which is then kept for the next time.
-LRESULT MessageHandler::onCaptureLastRegion() {
-    const RECT part = m_settings.m_lastRegion ? onScreenPart(*m_settings.m_lastRegion) : RECT{0, 0, 0, 0};
-    if (IsRectEmpty(&part)) startRegionPass();
-    else captureArea(part);
+LRESULT MessageHandler::onCaptureSaved() {
+    m_pipeline->onSaved();
     return 0;
 }
 
-// The whole monitor that holds the cursor, or the one nearest to it.
-LRESULT MessageHandler::onCaptureMonitorUnderCursor() {
-    POINT cursor{0, 0};
-    GetCursorPos(&cursor);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (GetMonitorInfoA(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &monitor)) captureArea(monitor.rcMonitor);
-    return 0;
-}
-
-// The loop stays free while it waits: hotkeys, menus and selectors go on working. The timer dies
-// with the window, so an exit meanwhile captures nothing; a second press meanwhile changes nothing.
-LRESULT MessageHandler::onCaptureScreenLater() {
-    if (!m_screenLaterPending)
-        m_screenLaterPending = SetTimer(m_window, IDT_SCREEN_LATER, SCREEN_LATER_DELAY_MS, nullptr) != 0;
-    return 0;
-}
-
-void MessageHandler::captureScreenLaterNow() {
-    KillTimer(m_window, IDT_SCREEN_LATER);
-    m_screenLaterPending = false;
-    captureWholeScreen();
-}
-
-// The selector has been gone from the screen for a moment: the region comes from the live screen.
 LRESULT MessageHandler::onTimer(WPARAM id) {
+    if (m_pipeline->onTimer(id)) return 0;
     if (id == IDT_HOTKEY_RETRY) retryBusyHotkeys();
-    if (id == IDT_REGION_CAPTURE) captureRegion();
-    if (id == IDT_SCREEN_LATER) captureScreenLaterNow();
     if (id == IDT_MENU_CLOSED) runCommandAfterMenu();
     if (id == IDT_HOTKEY_HELD) watchHeldKey();
     return 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,10 +10,8 @@
 #include "../selectors/WindowSelector.h"
 #include "../settings/Settings.h"
 #include "CaptureExclusion.h"
+#include "CapturePipeline.h"
 #include "TrayIcon.h"
-
-class ScreenCapture;
-struct OutputOptions;
 
 // The shell's "TaskbarCreated" broadcast, registered during static initialisation.
 extern const UINT taskbarCreatedMessage;
@@ -34,6 +33,8 @@ public:
     // Registers the class and creates the window; false when it cannot be created.
     bool create(HINSTANCE instance);
     HWND window() const { return m_window; }
+    // Carries out what a Print-key combination is set to do (a CaptureAction value).
+    void runAction(std::int32_t action);
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -42,14 +43,13 @@ private:
     LRESULT onCreate();
     LRESULT onDestroy();
     LRESULT onQueryEndSession();
+    LRESULT onEndSession(bool ending);
     LRESULT onCommand(WORD command);
     LRESULT onHotkey(WPARAM id, LPARAM keys);
     LRESULT onTrayNotify(WPARAM id, LPARAM event);
     LRESULT onCaptureSelectedWindow();
     LRESULT onRegionSelected();
-    LRESULT onCaptureLastRegion();
-    LRESULT onCaptureMonitorUnderCursor();
-    LRESULT onCaptureScreenLater();
+    LRESULT onCaptureSaved();
     LRESULT onTimer(WPARAM id);
     LRESULT onKeyboardSettingsChanged();
     LRESULT onSessionChange(WPARAM event);
@@ -58,16 +58,11 @@ private:
     LRESULT onSettingsRequested();
     LRESULT onDpiChanged(WPARAM dpis);
 
-    OutputOptions deliveryOptions() const;
-    void deliverAndReport(HWND target, bool captured, ScreenCapture& capture);
     void reportOutcome(const std::string& lostNotice);
     void tellInTip(const std::string& lostNotice);
     void showBalloon(const std::string& text, DWORD iconFlags, bool offersPrint = false);
     bool printKeyBusy() const;
     void offerPrintKey();
-    void captureArea(const RECT& area);
-    void captureWholeScreen();
-    void captureWindowOf(HWND target);
     void registerAndReport();
     void acceptSettingsRequests();
     void takeBusyHotkeys();
@@ -77,8 +72,6 @@ private:
     void toggleWindowSelector();
     void showAbout();
     void runSettingsDialog();
-    void captureRegion();
-    void startRegionPass();
     bool repeatOfHeldHotkey(WPARAM id, UINT key);
     void watchHeldKey();
     void openTrayMenu();
@@ -87,7 +80,6 @@ private:
     HWND windowInFront() const;
     void afterMenuClosed(WORD command);
     void runCommandAfterMenu();
-    void captureScreenLaterNow();
 
     HWND m_window = nullptr;
     // Made with the window, which it needs; the others in the order of their construction.
@@ -97,6 +89,8 @@ private:
     WindowSelector m_windowSelector;
     // Keeps the window selector's button out of every capture and of the frozen picture.
     CaptureExclusion m_captureExclusion;
+    // Made with the window, whose timers and clipboard it uses.
+    std::optional<CapturePipeline> m_pipeline;
 
     // The hotkeys that another program (or Windows itself) held at the last registration round, in
     // id order; each is taken as soon as it can be had.
@@ -105,9 +99,6 @@ private:
     // The balloon shown last names Print as held by Windows' screen snipping: a click on it offers
     // to switch that off.
     bool m_balloonOffersPrint = false;
-    // The region timer's start while it is pending.
-    bool m_regionCapturePending = false;
-    DWORD m_regionCaptureSince = 0;
     // The hotkey taken last while its key is still down, and that key.
     WPARAM m_heldHotkey = 0;
     UINT m_heldKey = 0;
@@ -119,6 +110,4 @@ private:
     std::vector<WORD> m_commandsAfterMenu;
     // The DPI the system last gave the handler window; the tray icon is loaded for it.
     UINT m_dpi = 96;
-    // From the press of the delayed whole-screen capture to its tick.
-    bool m_screenLaterPending = false;
 };

@@ -7,12 +7,14 @@
 // Private messages of the message-handler window, the program's own and those it hands its
 // selectors; the tests that talk to the running program include this header too.
 constexpr UINT WM_TRAY_NOTIFY = WM_APP + 1;  // the tray icon's callback
+// From the message loop: a value under HKCU\Control Panel\Keyboard was set or removed.
+constexpr UINT WM_KEYBOARD_SETTINGS_CHANGED = WM_APP + 2;
+// From the save worker, after each save: its outcome waits to be told.
+constexpr UINT WM_CAPTURE_SAVED = WM_APP + 3;
 // From the window selector after a drop on a window (handed to it at its creation).
 constexpr UINT WM_CAPTURE_SELECTED_WINDOW = WM_APP + 6;
 // From the region selector, once a pass has selected (the selector is told this number at start).
 constexpr UINT WM_REGION_SELECTED = WM_APP + 7;
-// From the message loop: a value under HKCU\Control Panel\Keyboard was set or removed.
-constexpr UINT WM_KEYBOARD_SETTINGS_CHANGED = WM_APP + 2;
 
 // The running copy's answer to the show-settings message of a second start (any other value, 0 from
 // a window that does not know it, means no).
@@ -30,25 +32,23 @@ constexpr UINT_PTR IDT_HOTKEY_RETRY = 2;
 constexpr UINT HOTKEY_RETRY_DELAY_MS = 500;
 constexpr int HOTKEY_RETRY_COUNT = 4;
 
-// While the key of a hotkey just taken is down: polls for its release, for the system may repeat
-// WM_HOTKEY for a held key (where MOD_NOREPEAT is ignored).
-constexpr UINT_PTR IDT_HOTKEY_HELD = 5;
-constexpr UINT HOTKEY_HELD_POLL_MS = 30;
+// Fires once, 3 s after the press of the delayed whole-screen capture: time to open a menu or a
+// tooltip that the key press itself would close.
+constexpr UINT_PTR IDT_SCREEN_LATER = 3;
+constexpr UINT SCREEN_LATER_DELAY_MS = 3000;
 
 // Fires once, 500 ms after a command of the tray menu that looks at the screen: the windows under
 // the closed menu have repainted by then, and the item Windows fades out after the click is gone.
 constexpr UINT_PTR IDT_MENU_CLOSED = 4;
 constexpr UINT MENU_CLOSED_DELAY_MS = 500;
 
-// The Print-key actions that no user hotkey carries out, sent by dispatchAction (wParam 0, lParam 0).
-constexpr UINT WM_CAPTURE_LAST_REGION = WM_APP + 3;
-constexpr UINT WM_CAPTURE_MONITOR_UNDER_CURSOR = WM_APP + 4;
-constexpr UINT WM_CAPTURE_SCREEN_LATER = WM_APP + 5;
+// While the key of a hotkey just taken is down: polls for its release, for the system may repeat
+// WM_HOTKEY for a held key (where MOD_NOREPEAT is ignored).
+constexpr UINT_PTR IDT_HOTKEY_HELD = 5;
+constexpr UINT HOTKEY_HELD_POLL_MS = 30;
 
-// Fires once, 3 s after the press of the delayed whole-screen capture: time to open a menu or a
-// tooltip that the key press itself would close.
-constexpr UINT_PTR IDT_SCREEN_LATER = 3;
-constexpr UINT SCREEN_LATER_DELAY_MS = 3000;
+// Fires once a window brought in front for its capture has had its moment to repaint.
+constexpr UINT_PTR IDT_WINDOW_SETTLE = 6;
 
 // Commands of the context menu (menu resource 101); the numbers live in the resource header,
 // which the resource compiler reads too.

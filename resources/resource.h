@@ -68,6 +68,8 @@
 #define IDS_LOST_CAPTURE_TIP 255
 /* Asked on a click on the balloon that names Print as held by Windows' screen snipping. */
 #define IDS_OFFER_PRINT_KEY 256
+/* Why the end of the session waits: named while captures are still being saved. */
+#define IDS_SAVES_IN_FLIGHT 257
 /* The entries of the Print-key action lists: IDS_ACTION_FIRST + the action's value. */
 #define IDS_ACTION_FIRST 220
 

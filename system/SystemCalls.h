@@ -15,6 +15,9 @@ struct SystemCalls {
     int(WINAPI* getAwarenessFromDpiAwarenessContext)(HANDLE context) = nullptr;
     BOOL(WINAPI* setWindowDisplayAffinity)(HWND window, DWORD affinity) = nullptr;
     BOOL(WINAPI* changeWindowMessageFilterEx)(HWND window, UINT message, DWORD action, void* status) = nullptr;
+    // Vista and later
+    decltype(&::ShutdownBlockReasonCreate) shutdownBlockReasonCreate = nullptr;
+    decltype(&::ShutdownBlockReasonDestroy) shutdownBlockReasonDestroy = nullptr;
     // shell32, Vista and later
     HRESULT(WINAPI* shGetKnownFolderPath)(const GUID& folder, DWORD flags, HANDLE token, PWSTR* path) = nullptr;
     // shcore, Windows 8.1 and later

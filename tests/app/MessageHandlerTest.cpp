@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "app/MessageHandler.h"
 #include "app/Messages.h"
+#include "capture/ImageLogic.h"
 #include "tests/e2e/Dib.h"
 #include "tests/e2e/E2eFixture.h"
 #include "tests/e2e/RegionSelectorDriver.h"
@@ -118,7 +122,9 @@ TEST_F(Handler, AChosenRegionIsTakenOnItsTickOnceAndBeforeANewPass) {
     ASSERT_TRUE(dragRegion(GetCurrentProcessId(), from, to));
     before = m_clip.sequence();
     SendMessageA(window(), WM_HOTKEY, HOTKEY_SELECT_REGION, 0);
-    EXPECT_EQ((m_clip.sequence() - before) / m_oneCopy, 1u);
+    // The loop stays free while the capture waits for its tick; the new pass opens once it is taken.
+    EXPECT_EQ(m_clip.sequence(), before);
+    EXPECT_TRUE(waitFor([&] { return (m_clip.sequence() - before) / m_oneCopy == 1; }, REGION_CAPTURE_DELAY_MS + 2000));
     EXPECT_TRUE(shownRegionSelector(GetCurrentProcessId()));
     pressKeys({VK_ESCAPE});
     EXPECT_TRUE(waitFor([] { return regionSelector(GetCurrentProcessId()) == nullptr; }));
@@ -127,14 +133,14 @@ TEST_F(Handler, AChosenRegionIsTakenOnItsTickOnceAndBeforeANewPass) {
 
 TEST_F(Handler, TheDelayedScreenIsTakenOnItsTickOnceHoweverOftenItWasAskedFor) {
     const DWORD before = m_clip.sequence();
-    SendMessageA(window(), WM_CAPTURE_SCREEN_LATER, 0, 0);
-    SendMessageA(window(), WM_CAPTURE_SCREEN_LATER, 0, 0);
+    m_handler->runAction(CaptureAction::WholeScreenLater);
+    m_handler->runAction(CaptureAction::WholeScreenLater);
     EXPECT_EQ(m_clip.sequence(), before);
     PostMessageA(window(), WM_TIMER, IDT_SCREEN_LATER, 0);
     EXPECT_EQ(copiesSince(before, 3000), 1u);
     // Taken, it may be asked for again, and then its own timer takes it.
     const DWORD again = m_clip.sequence();
-    SendMessageA(window(), WM_CAPTURE_SCREEN_LATER, 0, 0);
+    m_handler->runAction(CaptureAction::WholeScreenLater);
     EXPECT_EQ(copiesSince(again, SCREEN_LATER_DELAY_MS + 2000), 1u);
 }
 
@@ -260,6 +266,106 @@ TEST_F(Handler, TheWindowSelectorButtonIsInNoCaptureWhereTheSystemCannotLeaveItO
         EXPECT_TRUE(waitFor([&] { return buttonPixelsOnScreen(r) > all / 2; })) << buttonPixelsOnScreen(r);
         EXPECT_EQ(GetForegroundWindow(), under.hwnd());
     }
+}
+
+// Saving on: each save is held 2 s on its way to its name (once its file is complete), as a slow
+// disk or a scanner would hold it; the loop meanwhile stays free.
+class HeldSave : public Handler {
+protected:
+    void SetUp() override {
+        Handler::SetUp();
+        m_folder = m_scratch + "\\shots\\";
+        CreateDirectoryA(m_folder.c_str(), nullptr);
+        m_handler.reset();  // which keeps its settings as it goes
+        writeUserConfig("SaveToFile=1\r\nCopyToClipboard=1\r\nFileType=1\r\nBaseName=shot\r\nSavePath=" + m_folder +
+                        "\r\n");
+        restartHandler(systemDisplayAffinity);
+        setClosedFileHook([this](const std::string&) {
+            ++m_heldSaves;
+            Sleep(2000);
+            --m_heldSaves;
+        });
+    }
+    void TearDown() override {
+        m_handler.reset();  // its saves are done before it goes
+        setClosedFileHook({});
+        Handler::TearDown();
+    }
+    // The colour of the file's pixel at the screen point; CLR_INVALID when it cannot be read whole.
+    COLORREF filePixel(const std::string& name, POINT at) const {
+        FIBITMAP* image = FreeImage_Load(FIF_PNG, (m_folder + name).c_str(), 0);
+        if (!image) return CLR_INVALID;
+        COLORREF colour = CLR_INVALID;
+        RGBQUAD pixel;
+        const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+        if (int(FreeImage_GetWidth(image)) == w && int(FreeImage_GetHeight(image)) == h &&
+            FreeImage_GetPixelColor(image, at.x, h - 1 - at.y, &pixel))
+            colour = RGB(pixel.rgbRed, pixel.rgbGreen, pixel.rgbBlue);
+        FreeImage_Unload(image);
+        return colour;
+    }
+    std::string m_folder;
+    std::atomic<int> m_heldSaves{0};
+};
+
+TEST_F(HeldSave, TheMenuOpensAndASecondPrintCapturesWhileTheFirstIsSaved) {
+    std::atomic<COLORREF> colour{RGB(200, 40, 40)};
+    TestWindow window(300, 200, 200, 150, [&](int, int) { return colour.load(); });
+    ASSERT_TRUE(window.waitShown(100, 75));
+    const POINT inside{400, 275};
+    // This thread runs the handler, and the menu's own loop while the menu is open: the presses and
+    // the clicks come from another, as from the user's hands.
+    std::atomic<bool> done{false}, menuOpened{false}, secondWhileHeld{false};
+    std::atomic<DWORD> secondCopyMs{0};
+    std::thread hands([&] {
+        const DWORD first = m_clip.sequence();
+        pressKeys({VK_SNAPSHOT});
+        if (waitFor([&] { return m_clip.sequence() - first >= m_oneCopy; }, 3000) &&
+            waitFor([&] { return m_heldSaves > 0; }, 3000)) {
+            menuOpened = chooseFromTrayMenu(GetCurrentProcessId(), 0) && m_heldSaves > 0;
+            colour = RGB(40, 40, 200);
+            InvalidateRect(window.hwnd(), nullptr, TRUE);
+            waitFor([&] { return false; }, 200);
+            const DWORD second = m_clip.sequence(), pressed = GetTickCount();
+            pressKeys({VK_SNAPSHOT});
+            if (waitFor([&] { return m_clip.sequence() - second >= m_oneCopy; }, 3000)) {
+                secondCopyMs = GetTickCount() - pressed;
+                secondWhileHeld = m_heldSaves > 0 &&
+                                  GetFileAttributesA((m_folder + "shot001.png").c_str()) == INVALID_FILE_ATTRIBUTES;
+            }
+        }
+        done = true;
+    });
+    EXPECT_TRUE(waitFor([&] { return done.load(); }, 15000));
+    hands.join();
+    EXPECT_TRUE(menuOpened) << "the tray menu while the first capture was being saved";
+    EXPECT_TRUE(secondWhileHeld) << "the second Print copied only after the first save";
+    std::printf("second Print to its clipboard copy: %lu ms\n", secondCopyMs.load());
+    // Both files complete, the first capture under the first number.
+    EXPECT_TRUE(waitFor([&] { return filePixel("shot002.png", inside) != CLR_INVALID; }, 10000));
+    EXPECT_EQ(filePixel("shot001.png", inside), RGB(200, 40, 40));
+    EXPECT_EQ(filePixel("shot002.png", inside), RGB(40, 40, 200));
+}
+
+TEST_F(HeldSave, AnExitDuringASaveEndsOnceTheFileIsComplete) {
+    const auto teal = [](int, int) { return RGB(0, 128, 128); };
+    TestWindow shown(300, 200, 200, 150, teal);
+    ASSERT_TRUE(shown.waitShown(100, 75));
+    std::atomic<bool> done{false}, exitChosen{false};
+    std::thread hands([&] {
+        const DWORD first = m_clip.sequence();
+        pressKeys({VK_SNAPSHOT});
+        if (waitFor([&] { return m_clip.sequence() - first >= m_oneCopy && m_heldSaves > 0; }, 3000))
+            exitChosen = chooseFromTrayMenu(GetCurrentProcessId(), ID_EXIT);
+        done = true;
+    });
+    // The exit waits for the save inside the menu's command: the window is gone once it is written.
+    EXPECT_TRUE(waitFor([&] { return done.load() && !IsWindow(window()); }, 15000));
+    hands.join();
+    EXPECT_TRUE(exitChosen);
+    EXPECT_FALSE(IsWindow(window()));
+    EXPECT_EQ(m_heldSaves, 0);
+    EXPECT_EQ(filePixel("shot001.png", {400, 275}), RGB(0, 128, 128));
 }
 
 }  // namespace

@@ -53,9 +53,16 @@ int downsToMenuCommand(UINT command) {
 }  // namespace
 
 bool chooseFromTrayMenu(const KelvoraProcess& kelvora, UINT command) {
+    return chooseFromTrayMenu(GetProcessId(kelvora.handle()), command);
+}
+
+bool chooseFromTrayMenu(DWORD processId, UINT command) {
     const int downs = command ? downsToMenuCommand(command) : 0;
     const POINT icon = trayIconCentre();
-    const auto menuShown = [&] { return kelvora.visibleWindow("#32768") != nullptr; };
+    WindowQuery menus;
+    menus.processId = processId;
+    menus.className = "#32768";
+    const auto menuShown = [&] { return findWindow(menus) != nullptr; };
     if ((command && !downs) ||
         !xdotool("mousemove " + std::to_string(icon.x) + " " + std::to_string(icon.y) + " click 3") ||
         !waitFor(menuShown))

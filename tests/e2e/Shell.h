@@ -21,6 +21,8 @@ POINT trayIconCentre();
 // program's own menu resource and Enter (command 0: Escape, nothing chosen); true once the menu
 // has closed again.
 bool chooseFromTrayMenu(const KelvoraProcess& kelvora, UINT command);
+// The same for the menu of a handler window of that process (this test's own, say).
+bool chooseFromTrayMenu(DWORD processId, UINT command);
 
 // The text of the balloon the shell shows now (its tooltip control, read inside the shell's
 // process), or "" when no balloon is up.
