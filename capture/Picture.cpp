@@ -62,11 +62,29 @@ bool openClipboardPatiently(HWND owner) {
 bool Picture::copyToClipboard(HWND owner) {
     m_packed.restore();
     if (!m_image) return false;
+    // While the clipboard holds this program's previous capture, that block is still memory of this
+    // process: it goes before the new one is made, so that no third picture is held for the moment.
+    // Someone else's content stays until the new block is ready.
+    const bool emptiedFirst = GetClipboardOwner() == owner && openClipboardPatiently(owner);
+    if (emptiedFirst) EmptyClipboard();
+    GlobalMemory block = clipboardBlock();
+    if (!block || (!emptiedFirst && !openClipboardPatiently(owner))) {
+        if (emptiedFirst) CloseClipboard();
+        return false;
+    }
+    if (!emptiedFirst) EmptyClipboard();
+    // Once accepted, the block belongs to the clipboard.
+    const bool accepted = SetClipboardData(CF_DIB, block.get()) != nullptr;
+    CloseClipboard();
+    if (accepted) block.release();
+    return accepted;
+}
+
+GlobalMemory Picture::clipboardBlock() {
     const SIZE_T size = FreeImage_GetDIBSize(m_image.get());
     GlobalMemory block(largeAllocationGranted() ? GlobalAlloc(GMEM_MOVEABLE, size) : nullptr);
-    if (!block) return false;
-    void* data = GlobalLock(block.get());
-    if (!data) return false;
+    void* data = block ? GlobalLock(block.get()) : nullptr;
+    if (!data) return GlobalMemory();
     const size_t header = sizeof(BITMAPINFOHEADER);
     std::memcpy(data, FreeImage_GetInfoHeader(m_image.get()), header);
     BYTE* const rows = static_cast<BYTE*>(data) + header;
@@ -75,11 +93,5 @@ bool Picture::copyToClipboard(HWND owner) {
     if (m_hasAlpha) std::memcpy(rows, FreeImage_GetBits(m_image.get()), size - header);
     else copyOpaque(rows, FreeImage_GetBits(m_image.get()), (size - header) / 4);
     GlobalUnlock(block.get());
-    if (!openClipboardPatiently(owner)) return false;
-    EmptyClipboard();
-    // Once accepted, the block belongs to the clipboard.
-    const bool accepted = SetClipboardData(CF_DIB, block.get()) != nullptr;
-    CloseClipboard();
-    if (accepted) block.release();
-    return accepted;
+    return block;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../handles/FreeImageHandle.h"
+#include "../handles/Win32Handles.h"
 #include "ImageLogic.h"
 
 // One captured picture on its way out: a 32-bit bottom-up FreeImage bitmap (blue, green, red,
@@ -53,6 +54,9 @@ public:
     bool copyToClipboard(HWND owner);
 
 private:
+    // The CF_DIB block of the picture; none when memory is short.
+    GlobalMemory clipboardBlock();
+
     FiBitmapPtr m_image;
     // The image's rows while a save has left them packed: restored before anything reads the image,
     // never when it is freed unread (a capture saved and let go).

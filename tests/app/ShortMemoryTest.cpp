@@ -64,7 +64,9 @@ TEST_F(E2e, EachPictureSizedBlockRefusedShowsTheBalloonAndTheNextCaptureWorks) {
             ++refused;
             ASSERT_EQ(relay.balloons().size(), balloons + 1) << "a capture lost without a word";
             std::printf("%s, block %d refused: \"%s\"\n", c.what, n, relay.balloons().back().c_str());
-            EXPECT_EQ(clip.sequence(), before);
+            // No picture comes: the clipboard keeps what it held, or, where that was the previous
+            // capture (let go first, so that no third picture is held), it is empty.
+            EXPECT_TRUE(clip.sequence() == before || !IsClipboardFormatAvailable(CF_DIB));
 
             before = clip.sequence();
             c.press();
