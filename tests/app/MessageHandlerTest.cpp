@@ -368,4 +368,19 @@ TEST_F(HeldSave, AnExitDuringASaveEndsOnceTheFileIsComplete) {
     EXPECT_EQ(filePixel("shot001.png", {400, 275}), RGB(0, 128, 128));
 }
 
+// Windows ends the session once WM_ENDSESSION has been answered: a capture still being saved is
+// complete by then.
+TEST_F(HeldSave, TheEndOfTheSessionWaitsForTheSaveInFlight) {
+    const auto olive = [](int, int) { return RGB(128, 128, 0); };
+    TestWindow shown(300, 200, 200, 150, olive);
+    ASSERT_TRUE(shown.waitShown(100, 75));
+    const DWORD before = m_clip.sequence();
+    pressKeys({VK_SNAPSHOT});
+    ASSERT_TRUE(waitFor([&] { return m_clip.sequence() - before >= m_oneCopy && m_heldSaves > 0; }, 5000));
+    EXPECT_EQ(SendMessageA(window(), WM_QUERYENDSESSION, 0, 0), 1);
+    SendMessageA(window(), WM_ENDSESSION, TRUE, 0);
+    EXPECT_EQ(m_heldSaves, 0);
+    EXPECT_EQ(filePixel("shot001.png", {400, 275}), RGB(128, 128, 0));
+}
+
 }  // namespace
