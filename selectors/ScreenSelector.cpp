@@ -54,6 +54,8 @@ std::vector<RECT> rectanglesOf(HRGN region) {
 
 // More pieces than this are painted as one box: each piece costs a few calls of its own.
 constexpr size_t kMostPieces = 32;
+// The most pixels a piece is composed in at once (4 MiB of buffer).
+constexpr int kBufferPixels = 1 << 20;
 
 }  // namespace
 
@@ -271,7 +273,13 @@ void ScreenSelector::paint(HWND window) {
     std::vector<RECT> pieces;
     if (inPieces) pieces = rectanglesOf(update.get());
     if (pieces.empty() || pieces.size() > kMostPieces) pieces.assign(1, paintDc.area());
-    for (const RECT& piece : pieces) paintPiece(dc, piece);
+    // A piece as large as the screen (a band dragged across it at once) goes in bands of rows: a
+    // buffer of its size would be one more picture of the screen beside the frozen one.
+    for (const RECT& piece : pieces) {
+        const int rows = std::max(1, kBufferPixels / std::max(1, int(piece.right - piece.left)));
+        for (LONG top = piece.top; top < piece.bottom; top += rows)
+            paintPiece(dc, RECT{piece.left, top, piece.right, std::min(piece.bottom, LONG(top + rows))});
+    }
 }
 
 void ScreenSelector::paintPiece(HDC dc, const RECT& clip) {
@@ -291,12 +299,17 @@ void ScreenSelector::paintPiece(HDC dc, const RECT& clip) {
 }
 
 // Grown to the larger of the box and twice what it was, so that a drag across the screen makes a
-// handful of buffers, not one per move. False without memory for it.
+// handful of buffers, not one per move; up to twice what a piece may hold. False without memory for it.
 bool ScreenSelector::fitBuffer(HDC dc, int width, int height) {
     Pass& pass = *m_pass;
     if (pass.bufferBitmap && width <= pass.bufferWidth && height <= pass.bufferHeight) return true;
-    const int w = std::min(m_width, std::max(width, 2 * pass.bufferWidth));
-    const int h = std::min(m_height, std::max(height, 2 * pass.bufferHeight));
+    int w = std::min(m_width, std::max(width, 2 * pass.bufferWidth));
+    int h = std::min(m_height, std::max(height, 2 * pass.bufferHeight));
+    // Never much more than a piece holds: wide pieces and then tall ones would grow it to the screen.
+    if (double(w) * h > 2.0 * kBufferPixels) {
+        w = width;
+        h = height;
+    }
     GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc, w, h));
     if (!pass.bufferDC) pass.bufferDC = MemoryDc(dc);
     if (!bitmap || !pass.bufferDC) return false;
