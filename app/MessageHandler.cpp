@@ -197,7 +197,7 @@ LRESULT MessageHandler::onPowerBroadcast(WPARAM event) {
 
 LRESULT MessageHandler::onCreate() {
     m_trayIcon->add();
-    m_pipeline.emplace(m_window, WM_CAPTURE_SAVED, m_settings, m_screenSelector, m_captureExclusion,
+    m_pipeline.emplace(m_window, WM_CAPTURE_SAVED, m_settings, m_regionSelector, m_captureExclusion,
                        [this](const std::string& lostNotice) { reportOutcome(lostNotice); });
     // A marker beside the program makes the copy portable wherever it was started from (a shortcut,
     // a launcher, another folder); one in the current directory counts too. It decides which file is read.
@@ -205,7 +205,7 @@ LRESULT MessageHandler::onCreate() {
     m_settings.m_portable = (!marker.empty() && fileExists(marker)) || fileExists("klv_portable");
     m_settings.load();
     // Z during a pass changes the choice in the record, which keeps it for the next start.
-    m_screenSelector.useMagnifierChoice(m_settings.m_regionMagnifier);
+    m_regionSelector.useMagnifierChoice(m_settings.m_regionMagnifier);
     registerAndReport();
     acceptSettingsRequests();
     if (const auto notify = systemCalls().wtsRegisterSessionNotification) notify(m_window, NOTIFY_FOR_THIS_SESSION);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../selectors/ScreenSelector.h"
+#include "../selectors/RegionSelector.h"
 #include "../selectors/WindowSelector.h"
 #include "../settings/Settings.h"
 #include "CaptureExclusion.h"
@@ -84,7 +84,7 @@ private:
     HWND m_window = nullptr;
     // Made with the window, which it needs; the others in the order of their construction.
     std::optional<TrayIcon> m_trayIcon;
-    ScreenSelector m_screenSelector;
+    RegionSelector m_regionSelector;
     Settings m_settings;
     WindowSelector m_windowSelector;
     // Keeps the window selector's button out of every capture and of the frozen picture.

@@ -11,12 +11,12 @@
 // pass quietly. A magnifier beside the pointer shows the pixels round it and the position or the
 // size (Z hides and shows it); the arrow keys move the pointer by a pixel (with Shift by ten), and
 // Enter takes a corner as a press or a release would.
-class ScreenSelector {
+class RegionSelector {
 public:
-    ScreenSelector();
-    ~ScreenSelector();
-    ScreenSelector(const ScreenSelector&) = delete;
-    ScreenSelector& operator=(const ScreenSelector&) = delete;
+    RegionSelector();
+    ~RegionSelector();
+    RegionSelector(const RegionSelector&) = delete;
+    RegionSelector& operator=(const RegionSelector&) = delete;
 
     // Opens a pass; once it has selected, selectedMessage (wParam 0, lParam 0) is sent to owner.
     // While one is open it only brings that window forward. False when no window could be created.
