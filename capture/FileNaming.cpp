@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "../handles/Owned.h"
-#include "ImageLogic.h"
+#include "ImageFile.h"
 #include "OutputOptions.h"
 
 bool fileExists(const std::string& path) { return StdFile(std::fopen(path.c_str(), "rb")).valid(); }
