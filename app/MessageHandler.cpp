@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "../capture/FileNaming.h"
+#include "../capture/FileSystem.h"
 #include "../capture/VisibleBounds.h"
 #include "../resources/Texts.h"
 #include "../settings/SettingsDialog.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../system/LargeAllocation.h"
-#include "FileNaming.h"
+#include "FileSystem.h"
 
 namespace {
 

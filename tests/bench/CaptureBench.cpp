@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "capture/FileNaming.h"
+#include "capture/FileSystem.h"
 #include "capture/ImageFile.h"
 #include "capture/ImageMask.h"
 #include "capture/OutputOptions.h"

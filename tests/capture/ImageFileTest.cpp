@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/FileNaming.h"
+#include "capture/FileSystem.h"
 #include "capture/ImageMask.h"
 #include "tests/support/FileResolution.h"
 #include "tests/support/Images.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "capture/FileNaming.h"
+#include "capture/FileSystem.h"
 #include "capture/ImageFile.h"
 #include "capture/ImageMask.h"
 #include "capture/OutputOptions.h"
