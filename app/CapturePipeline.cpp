@@ -6,8 +6,8 @@
 #include "../settings/PicturesFolder.h"
 #include "../settings/Settings.h"
 #include "../system/SystemCalls.h"
-#include "CaptureOptions.h"
 #include "Messages.h"
+#include "OutputSettings.h"
 
 namespace {
 
