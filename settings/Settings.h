@@ -26,7 +26,7 @@ struct Settings {
     std::int32_t m_fileType = FileType::Png;
     Hotkey m_captureScreenHotkey;
     Hotkey m_captureWindowHotkey;
-    Hotkey m_selectAreaHotkey;
+    Hotkey m_selectRegionHotkey;
     std::int32_t m_printAction = CaptureAction::WholeScreen;
     std::int32_t m_altPrintAction = CaptureAction::ActiveWindow;
     std::int32_t m_ctrlPrintAction = CaptureAction::SelectRegion;
