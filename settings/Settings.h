@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "../system/ScreenRect.h"
 #include "CaptureAction.h"
 #include "Hotkey.h"
-#include "ScreenRect.h"
 
 // Output image format as stored in the settings; other values are kept as read.
 namespace FileType {
