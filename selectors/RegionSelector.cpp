@@ -14,10 +14,6 @@ namespace {
 const char* const kClassName = REGION_SELECTOR_CLASS;
 const char* const kWindowTitle = REGION_SELECTOR_TITLE;
 
-RegionSelector* selectorOf(HWND window) {
-    return reinterpret_cast<RegionSelector*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-}
-
 // Brush patterns repeat every 8 pixels.
 int hatchPhase(int origin) { return (origin % 8 + 8) % 8; }
 
@@ -81,21 +77,12 @@ struct RegionSelector::Pass {
     LastingSelection bufferSelected;
 };
 
-RegionSelector::RegionSelector() {
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = windowProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursorA(nullptr, IDC_CROSS);
-    // Never erased: every paint covers its area from the frozen image.
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    wc.lpszClassName = kClassName;
-    RegisterClassExA(&wc);
-}
+// Never erased: every paint covers its area from the frozen image.
+RegionSelector::RegionSelector()
+    : m_windowClass(kClassName, LoadCursorA(nullptr, IDC_CROSS), static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))) {}
 
 RegionSelector::~RegionSelector() {
     if (m_selectorWindow) DestroyWindow(m_selectorWindow);
-    UnregisterClassA(kClassName, GetModuleHandleA(nullptr));
 }
 
 bool RegionSelector::start(HWND owner, UINT selectedMessage) {
@@ -348,27 +335,21 @@ void RegionSelector::finish(HWND window, POINT at) {
     DestroyWindow(window);
 }
 
-LRESULT CALLBACK RegionSelector::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    RegionSelector* self = selectorOf(window);
-    // Until the creation parameter is in, and after the pass has gone, the system answers.
-    if (message == WM_NCCREATE) {
-        SetWindowLongPtrA(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-    if (!self || !self->m_pass) return DefWindowProcA(window, message, wParam, lParam);
+LRESULT RegionSelector::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // After the pass has gone, the system answers.
+    if (!m_pass) return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
-        case WM_CREATE: self->onCreate(); return 0;
-        case WM_DESTROY: self->onDestroy(window); return 0;
-        case WM_PAINT: self->paint(window); return 0;
+        case WM_CREATE: onCreate(); return 0;
+        case WM_DESTROY: onDestroy(window); return 0;
+        case WM_PAINT: paint(window); return 0;
         case WM_KEYUP:
             // On the release, not the press: a held Escape does nothing yet.
             if (wParam == VK_ESCAPE) DestroyWindow(window);
             return 0;
-        case WM_MOUSEMOVE: self->onMove(window, self->screenPoint(lParam)); return 0;
-        case WM_KEYDOWN: self->onKeyDown(window, wParam, lParam); return 0;
-        case WM_LBUTTONDOWN: self->onPress(window, self->screenPoint(lParam)); return 0;
-        case WM_LBUTTONUP: self->onRelease(window, self->screenPoint(lParam)); return 0;
+        case WM_MOUSEMOVE: onMove(window, screenPoint(lParam)); return 0;
+        case WM_KEYDOWN: onKeyDown(window, wParam, lParam); return 0;
+        case WM_LBUTTONDOWN: onPress(window, screenPoint(lParam)); return 0;
+        case WM_LBUTTONUP: onRelease(window, screenPoint(lParam)); return 0;
         default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }
