@@ -2,12 +2,12 @@
 
 #include "../capture/OutputPipeline.h"
 #include "../resources/Texts.h"
-#include "../selectors/ScreenSelector.h"
+#include "../selectors/RegionSelector.h"
 #include "../settings/PicturesFolder.h"
 #include "../settings/Settings.h"
 #include "../system/SystemCalls.h"
-#include "CaptureOptions.h"
 #include "Messages.h"
+#include "OutputSettings.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ std::wstring wide(const std::string& text) {
 
 }  // namespace
 
-CapturePipeline::CapturePipeline(HWND window, UINT savedMessage, Settings& settings, ScreenSelector& regionSelector,
+CapturePipeline::CapturePipeline(HWND window, UINT savedMessage, Settings& settings, RegionSelector& regionSelector,
                                  const CaptureExclusion& exclusion, Report report)
     : m_window(window),
       m_settings(settings),

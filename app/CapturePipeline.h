@@ -11,7 +11,7 @@
 #include "../capture/ScreenCapture.h"
 #include "CaptureExclusion.h"
 
-class ScreenSelector;
+class RegionSelector;
 struct Settings;
 
 // Every capture of the program, from its request to its outputs: the grab into a picture, the
@@ -25,7 +25,7 @@ public:
 
     // window: the clipboard owner and the timers' window; savedMessage is posted to it as each save
     // ends (then onSaved). Each picture waiting for its save counts against the bound.
-    CapturePipeline(HWND window, UINT savedMessage, Settings& settings, ScreenSelector& regionSelector,
+    CapturePipeline(HWND window, UINT savedMessage, Settings& settings, RegionSelector& regionSelector,
                     const CaptureExclusion& exclusion, Report report);
     // Every save handed to the worker is done first.
     ~CapturePipeline();
@@ -61,7 +61,7 @@ private:
 
     const HWND m_window;
     Settings& m_settings;
-    ScreenSelector& m_regionSelector;
+    RegionSelector& m_regionSelector;
     const CaptureExclusion& m_exclusion;
     Report m_report;
     // A window brought in front, given its moment to repaint before it is copied off the screen.

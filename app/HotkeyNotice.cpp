@@ -19,7 +19,7 @@ std::string nameOf(const Settings& settings, int id) {
     switch (id) {
         case HOTKEY_CAPTURE_SCREEN: return layoutHotkeyName(settings.m_captureScreenHotkey);
         case HOTKEY_CAPTURE_WINDOW: return layoutHotkeyName(settings.m_captureWindowHotkey);
-        case HOTKEY_SELECT_REGION: return layoutHotkeyName(settings.m_selectAreaHotkey);
+        case HOTKEY_SELECT_REGION: return layoutHotkeyName(settings.m_selectRegionHotkey);
         case HOTKEY_PRINT: return loadText(IDS_KEY_PRINT);
         case HOTKEY_ALT_PRINT: return loadText(IDS_KEY_ALT_PRINT);
         case HOTKEY_CTRL_PRINT: return loadText(IDS_KEY_CTRL_PRINT);

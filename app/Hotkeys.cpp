@@ -36,7 +36,7 @@ bool registerHotkey(HWND window, int id, const Settings& settings, RegisterHotKe
             return registerUserHotkey(window, id, settings.m_captureScreenHotkey, registerHotKey);
         case HOTKEY_CAPTURE_WINDOW:
             return registerUserHotkey(window, id, settings.m_captureWindowHotkey, registerHotKey);
-        case HOTKEY_SELECT_REGION: return registerUserHotkey(window, id, settings.m_selectAreaHotkey, registerHotKey);
+        case HOTKEY_SELECT_REGION: return registerUserHotkey(window, id, settings.m_selectRegionHotkey, registerHotKey);
         case HOTKEY_PRINT: return registerPrintKey(window, id, settings.m_printAction, 0, registerHotKey);
         case HOTKEY_ALT_PRINT: return registerPrintKey(window, id, settings.m_altPrintAction, MOD_ALT, registerHotKey);
         case HOTKEY_CTRL_PRINT:

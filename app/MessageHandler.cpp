@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "../capture/FileNaming.h"
+#include "../capture/FileSystem.h"
 #include "../capture/VisibleBounds.h"
 #include "../resources/Texts.h"
 #include "../settings/SettingsDialog.h"
@@ -67,36 +67,14 @@ MessageHandler::~MessageHandler() {
 }
 
 bool MessageHandler::create(HINSTANCE instance) {
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = windowProc;
-    wc.hInstance = instance;
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.lpszClassName = HANDLER_WINDOW_CLASS;
-    RegisterClassExA(&wc);
+    m_windowClass.emplace(HANDLER_WINDOW_CLASS, nullptr, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), instance);
     return CreateWindowExA(0, HANDLER_WINDOW_CLASS, HANDLER_WINDOW_TITLE, 0, 0, 0, 300, 100, GetDesktopWindow(),
                            nullptr, instance, this) != nullptr;
 }
 
-LRESULT CALLBACK MessageHandler::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<MessageHandler*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        self->m_window = window;
-        self->m_dpi = dpiOfWindow(window);
-        self->m_trayIcon.emplace(window, kTrayIconId, IDI_KELVORA, loadText(IDS_APP_NAME).c_str());
-    }
-    auto* self = reinterpret_cast<MessageHandler*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (!self) return DefWindowProcA(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-        self->m_window = nullptr;
-    }
-    return self->onMessage(message, wParam, lParam);
-}
-
-LRESULT MessageHandler::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MessageHandler::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_NCCREATE: onNcCreate(window); break;
         case WM_CREATE: return onCreate();
         case WM_DESTROY: return onDestroy();
         case WM_QUERYENDSESSION: return onQueryEndSession();
@@ -112,12 +90,14 @@ LRESULT MessageHandler::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_WTSSESSION_CHANGE: return onSessionChange(wParam);
         case WM_POWERBROADCAST: return onPowerBroadcast(wParam);
         case WM_DPICHANGED: return onDpiChanged(wParam);
+        case WM_NCDESTROY: m_window = nullptr; break;
         default:
             // A registered message has no fixed number, so it cannot be a case of its own.
             if (message == taskbarCreatedMessage) return onTaskbarCreated();
             if (message == showSettingsMessage) return onSettingsRequested();
-            return DefWindowProcA(m_window, message, wParam, lParam);
+            break;
     }
+    return DefWindowProcA(window, message, wParam, lParam);
 }
 
 // A lost capture is told in a balloon and kept in the tip; a capture that worked (no notice) gives
@@ -195,9 +175,16 @@ LRESULT MessageHandler::onPowerBroadcast(WPARAM event) {
     return TRUE;
 }
 
+// From its first message on, the handler knows its window and the window's DPI.
+void MessageHandler::onNcCreate(HWND window) {
+    m_window = window;
+    m_dpi = dpiOfWindow(window);
+}
+
 LRESULT MessageHandler::onCreate() {
+    m_trayIcon.emplace(m_window, kTrayIconId, IDI_KELVORA, loadText(IDS_APP_NAME).c_str());
     m_trayIcon->add();
-    m_pipeline.emplace(m_window, WM_CAPTURE_SAVED, m_settings, m_screenSelector, m_captureExclusion,
+    m_pipeline.emplace(m_window, WM_CAPTURE_SAVED, m_settings, m_regionSelector, m_captureExclusion,
                        [this](const std::string& lostNotice) { reportOutcome(lostNotice); });
     // A marker beside the program makes the copy portable wherever it was started from (a shortcut,
     // a launcher, another folder); one in the current directory counts too. It decides which file is read.
@@ -205,7 +192,7 @@ LRESULT MessageHandler::onCreate() {
     m_settings.m_portable = (!marker.empty() && fileExists(marker)) || fileExists("klv_portable");
     m_settings.load();
     // Z during a pass changes the choice in the record, which keeps it for the next start.
-    m_screenSelector.useMagnifierChoice(m_settings.m_regionMagnifier);
+    m_regionSelector.useMagnifierChoice(m_settings.m_regionMagnifier);
     registerAndReport();
     acceptSettingsRequests();
     if (const auto notify = systemCalls().wtsRegisterSessionNotification) notify(m_window, NOTIFY_FOR_THIS_SESSION);

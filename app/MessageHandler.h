@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "../selectors/ScreenSelector.h"
+#include "../selectors/RegionSelector.h"
 #include "../selectors/WindowSelector.h"
 #include "../settings/Settings.h"
+#include "../system/WindowClass.h"
 #include "CaptureExclusion.h"
 #include "CapturePipeline.h"
 #include "TrayIcon.h"
@@ -19,7 +20,7 @@ extern const UINT taskbarCreatedMessage;
 extern const UINT showSettingsMessage;
 
 // The hidden window that receives every hotkey, command, timer and selector message, and the
-// long-lived objects it works with. Its window finds it through GWLP_USERDATA.
+// long-lived objects it works with. Its window hands it its messages (WindowClass).
 class MessageHandler {
 public:
     // displayAffinity: how the window selector's button is left out of captures (a test's stand-in
@@ -37,9 +38,10 @@ public:
     void runAction(std::int32_t action);
 
 private:
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    friend class WindowClass<MessageHandler>;
+    LRESULT onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+    void onNcCreate(HWND window);
     LRESULT onCreate();
     LRESULT onDestroy();
     LRESULT onQueryEndSession();
@@ -81,10 +83,12 @@ private:
     void afterMenuClosed(WORD command);
     void runCommandAfterMenu();
 
+    // Registered by create, for as long as the handler lives.
+    std::optional<WindowClass<MessageHandler>> m_windowClass;
     HWND m_window = nullptr;
-    // Made with the window, which it needs; the others in the order of their construction.
+    // Made with the window (at WM_CREATE), which it needs; the others in the order of their construction.
     std::optional<TrayIcon> m_trayIcon;
-    ScreenSelector m_screenSelector;
+    RegionSelector m_regionSelector;
     Settings m_settings;
     WindowSelector m_windowSelector;
     // Keeps the window selector's button out of every capture and of the frozen picture.

@@ -4,11 +4,9 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "../handles/Owned.h"
-#include "ImageLogic.h"
+#include "FileSystem.h"
+#include "ImageFile.h"
 #include "OutputOptions.h"
-
-bool fileExists(const std::string& path) { return StdFile(std::fopen(path.c_str(), "rb")).valid(); }
 
 std::string cleanedTitle(const std::string& title) {
     std::string stem = title.size() > 50 ? title.substr(0, 45) + "(...)" : title;

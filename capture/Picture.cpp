@@ -4,6 +4,7 @@
 
 #include "../handles/Win32Handles.h"
 #include "../system/LargeAllocation.h"
+#include "ImageMask.h"
 
 Picture::Picture(Picture&& other) noexcept { *this = std::move(other); }
 

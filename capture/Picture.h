@@ -7,7 +7,7 @@
 
 #include "../handles/FreeImageHandle.h"
 #include "../handles/Win32Handles.h"
-#include "ImageLogic.h"
+#include "ImageFile.h"
 
 // One captured picture on its way out: a 32-bit bottom-up FreeImage bitmap (blue, green, red,
 // alpha) that it owns, whether the alpha bytes carry a window-region mask, and what delivery needs

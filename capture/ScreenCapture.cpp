@@ -6,7 +6,7 @@
 #include "../handles/GdiGuards.h"
 #include "../handles/Win32Handles.h"
 #include "../system/LargeAllocation.h"
-#include "ImageLogic.h"
+#include "ImageMask.h"
 #include "Resolution.h"
 #include "VisibleBounds.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "../system/SystemCalls.h"
-#include "ImageLogic.h"
+#include "ImageFile.h"
 #include "Picture.h"
 
 // A window of another program brought in front for the moment of its grab, and put back below the

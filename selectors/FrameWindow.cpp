@@ -168,19 +168,9 @@ struct FrameWindow::Covered {
     std::vector<std::unique_ptr<Piece>> pieces;
 };
 
-FrameWindow::FrameWindow() {
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = windowProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = kClassName;
-    RegisterClassExA(&wc);
-}
+FrameWindow::FrameWindow() : m_windowClass(kClassName, nullptr, nullptr) {}
 
-FrameWindow::~FrameWindow() {
-    hide(false);
-    UnregisterClassA(kClassName, GetModuleHandleA(nullptr));
-}
+FrameWindow::~FrameWindow() { hide(false); }
 
 void FrameWindow::show(HWND target, const RECT& bounds) {
     if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) return hide(false);
@@ -252,15 +242,9 @@ void FrameWindow::paint(HWND window) {
         BitBlt(dc.get(), piece->at.left, piece->at.top, piece->width, piece->height, piece->dc.get(), 0, 0, NOTSRCCOPY);
 }
 
-LRESULT CALLBACK FrameWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT FrameWindow::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_NCCREATE:
-            SetWindowLongPtrA(window, GWLP_USERDATA,
-                              reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
-            return DefWindowProcA(window, message, wParam, lParam);
-        case WM_PAINT:
-            reinterpret_cast<FrameWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA))->paint(window);
-            return 0;
+        case WM_PAINT: paint(window); return 0;
         case WM_ERASEBKGND: return 1;
         case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
         case WM_NCHITTEST: return HTTRANSPARENT;

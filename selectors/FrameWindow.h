@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "../system/WindowClass.h"
+
 // The frame that marks the window under the reticle: a topmost popup of our own over the target's
 // visible bounds, shaped to the 3-pixel band along the target's outline (its window region where
 // it has one) and showing the inverse of what the screen showed there when it appeared. Of a
@@ -28,10 +30,12 @@ public:
 private:
     struct Piece;
     struct Covered;
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend class WindowClass<FrameWindow>;
+    LRESULT onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void paint(HWND window);
     bool uncovered() const;
 
+    WindowClass<FrameWindow> m_windowClass;
     HWND m_window = nullptr;
     std::unique_ptr<Covered> m_covered;  // what the frame shows inverted
 };

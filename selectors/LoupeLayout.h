@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "../settings/ScreenRect.h"
+#include "../system/ScreenRect.h"
 
 // The region selector's magnifier, without windows: its sizes at a DPI, and where it goes beside
 // the pointer. It is one square of the pixels round the pointer, enlarged with a grid between

@@ -285,20 +285,13 @@ struct WindowSelector::Drag {
 };
 
 WindowSelector::WindowSelector(KeyState keyState, Bounds bounds)
-    : m_keyState(std::move(keyState)), m_bounds(std::move(bounds)), m_drag(std::make_unique<Drag>(*this)) {
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = windowProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = kClassName;
-    RegisterClassExA(&wc);
-}
+    : m_windowClass(kClassName, LoadCursorA(nullptr, IDC_ARROW), static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))),
+      m_keyState(std::move(keyState)),
+      m_bounds(std::move(bounds)),
+      m_drag(std::make_unique<Drag>(*this)) {}
 
 WindowSelector::~WindowSelector() {
     if (IsWindow(m_button)) DestroyWindow(m_button);
-    UnregisterClassA(kClassName, GetModuleHandleA(nullptr));
 }
 
 bool WindowSelector::create(HWND owner, UINT pickedMessage, int x, int y) {
@@ -344,15 +337,7 @@ void WindowSelector::select(HWND target) {
     SendMessageA(m_ownerWindow, m_pickedMessage, 0, 0);
 }
 
-LRESULT CALLBACK WindowSelector::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE)
-        SetWindowLongPtrA(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
-    auto* self = reinterpret_cast<WindowSelector*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    return self ? self->handle(window, message, wParam, lParam) : DefWindowProcA(window, message, wParam, lParam);
-}
-
-LRESULT WindowSelector::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT WindowSelector::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Drag& drag = *m_drag;
     switch (message) {
         case WM_CREATE: drag.fitToDpi(window, dpiOfWindow(window), nullptr); return 0;

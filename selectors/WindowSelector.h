@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "../system/WindowClass.h"
 #include "WindowTree.h"
 
 // The floating button (32 x 32 pixels at 96 DPI, as large to the eye at any DPI) from which the
@@ -46,10 +47,11 @@ public:
 
 private:
     struct Drag;
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend class WindowClass<WindowSelector>;
+    LRESULT onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void select(HWND target);
 
+    WindowClass<WindowSelector> m_windowClass;
     HWND m_selectedWindow = nullptr;
     HWND m_button = nullptr;
     HWND m_ownerWindow = nullptr;

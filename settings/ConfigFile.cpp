@@ -78,7 +78,8 @@ const Entry kEntries[] = {
     number("FileType", &Settings::m_fileType),
     hotkey("CaptureScreenHotkey", &Settings::m_captureScreenHotkey),
     hotkey("CaptureWindowHotkey", &Settings::m_captureWindowHotkey),
-    hotkey("SelectAreaHotkey", &Settings::m_selectAreaHotkey),
+    // The key keeps its older name: the files already stored use it.
+    hotkey("SelectAreaHotkey", &Settings::m_selectRegionHotkey),
     // Only written once there is a rectangle: the file of a user who never chose one stays as it was.
     region("LastRegion", &Settings::m_lastRegion),
     // Likewise only once switched off.

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "ScreenRect.h"
+#include "../system/ScreenRect.h"
 
 struct Settings;
 

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "../system/ScreenRect.h"
 #include "CaptureAction.h"
 #include "Hotkey.h"
-#include "ScreenRect.h"
 
 // Output image format as stored in the settings; other values are kept as read.
 namespace FileType {
@@ -26,7 +26,7 @@ struct Settings {
     std::int32_t m_fileType = FileType::Png;
     Hotkey m_captureScreenHotkey;
     Hotkey m_captureWindowHotkey;
-    Hotkey m_selectAreaHotkey;
+    Hotkey m_selectRegionHotkey;
     std::int32_t m_printAction = CaptureAction::WholeScreen;
     std::int32_t m_altPrintAction = CaptureAction::ActiveWindow;
     std::int32_t m_ctrlPrintAction = CaptureAction::SelectRegion;

@@ -52,7 +52,7 @@ struct HotkeyField {
 const HotkeyField kHotkeyFields[] = {
     {IDC_SCREEN_HOTKEY, &Settings::m_captureScreenHotkey},
     {IDC_WINDOW_HOTKEY, &Settings::m_captureWindowHotkey},
-    {IDC_REGION_HOTKEY, &Settings::m_selectAreaHotkey},
+    {IDC_REGION_HOTKEY, &Settings::m_selectRegionHotkey},
 };
 constexpr size_t kHotkeyFieldCount = sizeof kHotkeyFields / sizeof kHotkeyFields[0];
 

@@ -1,13 +1,14 @@
-# The code folders depend one way: app/ on the others, selectors/ on settings/, capture/ and
-# settings/ on none of them (app/ hands capture/ its options). handles/ (the owners of handles)
-# lies below all of them and includes none; system/ (the calls looked up at run time, and the DPI)
-# lies on it and includes nothing else. Both, and resources/resource.h, which holds only ids, may
-# be included anywhere.
+# The code folders depend one way: app/ on the others; capture/, selectors/ and settings/ on none
+# of them (app/ hands capture/ its options and the region selector its magnifier choice).
+# handles/ (the owners of handles) lies below all of them and includes none; system/ (the calls
+# looked up at run time, the DPI, the window classes that hand their windows' messages to objects,
+# and plain geometry such as ScreenRect) lies on it and includes nothing else. Both, and
+# resources/resource.h, which holds only ids, may be included anywhere.
 cmake_minimum_required(VERSION 3.20)
 # Run as: cmake -DSOURCE_DIR=<checkout> -P tests/Layering.cmake
 set(allowed_app capture selectors settings resources system handles)
 set(allowed_capture resources system handles)
-set(allowed_selectors settings resources system handles)
+set(allowed_selectors resources system handles)
 set(allowed_settings resources system handles)
 set(allowed_system handles)
 set(allowed_handles "")

@@ -61,7 +61,7 @@ Settings sixInUse() {
     Settings s;
     s.m_captureScreenHotkey = hotkey(false, true, true, VK_F9);
     s.m_captureWindowHotkey = hotkey(true, false, true, VK_F10);
-    s.m_selectAreaHotkey = hotkey(true, true, false, VK_F11);
+    s.m_selectRegionHotkey = hotkey(true, true, false, VK_F11);
     return s;
 }
 

@@ -13,7 +13,7 @@
 
 #include "app/MessageHandler.h"
 #include "app/Messages.h"
-#include "capture/ImageLogic.h"
+#include "capture/ImageFile.h"
 #include "tests/e2e/Dib.h"
 #include "tests/e2e/E2eFixture.h"
 #include "tests/e2e/RegionSelectorDriver.h"

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "capture/FileNaming.h"
-#include "capture/ImageLogic.h"
+#include "capture/FileSystem.h"
+#include "capture/ImageFile.h"
+#include "capture/ImageMask.h"
 #include "capture/OutputOptions.h"
 #include "capture/OutputPipeline.h"
 #include "capture/PackedRows.h"

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "capture/FileSystem.h"
 #include "capture/OutputOptions.h"
 
 namespace {

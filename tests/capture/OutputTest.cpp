@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "capture/FileNaming.h"
-#include "capture/ImageLogic.h"
+#include "capture/FileSystem.h"
+#include "capture/ImageFile.h"
+#include "capture/ImageMask.h"
 #include "capture/OutputOptions.h"
 #include "tests/support/Images.h"
 #include "tests/support/TestWindow.h"

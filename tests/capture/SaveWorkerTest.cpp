@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "capture/ImageLogic.h"
+#include "capture/ImageFile.h"
 #include "capture/SaveWorker.h"
 #include "tests/support/WinTestMain.h"
 

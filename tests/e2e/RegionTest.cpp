@@ -18,7 +18,7 @@
 #include "WindowSelectorDriver.h"
 #include "resources/resource.h"
 #include "selectors/LoupeLayout.h"
-#include "selectors/ScreenSelector.h"
+#include "selectors/RegionSelector.h"
 #include "settings/Hotkey.h"
 #include "tests/support/TestWindow.h"
 
@@ -755,7 +755,7 @@ protected:
     static constexpr const char* kOwnerClass = "KelvoraTestRegionOwner";
     // Not the program's own number: the selector sends whatever its owner asked for.
     static constexpr UINT kSelected = WM_APP + 7;
-    ScreenSelector m_selector;
+    RegionSelector m_selector;
     HWND m_owner = nullptr;
     // Off: the band's surroundings are looked at pixel for pixel.
     bool m_magnifier = false;

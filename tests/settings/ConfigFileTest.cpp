@@ -72,7 +72,7 @@ void expectSameRecord(const Settings& actual, const Settings& expected) {
     EXPECT_EQ(actual.m_fileType, expected.m_fileType);
     EXPECT_EQ(actual.m_captureScreenHotkey, expected.m_captureScreenHotkey);
     EXPECT_EQ(actual.m_captureWindowHotkey, expected.m_captureWindowHotkey);
-    EXPECT_EQ(actual.m_selectAreaHotkey, expected.m_selectAreaHotkey);
+    EXPECT_EQ(actual.m_selectRegionHotkey, expected.m_selectRegionHotkey);
     EXPECT_EQ(actual.m_lastRegion, expected.m_lastRegion);
     EXPECT_EQ(actual.m_regionMagnifier, expected.m_regionMagnifier);
 }
@@ -95,7 +95,7 @@ Settings everythingChanged() {
     s.m_fileType = FileType::Jpeg;
     s.m_captureScreenHotkey = key(false, true, true, false, 83);
     s.m_captureWindowHotkey = key(true, false, false, true, 0);
-    s.m_selectAreaHotkey = key(false, false, false, false, 44);
+    s.m_selectRegionHotkey = key(false, false, false, false, 44);
     s.m_lastRegion = ScreenRect{-800, -20, 1024, 768};
     s.m_regionMagnifier = false;
     return s;
@@ -197,7 +197,7 @@ TEST(ConfigFile, RecordsRoundTrip) {
     extremes.m_savePath = "a\rb\r";  // a CR is not a line break
     extremes.m_baseName = std::string(5000, 'n') + "\0tail"s;
     extremes.m_captureScreenHotkey = key(true, true, true, true, 4294967295u);
-    extremes.m_selectAreaHotkey = key(true, false, true, false, 0);
+    extremes.m_selectRegionHotkey = key(true, false, true, false, 0);
     extremes.m_lastRegion = ScreenRect{INT_MIN, INT_MIN, -1, -1};  // as wide and high as 32 bits hold
     const Settings records[] = {Settings(), everythingChanged(), extremes};
     for (const Settings& original : records) {
@@ -281,14 +281,14 @@ TEST(ConfigReader, Hotkeys) {
     const ReadCase cases[] = {
         {"Ctrl+Shift+S", "CaptureScreenHotkey=011083\r\n",
          [](Settings& s) { s.m_captureScreenHotkey = key(false, true, true, false, 83); }},
-        {"bare key", "SelectAreaHotkey=000044", [](Settings& s) { s.m_selectAreaHotkey = key(0, 0, 0, 0, 44); }},
+        {"bare key", "SelectAreaHotkey=000044", [](Settings& s) { s.m_selectRegionHotkey = key(0, 0, 0, 0, 44); }},
         {"four characters leave it as it was", "CaptureScreenHotkey=011083\r\nCaptureScreenHotkey=0110\r\n",
          [](Settings& s) { s.m_captureScreenHotkey = key(false, true, true, false, 83); }},
         {"no key code keeps the previous one", "CaptureWindowHotkey=111165\r\nCaptureWindowHotkey=0100x\r\n",
          [](Settings& s) { s.m_captureWindowHotkey = key(false, true, false, false, 65); }},
         {"all three", "SelectAreaHotkey=0010116\r\nCaptureWindowHotkey=110080\r\nCaptureScreenHotkey=00000\r\n",
          [](Settings& s) {
-             s.m_selectAreaHotkey = key(false, false, true, false, 116);
+             s.m_selectRegionHotkey = key(false, false, true, false, 116);
              s.m_captureWindowHotkey = key(true, true, false, false, 80);
          }},
     };

@@ -150,7 +150,7 @@ TEST_F(ConfigFiles, ChangedRecordSurvivesSaveAndLoad) {
     s.m_fileType = FileType::Bmp;
     s.m_captureScreenHotkey.fromText("011083");
     s.m_captureWindowHotkey.fromText("1001112");
-    s.m_selectAreaHotkey.fromText("000044");
+    s.m_selectRegionHotkey.fromText("000044");
     ASSERT_TRUE(s.save());
 
     Settings back;
@@ -170,7 +170,7 @@ TEST_F(ConfigFiles, ChangedRecordSurvivesSaveAndLoad) {
     EXPECT_EQ(back.m_fileType, FileType::Bmp);
     EXPECT_EQ(back.m_captureScreenHotkey, s.m_captureScreenHotkey);
     EXPECT_EQ(back.m_captureWindowHotkey, s.m_captureWindowHotkey);
-    EXPECT_EQ(back.m_selectAreaHotkey, s.m_selectAreaHotkey);
+    EXPECT_EQ(back.m_selectRegionHotkey, s.m_selectRegionHotkey);
 }
 
 TEST_F(ConfigFiles, LoadReadsTextWrittenWithCrLf) {

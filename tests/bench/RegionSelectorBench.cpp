@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "resources/WindowNames.h"
-#include "selectors/ScreenSelector.h"
+#include "selectors/RegionSelector.h"
 
 #include "Timing.h"
 
@@ -18,7 +18,7 @@ namespace {
 // One drag of `moves` moves with the magnifier shown or not; prints the repaint's figures.
 bool timeDrag(int moves, bool magnifier) {
     HWND owner = CreateWindowExA(0, "STATIC", "bench owner", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    ScreenSelector selector;
+    RegionSelector selector;
     bool shown = magnifier;
     selector.useMagnifierChoice(shown);
     if (!selector.start(owner, WM_APP)) return false;
@@ -58,7 +58,7 @@ bool timeDrag(int moves, bool magnifier) {
 // From `start` to the end of the selector's first paint, over some passes ended by Escape.
 bool timeStart(int passes, bool magnifier) {
     HWND owner = CreateWindowExA(0, "STATIC", "bench owner", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    ScreenSelector selector;
+    RegionSelector selector;
     bool shown = magnifier;
     selector.useMagnifierChoice(shown);
     std::vector<double> times;

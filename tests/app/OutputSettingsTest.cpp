@@ -1,5 +1,5 @@
 // The outputs that the handler hands the capture code, read off the settings record.
-#include "app/CaptureOptions.h"
+#include "app/OutputSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(CaptureOptions, TakeTheSixOutputSettings) {
+TEST(OutputSettings, TakeTheSixOutputSettings) {
     Settings s;
     s.m_savePath = "C:\\Shots\\";
     s.m_baseName = "shot";
@@ -33,7 +33,7 @@ TEST(CaptureOptions, TakeTheSixOutputSettings) {
 }
 
 // A hand-edited file type names no format: the capture is named without an extension, never written.
-TEST(CaptureOptions, EveryStoredFileTypeHasItsFormat) {
+TEST(OutputSettings, EveryStoredFileTypeHasItsFormat) {
     const struct {
         std::int32_t fileType;
         ImageFormat format;

@@ -1,4 +1,6 @@
-#include "FileNaming.h"
+#include "FileSystem.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -10,11 +12,11 @@ std::string folderOf(const std::string& pathPrefix) {
 
 }  // namespace
 
+bool fileExists(const std::string& path) { return StdFile(std::fopen(path.c_str(), "rb")).valid(); }
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-
-#include <cstdio>
 
 #include "../handles/Win32Handles.h"
 
@@ -72,7 +74,6 @@ std::vector<std::string> pathsStartingWith(const std::string& pathPrefix) {
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 
 #include "../handles/Owned.h"

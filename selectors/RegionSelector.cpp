@@ -1,4 +1,4 @@
-#include "ScreenSelector.h"
+#include "RegionSelector.h"
 
 #include <windowsx.h>
 
@@ -13,10 +13,6 @@ namespace {
 
 const char* const kClassName = REGION_SELECTOR_CLASS;
 const char* const kWindowTitle = REGION_SELECTOR_TITLE;
-
-ScreenSelector* selectorOf(HWND window) {
-    return reinterpret_cast<ScreenSelector*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-}
 
 // Brush patterns repeat every 8 pixels.
 int hatchPhase(int origin) { return (origin % 8 + 8) % 8; }
@@ -60,7 +56,7 @@ constexpr int kBufferPixels = 1 << 20;
 }  // namespace
 
 // What one pass draws with and where its drag stands; it goes with the pass's window.
-struct ScreenSelector::Pass {
+struct RegionSelector::Pass {
     // The screen as it was at the start; the selections are undone before the DCs and bitmaps go.
     MemoryDc frozenDC;
     GdiObject<HBITMAP> frozenBitmap;
@@ -83,24 +79,15 @@ struct ScreenSelector::Pass {
     LastingSelection bufferSelected;
 };
 
-ScreenSelector::ScreenSelector() {
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = windowProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursorA(nullptr, IDC_CROSS);
-    // Never erased: every paint covers its area from the frozen image.
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    wc.lpszClassName = kClassName;
-    RegisterClassExA(&wc);
-}
+// Never erased: every paint covers its area from the frozen image.
+RegionSelector::RegionSelector()
+    : m_windowClass(kClassName, LoadCursorA(nullptr, IDC_CROSS), static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))) {}
 
-ScreenSelector::~ScreenSelector() {
+RegionSelector::~RegionSelector() {
     if (m_selectorWindow) DestroyWindow(m_selectorWindow);
-    UnregisterClassA(kClassName, GetModuleHandleA(nullptr));
 }
 
-bool ScreenSelector::start(HWND owner, UINT selectedMessage) {
+bool RegionSelector::start(HWND owner, UINT selectedMessage) {
     // Pressed again over the open selector: the pass goes on, with its frozen image.
     if (m_selectorWindow) {
         SetWindowPos(m_selectorWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -138,11 +125,11 @@ bool ScreenSelector::start(HWND owner, UINT selectedMessage) {
 
 // Where the pointer was when the message was made, not where it is by the time it is handled: a
 // hand that moves on at once must not move the corner with it.
-POINT ScreenSelector::screenPoint(LPARAM lParam) const {
+POINT RegionSelector::screenPoint(LPARAM lParam) const {
     return POINT{GET_X_LPARAM(lParam) + m_left, GET_Y_LPARAM(lParam) + m_top};
 }
 
-void ScreenSelector::onCreate() {
+void RegionSelector::onCreate() {
     LOGBRUSH hatch{BS_HATCHED, RGB(0, 0, 128), HS_DIAGCROSS};
     m_pass->bandBrush.reset(CreateBrushIndirect(&hatch));
     m_pass->bandPen.reset(CreatePen(PS_SOLID, 1, RGB(0, 0, 255)));
@@ -152,26 +139,26 @@ void ScreenSelector::onCreate() {
 }
 
 // Everything of the pass goes; the next one starts from nothing.
-void ScreenSelector::onDestroy(HWND window) {
+void RegionSelector::onDestroy(HWND window) {
     m_pass.reset();
     if (m_selectorWindow == window) m_selectorWindow = nullptr;
 }
 
-void ScreenSelector::invalidate(HWND window, RECT screenArea) const {
+void RegionSelector::invalidate(HWND window, RECT screenArea) const {
     OffsetRect(&screenArea, -m_left, -m_top);
     InvalidateRect(window, &screenArea, FALSE);
 }
 
 // The magnifier goes with the pointer and its text changes with it: where it was and where it is
 // now are painted again.
-void ScreenSelector::moveMagnifier(HWND window) {
+void RegionSelector::moveMagnifier(HWND window) {
     if (!*m_magnifierShown) return;
     Pass& pass = *m_pass;
     invalidate(window, pass.loupe.area());
     invalidate(window, pass.loupe.place(pass.current, pass.dragging ? &pass.anchor : nullptr));
 }
 
-void ScreenSelector::onPress(HWND window, POINT at) {
+void RegionSelector::onPress(HWND window, POINT at) {
     m_pass->anchor = at;
     m_pass->current = m_pass->anchor;
     m_pass->dragging = true;
@@ -180,7 +167,7 @@ void ScreenSelector::onPress(HWND window, POINT at) {
 }
 
 // Repaints what changed of the band, and the magnifier.
-void ScreenSelector::onMove(HWND window, POINT at) {
+void RegionSelector::onMove(HWND window, POINT at) {
     Pass& pass = *m_pass;
     pass.previous = pass.current;
     pass.current = at;
@@ -193,7 +180,7 @@ void ScreenSelector::onMove(HWND window, POINT at) {
 // Only where one band lies and the other does not, and both outlines: an edge of either lies
 // inside the other, where the hatch shows instead. The hatch common to both stays as it is, so a
 // move costs strips along the edges, not the whole band.
-void ScreenSelector::invalidateBandChange(HWND window, const RECT& before, const RECT& after) const {
+void RegionSelector::invalidateBandChange(HWND window, const RECT& before, const RECT& after) const {
     GdiObject<HRGN> changed(CreateRectRgnIndirect(&before));
     GdiObject<HRGN> now(CreateRectRgnIndirect(&after));
     if (!changed || !now || CombineRgn(changed.get(), changed.get(), now.get(), RGN_XOR) == ERROR) {
@@ -208,7 +195,7 @@ void ScreenSelector::invalidateBandChange(HWND window, const RECT& before, const
 }
 
 // Moves the pointer itself, so that the mouse goes on from there; a held button's band follows.
-void ScreenSelector::nudgePointer(HWND window, int dx, int dy) {
+void RegionSelector::nudgePointer(HWND window, int dx, int dy) {
     POINT p{0, 0};
     GetCursorPos(&p);
     SetCursorPos(p.x + dx, p.y + dy);
@@ -217,7 +204,7 @@ void ScreenSelector::nudgePointer(HWND window, int dx, int dy) {
     onMove(window, p);
 }
 
-void ScreenSelector::onEnter(HWND window) {
+void RegionSelector::onEnter(HWND window) {
     POINT p{0, 0};
     GetCursorPos(&p);
     if (!m_pass->dragging) {
@@ -228,14 +215,14 @@ void ScreenSelector::onEnter(HWND window) {
     }
 }
 
-void ScreenSelector::toggleMagnifier(HWND window) {
+void RegionSelector::toggleMagnifier(HWND window) {
     Pass& pass = *m_pass;
     if (*m_magnifierShown) invalidate(window, pass.loupe.area());
     *m_magnifierShown = !*m_magnifierShown;
     moveMagnifier(window);
 }
 
-void ScreenSelector::onKeyDown(HWND window, WPARAM key, LPARAM flags) {
+void RegionSelector::onKeyDown(HWND window, WPARAM key, LPARAM flags) {
     const int step = GetKeyState(VK_SHIFT) < 0 ? 10 : 1;
     // A held arrow goes on moving; a held Enter or Z acts once.
     const bool repeated = (flags & (1 << 30)) != 0;
@@ -259,7 +246,7 @@ void ScreenSelector::onKeyDown(HWND window, WPARAM key, LPARAM flags) {
 // later paint composes each piece of what is to be painted off screen and copies it in one go, so
 // nothing flickers, in a buffer only as large as the largest piece so far. Piece by piece, since
 // a drag's strips along two edges of the band lie in a box as large as the band.
-void ScreenSelector::paint(HWND window) {
+void RegionSelector::paint(HWND window) {
     GdiObject<HRGN> update(CreateRectRgn(0, 0, 0, 0));
     const bool inPieces = update && GetUpdateRgn(window, update.get(), FALSE) == COMPLEXREGION;
     PaintDc paintDc(window);
@@ -282,7 +269,7 @@ void ScreenSelector::paint(HWND window) {
     }
 }
 
-void ScreenSelector::paintPiece(HDC dc, const RECT& clip) {
+void RegionSelector::paintPiece(HDC dc, const RECT& clip) {
     Pass& pass = *m_pass;
     const int width = clip.right - clip.left, height = clip.bottom - clip.top;
     if (!fitBuffer(dc, width, height)) {
@@ -300,7 +287,7 @@ void ScreenSelector::paintPiece(HDC dc, const RECT& clip) {
 
 // Grown to the larger of the box and twice what it was, so that a drag across the screen makes a
 // handful of buffers, not one per move; up to twice what a piece may hold. False without memory for it.
-bool ScreenSelector::fitBuffer(HDC dc, int width, int height) {
+bool RegionSelector::fitBuffer(HDC dc, int width, int height) {
     Pass& pass = *m_pass;
     if (pass.bufferBitmap && width <= pass.bufferWidth && height <= pass.bufferHeight) return true;
     int w = std::min(m_width, std::max(width, 2 * pass.bufferWidth));
@@ -322,7 +309,7 @@ bool ScreenSelector::fitBuffer(HDC dc, int width, int height) {
 }
 
 // The frozen picture, the band over it and the magnifier over both, within the clip box.
-void ScreenSelector::compose(HDC target, const RECT& clip) const {
+void RegionSelector::compose(HDC target, const RECT& clip) const {
     const Pass& pass = *m_pass;
     const int width = clip.right - clip.left, height = clip.bottom - clip.top;
     BitBlt(target, clip.left, clip.top, width, height, pass.frozenDC.get(), clip.left, clip.top, SRCCOPY);
@@ -343,7 +330,7 @@ void ScreenSelector::compose(HDC target, const RECT& clip) const {
     SelectClipRgn(target, nullptr);
 }
 
-void ScreenSelector::onRelease(HWND window, POINT at) {
+void RegionSelector::onRelease(HWND window, POINT at) {
     // A release whose press went elsewhere (the button held while the pass began, or a drag that
     // Enter started) ends nothing.
     if (m_pass->dragging && !m_pass->keyDrag) finish(window, at);
@@ -351,7 +338,7 @@ void ScreenSelector::onRelease(HWND window, POINT at) {
 
 // Neither the magnifier nor the band is ever captured: the window is hidden before the owner
 // hears of the rectangle, and the owner takes it from the live screen.
-void ScreenSelector::finish(HWND window, POINT at) {
+void RegionSelector::finish(HWND window, POINT at) {
     Pass& pass = *m_pass;
     ShowWindow(window, SW_HIDE);
     pass.current = at;
@@ -361,27 +348,21 @@ void ScreenSelector::finish(HWND window, POINT at) {
     DestroyWindow(window);
 }
 
-LRESULT CALLBACK ScreenSelector::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    ScreenSelector* self = selectorOf(window);
-    // Until the creation parameter is in, and after the pass has gone, the system answers.
-    if (message == WM_NCCREATE) {
-        SetWindowLongPtrA(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-    if (!self || !self->m_pass) return DefWindowProcA(window, message, wParam, lParam);
+LRESULT RegionSelector::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // After the pass has gone, the system answers.
+    if (!m_pass) return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
-        case WM_CREATE: self->onCreate(); return 0;
-        case WM_DESTROY: self->onDestroy(window); return 0;
-        case WM_PAINT: self->paint(window); return 0;
+        case WM_CREATE: onCreate(); return 0;
+        case WM_DESTROY: onDestroy(window); return 0;
+        case WM_PAINT: paint(window); return 0;
         case WM_KEYUP:
             // On the release, not the press: a held Escape does nothing yet.
             if (wParam == VK_ESCAPE) DestroyWindow(window);
             return 0;
-        case WM_MOUSEMOVE: self->onMove(window, self->screenPoint(lParam)); return 0;
-        case WM_KEYDOWN: self->onKeyDown(window, wParam, lParam); return 0;
-        case WM_LBUTTONDOWN: self->onPress(window, self->screenPoint(lParam)); return 0;
-        case WM_LBUTTONUP: self->onRelease(window, self->screenPoint(lParam)); return 0;
+        case WM_MOUSEMOVE: onMove(window, screenPoint(lParam)); return 0;
+        case WM_KEYDOWN: onKeyDown(window, wParam, lParam); return 0;
+        case WM_LBUTTONDOWN: onPress(window, screenPoint(lParam)); return 0;
+        case WM_LBUTTONUP: onRelease(window, screenPoint(lParam)); return 0;
         default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }

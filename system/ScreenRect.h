@@ -2,7 +2,7 @@
 #include <cstdint>
 
 // A rectangle in screen coordinates, right and bottom exclusive; plain numbers, so that the
-// configuration file carries one in both builds.
+// configuration file carries one in both builds and every folder may use it.
 struct ScreenRect {
     std::int32_t left = 0;
     std::int32_t top = 0;

@@ -1,4 +1,4 @@
-#include "CaptureOptions.h"
+#include "OutputSettings.h"
 
 #include "../settings/Settings.h"
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "../handles/GdiGuards.h"
+#include "../system/WindowClass.h"
 
 // The region selector: a borderless topmost window over the whole virtual screen that shows the
 // screen as it was at `start`, on which the user drags out a rectangle with the left button.
@@ -11,12 +12,12 @@
 // pass quietly. A magnifier beside the pointer shows the pixels round it and the position or the
 // size (Z hides and shows it); the arrow keys move the pointer by a pixel (with Shift by ten), and
 // Enter takes a corner as a press or a release would.
-class ScreenSelector {
+class RegionSelector {
 public:
-    ScreenSelector();
-    ~ScreenSelector();
-    ScreenSelector(const ScreenSelector&) = delete;
-    ScreenSelector& operator=(const ScreenSelector&) = delete;
+    RegionSelector();
+    ~RegionSelector();
+    RegionSelector(const RegionSelector&) = delete;
+    RegionSelector& operator=(const RegionSelector&) = delete;
 
     // Opens a pass; once it has selected, selectedMessage (wParam 0, lParam 0) is sent to owner.
     // While one is open it only brings that window forward. False when no window could be created.
@@ -30,7 +31,8 @@ public:
 
 private:
     struct Pass;
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend class WindowClass<RegionSelector>;
+    LRESULT onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void onCreate();
     void onDestroy(HWND window);
     POINT screenPoint(LPARAM lParam) const;
@@ -50,6 +52,7 @@ private:
     void invalidateBandChange(HWND window, const RECT& before, const RECT& after) const;
     void finish(HWND window, POINT at);
 
+    WindowClass<RegionSelector> m_windowClass;
     // The state of the open pass, the frozen picture among it, from `start` to the destruction of
     // its window: between passes nothing of the screen's size is held.
     std::unique_ptr<Pass> m_pass;
