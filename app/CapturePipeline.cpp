@@ -94,9 +94,18 @@ void CapturePipeline::capture(const CaptureRequest& request) {
     }
 }
 
+// While a region pass is open, the screen is what the pass froze: its band, magnifier and text are
+// Kelvora's own and no part of any capture.
 void CapturePipeline::grabArea(const RECT* area) {
     ScreenCapture capture;
-    const bool captured = m_exclusion.grabWithout([&] { return capture.captureScreen(area); });
+    RECT frozenArea, part;
+    bool captured;
+    if (const HDC frozen = m_regionSelector.frozenPicture(frozenArea)) {
+        if (!area || !IntersectRect(&part, area, &frozenArea)) part = area ? RECT{0, 0, 0, 0} : frozenArea;
+        captured = capture.captureFrom(frozen, POINT{frozenArea.left, frozenArea.top}, part);
+    } else {
+        captured = m_exclusion.grabWithout([&] { return capture.captureScreen(area); });
+    }
     finish(captured, capture.takePicture());
 }
 
@@ -105,6 +114,12 @@ void CapturePipeline::grabArea(const RECT* area) {
 // behind others is brought forward and copied once it has had its moment to repaint.
 void CapturePipeline::captureWindow(HWND target) {
     if (m_settling) grabSettledWindow();  // one still waiting is taken as it is now
+    // The window in front is the region pass itself: what it shows of the screen is taken.
+    RECT frozenArea;
+    if (m_regionSelector.frozenPicture(frozenArea)) {
+        grabArea(nullptr);
+        return;
+    }
     ScreenCapture capture;
     const bool print = m_settings.m_usePrintWindow && !IsHungAppWindow(target);
     if (print && m_exclusion.grabWithout([&] { return capture.printWindowCapture(target); })) {

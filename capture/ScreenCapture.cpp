@@ -21,26 +21,25 @@ FIBITMAP* pictureImage(int width, int height) {
     return largeAllocationGranted() ? FreeImage_Allocate(width, height, 32, 0, 0, 0) : nullptr;
 }
 
-// The screen is copied a band of rows at a time through a small bitmap straight into the image: a
+// The picture is copied a band of rows at a time through a small bitmap straight into the image: a
 // bitmap of the whole picture beside the image would hold the picture twice for the moment of the
 // grab, which on a very large screen is what a 32-bit address space runs short of.
-bool grabScreenInto(FIBITMAP* image, int x, int y) {
+bool grabInto(FIBITMAP* image, HDC source, int x, int y, DWORD rop) {
     constexpr size_t kBandBytes = 4 << 20;
     const int width = int(FreeImage_GetWidth(image)), height = int(FreeImage_GetHeight(image));
     const size_t pitch = FreeImage_GetPitch(image);
     const int bandRows = std::min(height, std::max(1, int(kBandBytes / pitch)));
     BITMAPINFO info{};
     info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, bandRows, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    ScreenDc screen;
     void* bits = nullptr;
-    GdiObject<HBITMAP> band(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    GdiObject<HBITMAP> band(CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!band || !bits) return false;
-    MemoryDc memory(screen.get());
+    MemoryDc memory(source);
     Selection selected(memory.get(), band.get());
     BYTE* const rows = FreeImage_GetBits(image);
     for (int top = 0; top < height; top += bandRows) {
         const int n = std::min(bandRows, height - top);
-        BitBlt(memory.get(), 0, 0, width, n, screen.get(), x, y + top, SRCCOPY | CAPTUREBLT);
+        BitBlt(memory.get(), 0, 0, width, n, source, x, y + top, rop);
         GdiFlush();
         // Both bottom-up: the band's top n rows end its memory, and these screen rows end the image's
         // up to where the rows above them begin.
@@ -64,26 +63,28 @@ bool ScreenCapture::loadFromBitmap(HDC dc, HBITMAP bitmap, FiBitmapPtr& image) {
 }
 
 bool ScreenCapture::captureScreen(const RECT* rect) {
-    int x, y, width, height;
-    if (rect) {
-        x = rect->left;
-        y = rect->top;
-        width = rect->right - rect->left;
-        height = rect->bottom - rect->top;
-    } else {
-        // The virtual screen may begin left of or above the primary monitor.
-        x = GetSystemMetrics(SM_XVIRTUALSCREEN);
-        y = GetSystemMetrics(SM_YVIRTUALSCREEN);
-        width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-        height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    }
+    // The virtual screen may begin left of or above the primary monitor.
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const RECT area =
+        rect ? *rect
+             : RECT{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    ScreenDc screen;
+    return grabArea(screen.get(), POINT{0, 0}, area, SRCCOPY | CAPTUREBLT);
+}
+
+bool ScreenCapture::captureFrom(HDC picture, POINT origin, const RECT& area) {
+    return grabArea(picture, origin, area, SRCCOPY);
+}
+
+bool ScreenCapture::grabArea(HDC source, POINT origin, const RECT& area, DWORD rop) {
+    const int width = area.right - area.left, height = area.bottom - area.top;
     m_picture.drop();
     // A click without a drag gives an empty rectangle: there is nothing to capture, and
     // saving a placeholder pixel would only leave a useless file.
     if (width <= 0 || height <= 0) return true;
     FiBitmapPtr image(pictureImage(width, height));
-    if (!image || !grabScreenInto(image.get(), x, y)) return false;
-    m_picture.hold(std::move(image), false, captureDpi(nullptr, RECT{x, y, x + width, y + height}));
+    if (!image || !grabInto(image.get(), source, area.left - origin.x, area.top - origin.y, rop)) return false;
+    m_picture.hold(std::move(image), false, captureDpi(nullptr, area));
     return true;
 }
 

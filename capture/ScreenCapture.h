@@ -45,6 +45,9 @@ public:
     // Without a rectangle: the whole virtual screen. False when no image could be read; an empty
     // rectangle holds nothing to capture: true, and no image.
     bool captureScreen(const RECT* rect = nullptr);
+    // The area (screen coordinates) of a picture of the screen held elsewhere, whose top left pixel
+    // shows the screen point `origin`; the same answers as captureScreen.
+    bool captureFrom(HDC picture, POINT origin, const RECT& area);
     // Through PrintWindow where usePrintWindow asks for it and the window prints itself, else off the
     // screen, with the window brought forward for the moment (waiting WINDOW_SETTLE_MS for it to
     // repaint). True when the pixel grab succeeded; a failed grab holds no image.
@@ -72,6 +75,7 @@ public:
     bool canPrintWindow() const { return m_printWindow != nullptr; }
 
 private:
+    bool grabArea(HDC source, POINT origin, const RECT& area, DWORD rop);
     enum class WindowSource { Print, Screen };
     bool captureWindowFrom(HWND window, WindowSource source);
     bool printWindow(HWND window, HDC memoryDc) const;

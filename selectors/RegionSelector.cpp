@@ -123,6 +123,12 @@ bool RegionSelector::start(HWND owner, UINT selectedMessage) {
     return true;
 }
 
+HDC RegionSelector::frozenPicture(RECT& screenArea) const {
+    if (!m_pass || !m_selectorWindow) return nullptr;
+    screenArea = RECT{m_left, m_top, m_left + m_width, m_top + m_height};
+    return m_pass->frozenDC.get();
+}
+
 // Where the pointer was when the message was made, not where it is by the time it is handled: a
 // hand that moves on at once must not move the corner with it.
 POINT RegionSelector::screenPoint(LPARAM lParam) const {

@@ -28,6 +28,9 @@ public:
     // The rectangle of the latest completed pass in screen coordinates, right and bottom
     // exclusive; all zero before the first.
     const RECT& selection() const { return m_selection; }
+    // While a pass is open: the frozen picture it shows, without its band, magnifier and text, and
+    // the part of the screen it covers. Null between passes.
+    HDC frozenPicture(RECT& screenArea) const;
 
 private:
     struct Pass;

@@ -557,6 +557,57 @@ TEST_F(Region, ACaptureNeverHoldsTheMagnifier) {
     EXPECT_EQ(bad, 0);
 }
 
+// A capture key while a pass is open takes what the pass froze, not the pass: no band, magnifier
+// or text of Kelvora's own; the pass goes on and ends as the user ends it.
+TEST_F(Region, ACaptureKeyDuringAPassTakesTheFrozenScreenAndThePassGoesOn) {
+    Hotkey own;
+    own.m_ctrl = own.m_shift = true;
+    own.m_keyCode = VK_F9;
+    ASSERT_NO_FATAL_FAILURE(restartWith("CaptureWindowHotkey=" + own.toText() + "\r\n"));
+    const struct {
+        const char* what;
+        std::initializer_list<WORD> keys;
+    } presses[] = {
+        {"Print", {VK_SNAPSHOT}},
+        {"Alt+Print", {VK_MENU, VK_SNAPSHOT}},
+        {"a window hotkey of one's own", {VK_CONTROL, VK_SHIFT, VK_F9}},
+    };
+    const RECT window{kWindowX, kWindowY, kWindowX + 400, kWindowY + 300};
+    const POINT from{120, 110}, to{330, 260};
+    for (const auto& press : presses) {
+        for (const bool dragging : {false, true}) {
+            SCOPED_TRACE(std::string(press.what) + (dragging ? ", a band being dragged" : ", the magnifier shown"));
+            ASSERT_TRUE(openRegionSelector(*m_kelvora));
+            if (dragging) ASSERT_TRUE(holdDrag(from, to));
+            else ASSERT_TRUE(xdotool("mousemove " + xPoint(to.x, to.y)));
+            pumpMessages(300);
+            const DWORD since = m_clip.sequence();
+            ASSERT_TRUE(pressHotkey(press.keys));
+            ASSERT_EQ(m_clip.settledDelta(since), m_oneCopy);
+            const std::vector<unsigned char> dib = m_clip.dib();
+            ASSERT_EQ(dibWidth(dib), GetSystemMetrics(SM_CXVIRTUALSCREEN));
+            ASSERT_EQ(dibHeight(dib), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+            int wrong = 0;
+            for (int y = window.top; y < window.bottom; ++y)
+                for (int x = window.left; x < window.right; ++x)
+                    wrong += dibPixel(dib, x, y) != before(x - kWindowX, y - kWindowY);
+            EXPECT_EQ(wrong, 0) << "Kelvora's own drawing in the capture";
+            EXPECT_TRUE(regionSelector(*m_kelvora)) << "the pass ended with the key";
+            const DWORD next = m_clip.sequence();
+            if (dragging) {
+                ASSERT_TRUE(xdotool("mouseup 1"));
+                ASSERT_TRUE(waitFor([&] { return regionSelector(*m_kelvora) == nullptr; }));
+                EXPECT_EQ(m_clip.settledDelta(next), m_oneCopy);
+                EXPECT_EQ(dibWidth(m_clip.dib()), to.x - from.x);
+            } else {
+                pressKeys({VK_ESCAPE});
+                ASSERT_TRUE(waitFor([&] { return regionSelector(*m_kelvora) == nullptr; }));
+                EXPECT_TRUE(nothingDelivered(next));
+            }
+        }
+    }
+}
+
 TEST_F(Region, TheKeyboardMovesThePointerAndTakesTheCorners) {
     const POINT start{150, 120};
     // Keys go to the window in front: the first one is typed once the selector is there, as a
