@@ -44,14 +44,10 @@
 #define IDS_COPY_FAILED 252
 #define IDS_SAVED_AS 253
 #define IDS_CAPTURE_FAILED 254
-/* A base name refused at OK: the character, the device name or the rule, between two texts. */
+/* A base name refused at OK; %1 the character, its code or the device name. */
 #define IDS_BASE_NAME_CHARACTER 260
-#define IDS_BASE_NAME_CHARACTER_END 261
 #define IDS_BASE_NAME_CONTROL 262
-#define IDS_BASE_NAME_CONTROL_END 263
 #define IDS_BASE_NAME_DEVICE 264
-#define IDS_BASE_NAME_DEVICE_END 265
-#define IDS_BASE_NAME_TRAILING 266
 /* The window selector's button's title. */
 #define IDS_WINDOW_SELECTOR_TITLE 270
 /* The words of a hotkey's name: the modifiers with their "+", before a number-pad digit, before the

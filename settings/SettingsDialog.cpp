@@ -106,13 +106,10 @@ std::string baseNameWarning(const BaseNameFault& fault) {
     switch (fault.kind) {
         case BaseNameFault::Character: {
             const unsigned char code = static_cast<unsigned char>(fault.character);
-            if (code < 32)
-                return loadText(IDS_BASE_NAME_CONTROL) + std::to_string(code) + loadText(IDS_BASE_NAME_CONTROL_END);
-            return loadText(IDS_BASE_NAME_CHARACTER) + fault.character + loadText(IDS_BASE_NAME_CHARACTER_END);
+            if (code < 32) return loadText(IDS_BASE_NAME_CONTROL, {std::to_string(code)});
+            return loadText(IDS_BASE_NAME_CHARACTER, {std::string(1, fault.character)});
         }
-        case BaseNameFault::DeviceName:
-            return loadText(IDS_BASE_NAME_DEVICE) + fault.deviceName + loadText(IDS_BASE_NAME_DEVICE_END);
-        case BaseNameFault::TrailingDotOrSpace: return loadText(IDS_BASE_NAME_TRAILING);
+        case BaseNameFault::DeviceName: return loadText(IDS_BASE_NAME_DEVICE, {fault.deviceName});
         case BaseNameFault::None: break;
     }
     return {};

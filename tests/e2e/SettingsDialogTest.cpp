@@ -564,10 +564,9 @@ TEST_F(Dialog, ABaseNameThatWindowsRefusesIsNamedFocusedAndNotStored) {
         "Die Namensbasis enth\xE4lt ein Zeichen, das Windows in Dateinamen nicht zul\xE4sst: \x84";
     const std::string characterEnd = "\x93.\nNicht erlaubt sind \\ / : * ? \" < > | und Steuerzeichen.";
     const std::string device =
-        "Die Namensbasis beginnt mit einem Ger\xE4tenamen, den Windows f\xFCr Dateien sperrt: \x84";
+        "Die Namensbasis beginnt mit einem Ger\xE4tenamen, den Windows vor einem Punkt f\xFCr Dateien sperrt: \x84";
     const std::string deviceEnd =
-        "\x93.\nCON, PRN, AUX, NUL, COM1 bis COM9 und LPT1 bis LPT9 sind weder allein noch vor einem Punkt erlaubt.";
-    const std::string trailing = "Die Namensbasis darf nicht auf einen Punkt oder ein Leerzeichen enden.";
+        "\x93.\nCON, PRN, AUX, NUL, COM1 bis COM9 und LPT1 bis LPT9 sind vor einem Punkt nicht erlaubt.";
     struct Case {
         const char* typed;  // null: as the field shows it
         std::string warning;
@@ -576,9 +575,7 @@ TEST_F(Dialog, ABaseNameThatWindowsRefusesIsNamedFocusedAndNotStored) {
         {nullptr, character + "|" + characterEnd},
         {"Bild:1/2", character + ":" + characterEnd},
         {"con.Bild", device + "con" + deviceEnd},
-        {"LPT1", device + "LPT1" + deviceEnd},
-        {"Bild.", trailing},
-        {"Bild ", trailing},
+        {"LPT1.", device + "LPT1" + deviceEnd},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed ? c.typed : "from the file");
@@ -591,20 +588,27 @@ TEST_F(Dialog, ABaseNameThatWindowsRefusesIsNamedFocusedAndNotStored) {
         EXPECT_TRUE(IsWindowVisible(m_dialog));
         EXPECT_EQ(readFile(userConfigFile()), config);
     }
-    ASSERT_NO_FATAL_FAILURE(replaceText(BaseName, "Bild 1.Teil"));
-    ASSERT_NO_FATAL_FAILURE(press(IDOK));
-    EXPECT_EQ(configValue("BaseName"), "Bild 1.Teil");
+    ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
+
+    // The counter follows the name: "CON001.png", "Bild.001.png" and "Bild 001.png" are files.
+    for (const char* name : {"Bild 1.Teil", "CON", "Bild.", "Bild "}) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(replaceText(BaseName, name));
+        ASSERT_NO_FATAL_FAILURE(press(IDOK));
+        EXPECT_EQ(configValue("BaseName"), name);
+    }
 
     // Greyed, the name names no file and is kept as typed; it is checked once it names files again.
     ASSERT_NO_FATAL_FAILURE(open());
-    ASSERT_NO_FATAL_FAILURE(replaceText(BaseName, "Bild."));
+    ASSERT_NO_FATAL_FAILURE(replaceText(BaseName, "nul.x"));
     ASSERT_NO_FATAL_FAILURE(toggle(SaveToFile));
     ASSERT_NO_FATAL_FAILURE(press(IDOK));
-    EXPECT_EQ(configValue("BaseName"), "Bild.");
+    EXPECT_EQ(configValue("BaseName"), "nul.x");
     EXPECT_EQ(configValue("SaveToFile"), "0");
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(toggle(SaveToFile));
-    EXPECT_EQ(okRefused(), trailing);
+    EXPECT_EQ(okRefused(), device + "nul" + deviceEnd);
     ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
 }
 

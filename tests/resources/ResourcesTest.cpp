@@ -209,15 +209,14 @@ TEST_F(Resources, StringTableHoldsEveryTextOfTheProgram) {
         {241, "Dieses Tastenk\xFCrzel w\xFCrde die Taste in allen anderen Programmen sperren: "},
         {242, ". Bitte mit Strg oder Alt kombinieren."},
         {243, "Diese Tastenk\xFCrzel wirken jetzt: "},
-        {260, "Die Namensbasis enth\xE4lt ein Zeichen, das Windows in Dateinamen nicht zul\xE4sst: \x84"},
-        {261, "\x93.\nNicht erlaubt sind \\ / : * ? \" < > | und Steuerzeichen."},
-        {262, "Die Namensbasis enth\xE4lt ein Steuerzeichen (Code "},
-        {263, "), das Windows in Dateinamen nicht zul\xE4sst."},
-        {264, "Die Namensbasis beginnt mit einem Ger\xE4tenamen, den Windows f\xFCr Dateien sperrt: \x84"},
-        {265,
-         "\x93.\nCON, PRN, AUX, NUL, COM1 bis COM9 und LPT1 bis LPT9 sind weder allein noch vor einem Punkt "
-         "erlaubt."},
-        {266, "Die Namensbasis darf nicht auf einen Punkt oder ein Leerzeichen enden."},
+        // %1: the refused character, its code, the device name.
+        {260,
+         "Die Namensbasis enth\xE4lt ein Zeichen, das Windows in Dateinamen nicht zul\xE4sst: \x84%1\x93.\nNicht "
+         "erlaubt sind \\ / : * ? \" < > | und Steuerzeichen."},
+        {262, "Die Namensbasis enth\xE4lt ein Steuerzeichen (Code %1), das Windows in Dateinamen nicht zul\xE4sst."},
+        {264,
+         "Die Namensbasis beginnt mit einem Ger\xE4tenamen, den Windows vor einem Punkt f\xFCr Dateien sperrt: "
+         "\x84%1\x93.\nCON, PRN, AUX, NUL, COM1 bis COM9 und LPT1 bis LPT9 sind vor einem Punkt nicht erlaubt."},
         {270, "Fenster-W\xE4hler"},
         // The words of a hotkey's name, and at 1000 + the virtual-key code the keys every layout has.
         {280, "Win+"},
