@@ -38,6 +38,12 @@
 #define IDS_LOCKING_HOTKEY 241
 #define IDS_LOCKING_HOTKEY_HINT 242
 #define IDS_TAKEN_HOTKEYS 243
+/* The save folder at OK: the question for a missing one, the refusals; %1 the folder, the file in
+   its place or the missing drive. */
+#define IDS_FOLDER_CREATE 244
+#define IDS_FOLDER_IS_FILE 245
+#define IDS_FOLDER_NO_DRIVE 246
+#define IDS_FOLDER_NOT_CREATED 247
 /* A capture that was lost, wholly or in part. */
 #define IDS_SAVE_FAILED 250
 #define IDS_CAPTURE_IN_CLIPBOARD 251

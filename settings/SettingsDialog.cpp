@@ -9,6 +9,7 @@
 #include "BaseNameRule.h"
 #include "LayoutHotkeyName.h"
 #include "PicturesFolder.h"
+#include "SaveFolder.h"
 #include "Settings.h"
 
 namespace {
@@ -83,6 +84,12 @@ bool hotkeyChanged(HWND dialog, const DialogState& state, size_t field) {
     return controlValue(dialog, kHotkeyFields[field].id) != state.openedHotkeys[field];
 }
 
+// OK is refused: the warning, when there is one, and the field focused for mending it.
+void refuse(HWND dialog, int field, const std::string& warning) {
+    if (!warning.empty()) MessageBoxA(dialog, warning.c_str(), loadText(IDS_SETTINGS_CAPTION).c_str(), MB_ICONWARNING);
+    SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, field)), TRUE);
+}
+
 // A key typed alone by mistake would stop working in every other program while Kelvora runs: such
 // a field is refused with a warning and focused, and nothing is stored. What came from the file
 // and was left as it was stays allowed.
@@ -92,11 +99,8 @@ bool refuseLockingHotkey(HWND dialog, const DialogState& state) {
         Hotkey typed;
         typed.fromControlValue(controlValue(dialog, kHotkeyFields[i].id));
         if (!locksTypingKey(typed)) continue;
-        const std::string text =
-            loadText(IDS_LOCKING_HOTKEY) + layoutHotkeyName(typed) + loadText(IDS_LOCKING_HOTKEY_HINT);
-        MessageBoxA(dialog, text.c_str(), loadText(IDS_SETTINGS_CAPTION).c_str(), MB_ICONWARNING);
-        const HWND field = GetDlgItem(dialog, kHotkeyFields[i].id);
-        SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
+        refuse(dialog, kHotkeyFields[i].id,
+               loadText(IDS_LOCKING_HOTKEY) + layoutHotkeyName(typed) + loadText(IDS_LOCKING_HOTKEY_HINT));
         return true;
     }
     return false;
@@ -119,14 +123,38 @@ std::string baseNameWarning(const BaseNameFault& fault) {
 // warning and focused, and nothing is stored. Greyed, the name names no file, and it is checked
 // once it does.
 bool refuseBaseName(HWND dialog) {
-    const HWND field = GetDlgItem(dialog, IDC_BASE_NAME);
-    if (!IsWindowEnabled(field)) return false;
+    if (!IsWindowEnabled(GetDlgItem(dialog, IDC_BASE_NAME))) return false;
     std::string name;
     readEditInto(dialog, IDC_BASE_NAME, name);
     const std::string text = baseNameWarning(baseNameFault(name));
     if (text.empty()) return false;
-    MessageBoxA(dialog, text.c_str(), loadText(IDS_SETTINGS_CAPTION).c_str(), MB_ICONWARNING);
-    SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
+    refuse(dialog, IDC_BASE_NAME, text);
+    return true;
+}
+
+// Every save into a folder that is not there would fail: OK offers to make it ("Nein" keeps the
+// dialog open), and refuses a file or a missing drive in its place. Greyed, it names no folder.
+bool refuseFolder(HWND dialog) {
+    if (!IsWindowEnabled(GetDlgItem(dialog, IDC_SAVE_PATH))) return false;
+    std::string folder;
+    readEditInto(dialog, IDC_SAVE_PATH, folder);
+    const SaveFolderState state = saveFolderState(folder);
+    std::string warning;
+    switch (state.kind) {
+        case SaveFolderState::Usable: return false;
+        case SaveFolderState::File: warning = loadText(IDS_FOLDER_IS_FILE, {state.named}); break;
+        case SaveFolderState::NoDrive: warning = loadText(IDS_FOLDER_NO_DRIVE, {state.named}); break;
+        case SaveFolderState::Missing: {
+            const std::string question = loadText(IDS_FOLDER_CREATE, {folder});
+            if (MessageBoxA(dialog, question.c_str(), loadText(IDS_SETTINGS_CAPTION).c_str(),
+                            MB_YESNO | MB_ICONQUESTION) != IDYES)
+                break;
+            if (createSaveFolder(folder)) return false;
+            warning = loadText(IDS_FOLDER_NOT_CREATED, {folder});
+            break;
+        }
+    }
+    refuse(dialog, IDC_SAVE_PATH, warning);
     return true;
 }
 
@@ -227,7 +255,8 @@ void storeAutostart(HWND dialog, AutostartEntry& autostart) {
 
 // Every member is written, also those whose controls are greyed.
 void onOk(HWND dialog, DialogState& state) {
-    if (refuseLockingHotkey(dialog, state) || refuseBaseName(dialog)) return;
+    // The folder last: a folder made at its question stays made, so nothing may refuse OK after it.
+    if (refuseLockingHotkey(dialog, state) || refuseBaseName(dialog) || refuseFolder(dialog)) return;
     Settings& settings = state.settings;
     settings.m_saveToFile = isChecked(dialog, IDC_SAVE_TO_FILE);
     settings.m_useWndTitle = isChecked(dialog, IDC_USE_WND_TITLE);

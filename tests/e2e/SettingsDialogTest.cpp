@@ -252,21 +252,31 @@ public:
         EXPECT_TRUE(closed());
     }
 
-    // OK, answered by a warning of the dialog's own, which Enter closes; its text.
-    std::string okRefused() {
-        EXPECT_TRUE(clickOn(item(IDOK)));
+    // A message box of the dialog's own, once it is in front, or null.
+    HWND ownedBox() const {
         WindowQuery ownedBox;
         ownedBox.processId = GetProcessId(m_kelvora->handle());
         ownedBox.title = kCaption;
         ownedBox.owner = m_dialog;
         HWND box = nullptr;
-        if (!waitFor([&] { return (box = findWindow(ownedBox)) != nullptr; })) {
+        if (!waitFor([&] { return (box = findWindow(ownedBox)) != nullptr; })) return nullptr;
+        return waitFor([&] { return GetForegroundWindow() == box; }) ? box : nullptr;
+    }
+    static std::string boxText(HWND box) {
+        char message[512] = {};
+        GetDlgItemTextA(box, 0xFFFF, message, sizeof message);
+        return message;
+    }
+
+    // OK, answered by a warning of the dialog's own, which Enter closes; its text.
+    std::string okRefused() {
+        EXPECT_TRUE(clickOn(item(IDOK)));
+        const HWND box = ownedBox();
+        if (!box) {
             ADD_FAILURE() << "no warning";
             return "";
         }
-        char message[512] = {};
-        GetDlgItemTextA(box, 0xFFFF, message, sizeof message);
-        EXPECT_TRUE(waitFor([&] { return GetForegroundWindow() == box; }));
+        const std::string message = boxText(box);
         pressKeys({VK_RETURN});
         EXPECT_TRUE(waitFor([&] { return !IsWindow(box); }));
         return message;
@@ -685,15 +695,17 @@ TEST_F(Dialog, CancelLeavesAKeyThatWasHeldAtTheStartFreeAndOkTakesIt) {
 
 TEST_F(Dialog, FolderGetsOneTrailingBackslashAndAnEmptyOneStaysEmpty) {
     ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=C:\\alt\\\r\n"));
+    const std::string folder = m_scratch + "\\Bilder";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
     struct Case {
-        const char* typed;
-        const char* stored;
+        std::string typed;
+        std::string stored;
     };
     const Case cases[] = {
-        {"D:\\Bilder", "D:\\Bilder\\"},
-        {"D:\\Bilder\\", "D:\\Bilder\\"},
+        {folder, folder + "\\"},
+        {folder + "\\", folder + "\\"},
         {"C:\\", "C:\\"},
-        {"", ""},  // files then go to the current directory
+        {"", ""},  // files then go to the Pictures folder
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -704,16 +716,73 @@ TEST_F(Dialog, FolderGetsOneTrailingBackslashAndAnEmptyOneStaysEmpty) {
     }
 }
 
+TEST_F(Dialog, AFolderThatIsNotThereIsOfferedAndOnlyAFolderIsTaken) {
+    const std::string config = "SaveToFile=1\r\nSavePath=C:\\alt\\\r\n";
+    ASSERT_NO_FATAL_FAILURE(start(config));
+    const std::string file = m_scratch + "\\Liste.txt";
+    writeFile(file, "x");
+    ASSERT_EQ(GetDriveTypeA("Q:\\"), UINT(DRIVE_NO_ROOT_DIR));
+    const std::string isFile = "Unter %1 liegt eine Datei und kein Ordner.\nBitte einen Ordner zum Speichern angeben.";
+    const std::string noDrive =
+        "Das Laufwerk Q:\\ ist nicht vorhanden.\nBitte einen Ordner auf einem vorhandenen Laufwerk angeben.";
+    const auto named = [](std::string text, const std::string& what) { return text.replace(text.find("%1"), 2, what); };
+    struct Case {
+        std::string typed;
+        std::string message;  // the question or the warning
+        int answer;           // the question's button; 0: a warning, which Enter closes
+        bool closes;
+    };
+    const std::string missing = m_scratch + "\\Neu\\Tiefer";
+    const Case cases[] = {
+        {missing, "Der Ordner " + missing + " existiert nicht. Soll er angelegt werden?", IDNO, false},
+        {file, named(isFile, file), 0, false},
+        {file + "\\Unter\\", named(isFile, file), 0, false},
+        {"Q:\\Bilder", noDrive, 0, false},
+        {missing + "\\", "Der Ordner " + missing + "\\ existiert nicht. Soll er angelegt werden?", IDYES, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(replaceText(SavePath, c.typed));
+        if (c.answer) {
+            ASSERT_TRUE(clickOn(item(IDOK)));
+            const HWND box = ownedBox();
+            ASSERT_TRUE(box);
+            EXPECT_EQ(boxText(box), c.message);
+            ASSERT_TRUE(clickOn(GetDlgItem(box, c.answer)));
+            ASSERT_TRUE(waitFor([&] { return !IsWindow(box); }));
+        } else {
+            EXPECT_EQ(okRefused(), c.message);
+        }
+        if (c.closes) {
+            ASSERT_TRUE(closed());
+            EXPECT_EQ(configValue("SavePath"), missing + "\\");
+            break;
+        }
+        // The dialog stays, with the folder focused; nothing is stored and nothing made.
+        EXPECT_TRUE(waitFor([&] { return focusOf(m_dialog) == item(SavePath); }));
+        EXPECT_TRUE(IsWindowVisible(m_dialog));
+        EXPECT_EQ(readFile(userConfigFile()), config);
+        EXPECT_EQ(GetFileAttributesA((m_scratch + "\\Neu").c_str()), INVALID_FILE_ATTRIBUTES);
+        ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
+    }
+    // "Ja" made the folder with the one above it.
+    const DWORD made = GetFileAttributesA(missing.c_str());
+    EXPECT_TRUE(made != INVALID_FILE_ATTRIBUTES && (made & FILE_ATTRIBUTE_DIRECTORY));
+}
+
 TEST_F(Dialog, EditFieldsHoldNoMoreThanOkReadsBack) {
-    // A folder longer than the field from the file is kept whole rather than cut on OK.
+    // A folder longer than the field from the file is kept whole rather than cut on OK. "In Datei:"
+    // is off at each OK: a folder that long can be neither made nor saved into, and would be refused.
     const std::string longFolder = "C:\\" + std::string(296, 'f') + "\\";
-    ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=" + longFolder + "\r\n"));
+    ASSERT_NO_FATAL_FAILURE(start("SaveToFile=0\r\nSavePath=" + longFolder + "\r\n"));
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(press(IDOK));
     EXPECT_EQ(configValue("SavePath"), longFolder);
 
     // Typed and pasted text stops at 255 characters, so what the field shows is what is stored.
     ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(toggle(SaveToFile));
     ASSERT_NO_FATAL_FAILURE(replaceText(BaseName, ""));
     typeText(std::string(300, 'n'));
     EXPECT_TRUE(waitFor([&] { return textLength(BaseName) == 255u; })) << textLength(BaseName);
@@ -729,6 +798,7 @@ TEST_F(Dialog, EditFieldsHoldNoMoreThanOkReadsBack) {
     ASSERT_NO_FATAL_FAILURE(selectAllIn(SavePath));
     pressKeys({VK_CONTROL, 'V'});
     EXPECT_TRUE(waitFor([&] { return text(SavePath) == pasted.substr(0, 255); })) << textLength(SavePath);
+    ASSERT_NO_FATAL_FAILURE(toggle(SaveToFile));
     ASSERT_NO_FATAL_FAILURE(press(IDOK));
     EXPECT_EQ(configValue("BaseName"), std::string(255, 'n'));
     EXPECT_EQ(configValue("SavePath"), pasted.substr(0, 255) + "\\");
@@ -775,6 +845,8 @@ TEST_F(Dialog, ALongFolderFromTheFileKeepsWhatTheUserDeletedFromIt) {
     pressKeys({VK_BACK});
     pressKeys({VK_BACK});
     ASSERT_TRUE(waitFor([&] { return textLength(SavePath) == longFolder.size() - 2; })) << textLength(SavePath);
+    // Off, so that OK does not refuse a folder too long to be made (see EditFieldsHoldNoMoreThanOkReadsBack).
+    ASSERT_NO_FATAL_FAILURE(toggle(SaveToFile));
     ASSERT_NO_FATAL_FAILURE(press(IDOK));
     EXPECT_EQ(configValue("SavePath"), "C:\\" + std::string(295, 'f') + "\\");
 }

@@ -209,6 +209,11 @@ TEST_F(Resources, StringTableHoldsEveryTextOfTheProgram) {
         {241, "Dieses Tastenk\xFCrzel w\xFCrde die Taste in allen anderen Programmen sperren: "},
         {242, ". Bitte mit Strg oder Alt kombinieren."},
         {243, "Diese Tastenk\xFCrzel wirken jetzt: "},
+        // %1: the folder, the file in its place, the missing drive.
+        {244, "Der Ordner %1 existiert nicht. Soll er angelegt werden?"},
+        {245, "Unter %1 liegt eine Datei und kein Ordner.\nBitte einen Ordner zum Speichern angeben."},
+        {246, "Das Laufwerk %1 ist nicht vorhanden.\nBitte einen Ordner auf einem vorhandenen Laufwerk angeben."},
+        {247, "Der Ordner %1 konnte nicht angelegt werden."},
         // %1: the refused character, its code, the device name.
         {260,
          "Die Namensbasis enth\xE4lt ein Zeichen, das Windows in Dateinamen nicht zul\xE4sst: \x84%1\x93.\nNicht "
