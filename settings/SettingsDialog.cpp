@@ -279,7 +279,11 @@ void onOk(HWND dialog, DialogState& state) {
 }
 
 void onBrowse(HWND dialog) {
-    const std::string folder = browseForFolder(dialog, loadText(IDS_BROWSE_TITLE).c_str());
+    // It opens where the field points, where that is a folder; else at the desktop.
+    std::string start;
+    readEditInto(dialog, IDC_SAVE_PATH, start);
+    if (saveFolderState(start).kind != SaveFolderState::Usable) start.clear();
+    const std::string folder = browseForFolder(dialog, loadText(IDS_BROWSE_TITLE).c_str(), start);
     // A folder longer than the field holds would be cut on OK: the old text stays instead.
     if (!folder.empty() && folder.size() < static_cast<size_t>(kTextBuffer))
         SetDlgItemTextA(dialog, IDC_SAVE_PATH, folder.c_str());
@@ -348,11 +352,23 @@ void fillActionCombo(HWND dialog, int controlId, std::int32_t action) {
     SendDlgItemMessageA(dialog, controlId, CB_SETCURSEL, known ? static_cast<WPARAM>(action) : WPARAM(-1), 0);
 }
 
-std::string browseForFolder(HWND owner, const char* title) {
+namespace {
+
+// The browser asks for its first selection once its tree is filled.
+int CALLBACK onBrowserEvent(HWND browser, UINT message, LPARAM, LPARAM start) {
+    if (message == BFFM_INITIALIZED && start) SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, start);
+    return 0;
+}
+
+}  // namespace
+
+std::string browseForFolder(HWND owner, const char* title, const std::string& start) {
     BROWSEINFOA info{};
     info.hwndOwner = owner;
     info.lpszTitle = title;
     info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
+    info.lpfn = onBrowserEvent;
+    info.lParam = start.empty() ? 0 : reinterpret_cast<LPARAM>(start.c_str());
     TaskMemory<PIDLIST_ABSOLUTE> item(SHBrowseForFolderA(&info));
     if (!item) return {};
     char path[kPathBuffer];

@@ -873,6 +873,69 @@ TEST_F(Dialog, FolderBrowserShowsItsTitleCancelsAndChooses) {
     EXPECT_EQ(configValue("SavePath"), documents);
 }
 
+// The folder the browser's tree has selected, built from the labels of the selected item and of
+// those above it up to the drive's ("(C:)"); the top item's label in brackets when no drive is above.
+std::string selectedInBrowser(HWND browser) {
+    const HWND tree = FindWindowExA(browser, nullptr, "SysTreeView32", nullptr);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(browser, &pid);
+    RemoteBlock block(pid, sizeof(TVITEMA) + MAX_PATH);
+    if (!tree || !block.valid()) return "<no tree>";
+    std::string below, top;
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    for (; item; item = reinterpret_cast<HTREEITEM>(
+                     SendMessageA(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(item)))) {
+        TVITEMA asked{};
+        asked.mask = TVIF_TEXT | TVIF_HANDLE;
+        asked.hItem = item;
+        asked.pszText = block.at(sizeof(TVITEMA));
+        asked.cchTextMax = MAX_PATH;
+        char label[MAX_PATH] = {};
+        if (!block.write(0, &asked, sizeof asked) ||
+            !SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(block.at(0))) ||
+            !block.read(sizeof(TVITEMA), label, MAX_PATH - 1))
+            return "<unreadable>";
+        top = label;
+        const size_t drive = top.find(":)");
+        if (drive != std::string::npos && drive >= 2 && top[drive - 2] == '(')
+            return top.substr(drive - 1, 2) + (below.empty() ? "\\" : below);
+        below = "\\" + top + below;
+    }
+    return "<" + top + ">";
+}
+
+TEST_F(Dialog, TheFolderBrowserOpensAtTheFieldsFolder) {
+    const std::string root = "C:\\Kelvora Test";
+    const std::string holiday = root + "\\Bilder\\Urlaub";
+    removeFolder(root);  // what a failed run left
+    ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((root + "\\Bilder").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(holiday.c_str(), nullptr));
+    ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\n"));
+    struct Case {
+        std::string field;
+        std::string selected;
+    };
+    const Case cases[] = {
+        {holiday, holiday}, {root + "\\Bilder\\", root + "\\Bilder"},
+        {"C:\\", "C:\\"},   {root + "\\Fehlt", "<Desktop>"},  // not there: the desktop, as with no folder
+        {"", "<Desktop>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(replaceText(SavePath, c.field));
+        const HWND found = openBrowser();
+        ASSERT_TRUE(found);
+        ASSERT_TRUE(waitFor([&] { return IsWindowVisible(found) && selectedInBrowser(found) == c.selected; }))
+            << selectedInBrowser(found);
+        ASSERT_TRUE(clickOn(GetDlgItem(found, IDCANCEL)));
+        ASSERT_TRUE(waitFor([&] { return browser() == nullptr; }));
+        ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
+    }
+    removeFolder(root);
+}
+
 // The user's "Documents" shell folder pointed elsewhere for one test, and put back.
 class DocumentsFolder {
 public:
