@@ -354,9 +354,30 @@ void fillActionCombo(HWND dialog, int controlId, std::int32_t action) {
 
 namespace {
 
-// The browser asks for its first selection once its tree is filled.
-int CALLBACK onBrowserEvent(HWND browser, UINT message, LPARAM, LPARAM start) {
-    if (message == BFFM_INITIALIZED && start) SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, start);
+// The folder the browser opens at, and the one it has selected since.
+struct BrowserStart {
+    std::string folder;
+    std::string selected;
+};
+
+std::string withoutBackslash(std::string path) {
+    while (path.size() > 3 && path.back() == '\\') path.pop_back();
+    return path;
+}
+
+// The browser asks for its first selection once its tree is filled. Wine's browser now and then
+// stops at the desktop or at another folder on the way (measured: about one time in four); asked
+// again, it finds the folder.
+int CALLBACK onBrowserEvent(HWND browser, UINT message, LPARAM item, LPARAM data) {
+    BrowserStart& start = *reinterpret_cast<BrowserStart*>(data);
+    if (message == BFFM_SELCHANGED) {
+        char path[kPathBuffer] = {};
+        start.selected = SHGetPathFromIDListA(reinterpret_cast<PCIDLIST_ABSOLUTE>(item), path) ? path : "";
+    }
+    if (message != BFFM_INITIALIZED || start.folder.empty()) return 0;
+    const std::string wanted = withoutBackslash(start.folder);
+    for (int tries = 0; tries < 3 && lstrcmpiA(withoutBackslash(start.selected).c_str(), wanted.c_str()) != 0; ++tries)
+        SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(wanted.c_str()));
     return 0;
 }
 
@@ -367,8 +388,9 @@ std::string browseForFolder(HWND owner, const char* title, const std::string& st
     info.hwndOwner = owner;
     info.lpszTitle = title;
     info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
+    BrowserStart opened{start, {}};
     info.lpfn = onBrowserEvent;
-    info.lParam = start.empty() ? 0 : reinterpret_cast<LPARAM>(start.c_str());
+    info.lParam = reinterpret_cast<LPARAM>(&opened);
     TaskMemory<PIDLIST_ABSOLUTE> item(SHBrowseForFolderA(&info));
     if (!item) return {};
     char path[kPathBuffer];
