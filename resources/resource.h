@@ -35,8 +35,9 @@
 #define IDS_AUTOSTART_SET_FAILED 213
 #define IDS_AUTOSTART_REMOVE_FAILED 214
 #define IDS_SETTINGS_CAPTION 240
+/* A hotkey refused at OK; %1 its name, %2 the character it would take from typing. */
 #define IDS_LOCKING_HOTKEY 241
-#define IDS_LOCKING_HOTKEY_HINT 242
+#define IDS_ALTGR_HOTKEY 242
 #define IDS_TAKEN_HOTKEYS 243
 /* The save folder at OK: the question for a missing one, the refusals; %1 the folder, the file in
    its place or the missing drive. */

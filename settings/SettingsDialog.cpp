@@ -5,6 +5,7 @@
 
 #include "../handles/Win32Handles.h"
 #include "../resources/Texts.h"
+#include "AltGrCharacter.h"
 #include "AutostartEntry.h"
 #include "BaseNameRule.h"
 #include "LayoutHotkeyName.h"
@@ -90,17 +91,34 @@ void refuse(HWND dialog, int field, const std::string& warning) {
     SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, field)), TRUE);
 }
 
-// A key typed alone by mistake would stop working in every other program while Kelvora runs: such
-// a field is refused with a warning and focused, and nothing is stored. What came from the file
-// and was left as it was stays allowed.
+// The character in the program's code page, for a warning that names it.
+std::string ansiCharacter(wchar_t character) {
+    char text[8] = {};
+    const int length = WideCharToMultiByte(CP_ACP, 0, &character, 1, text, sizeof text, nullptr, nullptr);
+    return std::string(text, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+// Where the layout has AltGr, Ctrl+Alt is AltGr (German: Q gives @, 7 gives {): such a hotkey would
+// take that character from typing in every program.
+std::string altGrWarning(const Hotkey& typed) {
+    if (!typed.m_ctrl || !typed.m_alt || typed.m_shift || typed.m_win || typed.keyCode() > 0xFF) return {};
+    const wchar_t character = altGrCharacter(typed.keyCode());
+    if (!character) return {};
+    return loadText(IDS_ALTGR_HOTKEY, {layoutHotkeyName(typed), ansiCharacter(character)});
+}
+
+// A key typed alone by mistake, or one that types a character with AltGr, would stop working in
+// every other program while Kelvora runs: such a field is refused with a warning and focused, and
+// nothing is stored. What came from the file and was left as it was stays allowed.
 bool refuseLockingHotkey(HWND dialog, const DialogState& state) {
     for (size_t i = 0; i < kHotkeyFieldCount; ++i) {
         if (!hotkeyChanged(dialog, state, i)) continue;
         Hotkey typed;
         typed.fromControlValue(controlValue(dialog, kHotkeyFields[i].id));
-        if (!locksTypingKey(typed)) continue;
-        refuse(dialog, kHotkeyFields[i].id,
-               loadText(IDS_LOCKING_HOTKEY) + layoutHotkeyName(typed) + loadText(IDS_LOCKING_HOTKEY_HINT));
+        const std::string warning =
+            locksTypingKey(typed) ? loadText(IDS_LOCKING_HOTKEY, {layoutHotkeyName(typed)}) : altGrWarning(typed);
+        if (warning.empty()) continue;
+        refuse(dialog, kHotkeyFields[i].id, warning);
         return true;
     }
     return false;

@@ -206,8 +206,14 @@ TEST_F(Resources, StringTableHoldsEveryTextOfTheProgram) {
         {225, "Bildschirm unter dem Mauszeiger kopieren"},
         {226, "Gesamten Bildschirm nach 3 Sekunden kopieren"},
         {240, "Kelvora - Einstellungen"},
-        {241, "Dieses Tastenk\xFCrzel w\xFCrde die Taste in allen anderen Programmen sperren: "},
-        {242, ". Bitte mit Strg oder Alt kombinieren."},
+        // %1: the hotkey's name; %2: the character it would take from typing.
+        {241,
+         "Dieses Tastenk\xFCrzel w\xFCrde die Taste in allen anderen Programmen sperren: %1. Bitte mit Strg oder "
+         "Alt kombinieren."},
+        {242,
+         "Dieses Tastenk\xFCrzel w\xFCrde in allen anderen Programmen das Zeichen \x84%2\x93 sperren, das %1 auf "
+         "dieser Tastatur schreibt (Strg+Alt wirkt hier wie Alt Gr).\nBitte eine andere Taste w\xE4hlen oder "
+         "Umschalt hinzunehmen."},
         {243, "Diese Tastenk\xFCrzel wirken jetzt: "},
         // %1: the folder, the file in its place, the missing drive.
         {244, "Der Ordner %1 existiert nicht. Soll er angelegt werden?"},
