@@ -35,23 +35,26 @@
 #define IDS_AUTOSTART_SET_FAILED 213
 #define IDS_AUTOSTART_REMOVE_FAILED 214
 #define IDS_SETTINGS_CAPTION 240
+/* A hotkey refused at OK; %1 its name, %2 the character it would take from typing. */
 #define IDS_LOCKING_HOTKEY 241
-#define IDS_LOCKING_HOTKEY_HINT 242
+#define IDS_ALTGR_HOTKEY 242
 #define IDS_TAKEN_HOTKEYS 243
+/* The save folder at OK: the question for a missing one, the refusals; %1 the folder, the file in
+   its place or the missing drive. */
+#define IDS_FOLDER_CREATE 244
+#define IDS_FOLDER_IS_FILE 245
+#define IDS_FOLDER_NO_DRIVE 246
+#define IDS_FOLDER_NOT_CREATED 247
 /* A capture that was lost, wholly or in part. */
 #define IDS_SAVE_FAILED 250
 #define IDS_CAPTURE_IN_CLIPBOARD 251
 #define IDS_COPY_FAILED 252
 #define IDS_SAVED_AS 253
 #define IDS_CAPTURE_FAILED 254
-/* A base name refused at OK: the character, the device name or the rule, between two texts. */
+/* A base name refused at OK; %1 the character, its code or the device name. */
 #define IDS_BASE_NAME_CHARACTER 260
-#define IDS_BASE_NAME_CHARACTER_END 261
 #define IDS_BASE_NAME_CONTROL 262
-#define IDS_BASE_NAME_CONTROL_END 263
 #define IDS_BASE_NAME_DEVICE 264
-#define IDS_BASE_NAME_DEVICE_END 265
-#define IDS_BASE_NAME_TRAILING 266
 /* The window selector's button's title. */
 #define IDS_WINDOW_SELECTOR_TITLE 270
 /* The words of a hotkey's name: the modifiers with their "+", before a number-pad digit, before the

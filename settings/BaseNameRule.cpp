@@ -35,14 +35,15 @@ BaseNameFault baseNameFault(const std::string& name) {
         fault.character = c;
         return fault;
     }
-    // Windows takes "NUL .txt" for the device too: blanks before the dot do not count.
-    std::string stem = name.substr(0, name.find('.'));
+    // The counter follows the name, so only a device name before a dot stays one in the file
+    // name; Windows takes "NUL .txt" for the device too: blanks before the dot do not count.
+    const size_t dot = name.find('.');
+    if (dot == std::string::npos) return fault;
+    std::string stem = name.substr(0, dot);
     while (!stem.empty() && stem.back() == ' ') stem.pop_back();
     if (isDeviceName(stem)) {
         fault.kind = BaseNameFault::DeviceName;
         fault.deviceName = stem;
-        return fault;
     }
-    if (!name.empty() && (name.back() == '.' || name.back() == ' ')) fault.kind = BaseNameFault::TrailingDotOrSpace;
     return fault;
 }

@@ -5,10 +5,12 @@
 
 #include "../handles/Win32Handles.h"
 #include "../resources/Texts.h"
+#include "AltGrCharacter.h"
 #include "AutostartEntry.h"
 #include "BaseNameRule.h"
 #include "LayoutHotkeyName.h"
 #include "PicturesFolder.h"
+#include "SaveFolder.h"
 #include "Settings.h"
 
 namespace {
@@ -83,20 +85,40 @@ bool hotkeyChanged(HWND dialog, const DialogState& state, size_t field) {
     return controlValue(dialog, kHotkeyFields[field].id) != state.openedHotkeys[field];
 }
 
-// A key typed alone by mistake would stop working in every other program while Kelvora runs: such
-// a field is refused with a warning and focused, and nothing is stored. What came from the file
-// and was left as it was stays allowed.
+// OK is refused: the warning, when there is one, and the field focused for mending it.
+void refuse(HWND dialog, int field, const std::string& warning) {
+    if (!warning.empty()) MessageBoxA(dialog, warning.c_str(), loadText(IDS_SETTINGS_CAPTION).c_str(), MB_ICONWARNING);
+    SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, field)), TRUE);
+}
+
+// The character in the program's code page, for a warning that names it.
+std::string ansiCharacter(wchar_t character) {
+    char text[8] = {};
+    const int length = WideCharToMultiByte(CP_ACP, 0, &character, 1, text, sizeof text, nullptr, nullptr);
+    return std::string(text, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+// Where the layout has AltGr, Ctrl+Alt is AltGr (German: Q gives @, 7 gives {): such a hotkey would
+// take that character from typing in every program.
+std::string altGrWarning(const Hotkey& typed) {
+    if (!typed.m_ctrl || !typed.m_alt || typed.m_shift || typed.m_win || typed.keyCode() > 0xFF) return {};
+    const wchar_t character = altGrCharacter(typed.keyCode());
+    if (!character) return {};
+    return loadText(IDS_ALTGR_HOTKEY, {layoutHotkeyName(typed), ansiCharacter(character)});
+}
+
+// A key typed alone by mistake, or one that types a character with AltGr, would stop working in
+// every other program while Kelvora runs: such a field is refused with a warning and focused, and
+// nothing is stored. What came from the file and was left as it was stays allowed.
 bool refuseLockingHotkey(HWND dialog, const DialogState& state) {
     for (size_t i = 0; i < kHotkeyFieldCount; ++i) {
         if (!hotkeyChanged(dialog, state, i)) continue;
         Hotkey typed;
         typed.fromControlValue(controlValue(dialog, kHotkeyFields[i].id));
-        if (!locksTypingKey(typed)) continue;
-        const std::string text =
-            loadText(IDS_LOCKING_HOTKEY) + layoutHotkeyName(typed) + loadText(IDS_LOCKING_HOTKEY_HINT);
-        MessageBoxA(dialog, text.c_str(), loadText(IDS_SETTINGS_CAPTION).c_str(), MB_ICONWARNING);
-        const HWND field = GetDlgItem(dialog, kHotkeyFields[i].id);
-        SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
+        const std::string warning =
+            locksTypingKey(typed) ? loadText(IDS_LOCKING_HOTKEY, {layoutHotkeyName(typed)}) : altGrWarning(typed);
+        if (warning.empty()) continue;
+        refuse(dialog, kHotkeyFields[i].id, warning);
         return true;
     }
     return false;
@@ -106,13 +128,10 @@ std::string baseNameWarning(const BaseNameFault& fault) {
     switch (fault.kind) {
         case BaseNameFault::Character: {
             const unsigned char code = static_cast<unsigned char>(fault.character);
-            if (code < 32)
-                return loadText(IDS_BASE_NAME_CONTROL) + std::to_string(code) + loadText(IDS_BASE_NAME_CONTROL_END);
-            return loadText(IDS_BASE_NAME_CHARACTER) + fault.character + loadText(IDS_BASE_NAME_CHARACTER_END);
+            if (code < 32) return loadText(IDS_BASE_NAME_CONTROL, {std::to_string(code)});
+            return loadText(IDS_BASE_NAME_CHARACTER, {std::string(1, fault.character)});
         }
-        case BaseNameFault::DeviceName:
-            return loadText(IDS_BASE_NAME_DEVICE) + fault.deviceName + loadText(IDS_BASE_NAME_DEVICE_END);
-        case BaseNameFault::TrailingDotOrSpace: return loadText(IDS_BASE_NAME_TRAILING);
+        case BaseNameFault::DeviceName: return loadText(IDS_BASE_NAME_DEVICE, {fault.deviceName});
         case BaseNameFault::None: break;
     }
     return {};
@@ -122,14 +141,38 @@ std::string baseNameWarning(const BaseNameFault& fault) {
 // warning and focused, and nothing is stored. Greyed, the name names no file, and it is checked
 // once it does.
 bool refuseBaseName(HWND dialog) {
-    const HWND field = GetDlgItem(dialog, IDC_BASE_NAME);
-    if (!IsWindowEnabled(field)) return false;
+    if (!IsWindowEnabled(GetDlgItem(dialog, IDC_BASE_NAME))) return false;
     std::string name;
     readEditInto(dialog, IDC_BASE_NAME, name);
     const std::string text = baseNameWarning(baseNameFault(name));
     if (text.empty()) return false;
-    MessageBoxA(dialog, text.c_str(), loadText(IDS_SETTINGS_CAPTION).c_str(), MB_ICONWARNING);
-    SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
+    refuse(dialog, IDC_BASE_NAME, text);
+    return true;
+}
+
+// Every save into a folder that is not there would fail: OK offers to make it ("Nein" keeps the
+// dialog open), and refuses a file or a missing drive in its place. Greyed, it names no folder.
+bool refuseFolder(HWND dialog) {
+    if (!IsWindowEnabled(GetDlgItem(dialog, IDC_SAVE_PATH))) return false;
+    std::string folder;
+    readEditInto(dialog, IDC_SAVE_PATH, folder);
+    const SaveFolderState state = saveFolderState(folder);
+    std::string warning;
+    switch (state.kind) {
+        case SaveFolderState::Usable: return false;
+        case SaveFolderState::File: warning = loadText(IDS_FOLDER_IS_FILE, {state.named}); break;
+        case SaveFolderState::NoDrive: warning = loadText(IDS_FOLDER_NO_DRIVE, {state.named}); break;
+        case SaveFolderState::Missing: {
+            const std::string question = loadText(IDS_FOLDER_CREATE, {folder});
+            if (MessageBoxA(dialog, question.c_str(), loadText(IDS_SETTINGS_CAPTION).c_str(),
+                            MB_YESNO | MB_ICONQUESTION) != IDYES)
+                break;
+            if (createSaveFolder(folder)) return false;
+            warning = loadText(IDS_FOLDER_NOT_CREATED, {folder});
+            break;
+        }
+    }
+    refuse(dialog, IDC_SAVE_PATH, warning);
     return true;
 }
 
@@ -230,7 +273,8 @@ void storeAutostart(HWND dialog, AutostartEntry& autostart) {
 
 // Every member is written, also those whose controls are greyed.
 void onOk(HWND dialog, DialogState& state) {
-    if (refuseLockingHotkey(dialog, state) || refuseBaseName(dialog)) return;
+    // The folder last: a folder made at its question stays made, so nothing may refuse OK after it.
+    if (refuseLockingHotkey(dialog, state) || refuseBaseName(dialog) || refuseFolder(dialog)) return;
     Settings& settings = state.settings;
     settings.m_saveToFile = isChecked(dialog, IDC_SAVE_TO_FILE);
     settings.m_useWndTitle = isChecked(dialog, IDC_USE_WND_TITLE);
@@ -253,7 +297,11 @@ void onOk(HWND dialog, DialogState& state) {
 }
 
 void onBrowse(HWND dialog) {
-    const std::string folder = browseForFolder(dialog, loadText(IDS_BROWSE_TITLE).c_str());
+    // It opens where the field points, where that is a folder; else at the desktop.
+    std::string start;
+    readEditInto(dialog, IDC_SAVE_PATH, start);
+    if (saveFolderState(start).kind != SaveFolderState::Usable) start.clear();
+    const std::string folder = browseForFolder(dialog, loadText(IDS_BROWSE_TITLE).c_str(), start);
     // A folder longer than the field holds would be cut on OK: the old text stays instead.
     if (!folder.empty() && folder.size() < static_cast<size_t>(kTextBuffer))
         SetDlgItemTextA(dialog, IDC_SAVE_PATH, folder.c_str());
@@ -322,11 +370,45 @@ void fillActionCombo(HWND dialog, int controlId, std::int32_t action) {
     SendDlgItemMessageA(dialog, controlId, CB_SETCURSEL, known ? static_cast<WPARAM>(action) : WPARAM(-1), 0);
 }
 
-std::string browseForFolder(HWND owner, const char* title) {
+namespace {
+
+// The folder the browser opens at, and the one it has selected since.
+struct BrowserStart {
+    std::string folder;
+    std::string selected;
+};
+
+std::string withoutBackslash(std::string path) {
+    while (path.size() > 3 && path.back() == '\\') path.pop_back();
+    return path;
+}
+
+// The browser asks for its first selection once its tree is filled. Wine's browser now and then
+// stops at the desktop or at another folder on the way (measured: about one time in four); asked
+// again, it finds the folder.
+int CALLBACK onBrowserEvent(HWND browser, UINT message, LPARAM item, LPARAM data) {
+    BrowserStart& start = *reinterpret_cast<BrowserStart*>(data);
+    if (message == BFFM_SELCHANGED) {
+        char path[kPathBuffer] = {};
+        start.selected = SHGetPathFromIDListA(reinterpret_cast<PCIDLIST_ABSOLUTE>(item), path) ? path : "";
+    }
+    if (message != BFFM_INITIALIZED || start.folder.empty()) return 0;
+    const std::string wanted = withoutBackslash(start.folder);
+    for (int tries = 0; tries < 3 && lstrcmpiA(withoutBackslash(start.selected).c_str(), wanted.c_str()) != 0; ++tries)
+        SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(wanted.c_str()));
+    return 0;
+}
+
+}  // namespace
+
+std::string browseForFolder(HWND owner, const char* title, const std::string& start) {
     BROWSEINFOA info{};
     info.hwndOwner = owner;
     info.lpszTitle = title;
     info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
+    BrowserStart opened{start, {}};
+    info.lpfn = onBrowserEvent;
+    info.lParam = reinterpret_cast<LPARAM>(&opened);
     TaskMemory<PIDLIST_ABSOLUTE> item(SHBrowseForFolderA(&info));
     if (!item) return {};
     char path[kPathBuffer];

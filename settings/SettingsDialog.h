@@ -20,5 +20,6 @@ void updateOutputControls(HWND dialog);
 // Fills one Print-key list with the seven actions and selects the given one (none when out of range).
 void fillActionCombo(HWND dialog, int controlId, std::int32_t action);
 
-// The shell's folder browser; the chosen folder with a trailing backslash, or empty.
-std::string browseForFolder(HWND owner, const char* title);
+// The shell's folder browser, opened with the start folder selected (none: the desktop); the
+// chosen folder with a trailing backslash, or empty.
+std::string browseForFolder(HWND owner, const char* title, const std::string& start);

@@ -252,21 +252,31 @@ public:
         EXPECT_TRUE(closed());
     }
 
-    // OK, answered by a warning of the dialog's own, which Enter closes; its text.
-    std::string okRefused() {
-        EXPECT_TRUE(clickOn(item(IDOK)));
+    // A message box of the dialog's own, once it is in front, or null.
+    HWND ownedBox() const {
         WindowQuery ownedBox;
         ownedBox.processId = GetProcessId(m_kelvora->handle());
         ownedBox.title = kCaption;
         ownedBox.owner = m_dialog;
         HWND box = nullptr;
-        if (!waitFor([&] { return (box = findWindow(ownedBox)) != nullptr; })) {
+        if (!waitFor([&] { return (box = findWindow(ownedBox)) != nullptr; })) return nullptr;
+        return waitFor([&] { return GetForegroundWindow() == box; }) ? box : nullptr;
+    }
+    static std::string boxText(HWND box) {
+        char message[512] = {};
+        GetDlgItemTextA(box, 0xFFFF, message, sizeof message);
+        return message;
+    }
+
+    // OK, answered by a warning of the dialog's own, which Enter closes; its text.
+    std::string okRefused() {
+        EXPECT_TRUE(clickOn(item(IDOK)));
+        const HWND box = ownedBox();
+        if (!box) {
             ADD_FAILURE() << "no warning";
             return "";
         }
-        char message[512] = {};
-        GetDlgItemTextA(box, 0xFFFF, message, sizeof message);
-        EXPECT_TRUE(waitFor([&] { return GetForegroundWindow() == box; }));
+        const std::string message = boxText(box);
         pressKeys({VK_RETURN});
         EXPECT_TRUE(waitFor([&] { return !IsWindow(box); }));
         return message;
@@ -564,10 +574,9 @@ TEST_F(Dialog, ABaseNameThatWindowsRefusesIsNamedFocusedAndNotStored) {
         "Die Namensbasis enth\xE4lt ein Zeichen, das Windows in Dateinamen nicht zul\xE4sst: \x84";
     const std::string characterEnd = "\x93.\nNicht erlaubt sind \\ / : * ? \" < > | und Steuerzeichen.";
     const std::string device =
-        "Die Namensbasis beginnt mit einem Ger\xE4tenamen, den Windows f\xFCr Dateien sperrt: \x84";
+        "Die Namensbasis beginnt mit einem Ger\xE4tenamen, den Windows vor einem Punkt f\xFCr Dateien sperrt: \x84";
     const std::string deviceEnd =
-        "\x93.\nCON, PRN, AUX, NUL, COM1 bis COM9 und LPT1 bis LPT9 sind weder allein noch vor einem Punkt erlaubt.";
-    const std::string trailing = "Die Namensbasis darf nicht auf einen Punkt oder ein Leerzeichen enden.";
+        "\x93.\nCON, PRN, AUX, NUL, COM1 bis COM9 und LPT1 bis LPT9 sind vor einem Punkt nicht erlaubt.";
     struct Case {
         const char* typed;  // null: as the field shows it
         std::string warning;
@@ -576,9 +585,7 @@ TEST_F(Dialog, ABaseNameThatWindowsRefusesIsNamedFocusedAndNotStored) {
         {nullptr, character + "|" + characterEnd},
         {"Bild:1/2", character + ":" + characterEnd},
         {"con.Bild", device + "con" + deviceEnd},
-        {"LPT1", device + "LPT1" + deviceEnd},
-        {"Bild.", trailing},
-        {"Bild ", trailing},
+        {"LPT1.", device + "LPT1" + deviceEnd},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed ? c.typed : "from the file");
@@ -591,20 +598,27 @@ TEST_F(Dialog, ABaseNameThatWindowsRefusesIsNamedFocusedAndNotStored) {
         EXPECT_TRUE(IsWindowVisible(m_dialog));
         EXPECT_EQ(readFile(userConfigFile()), config);
     }
-    ASSERT_NO_FATAL_FAILURE(replaceText(BaseName, "Bild 1.Teil"));
-    ASSERT_NO_FATAL_FAILURE(press(IDOK));
-    EXPECT_EQ(configValue("BaseName"), "Bild 1.Teil");
+    ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
+
+    // The counter follows the name: "CON001.png", "Bild.001.png" and "Bild 001.png" are files.
+    for (const char* name : {"Bild 1.Teil", "CON", "Bild.", "Bild "}) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(replaceText(BaseName, name));
+        ASSERT_NO_FATAL_FAILURE(press(IDOK));
+        EXPECT_EQ(configValue("BaseName"), name);
+    }
 
     // Greyed, the name names no file and is kept as typed; it is checked once it names files again.
     ASSERT_NO_FATAL_FAILURE(open());
-    ASSERT_NO_FATAL_FAILURE(replaceText(BaseName, "Bild."));
+    ASSERT_NO_FATAL_FAILURE(replaceText(BaseName, "nul.x"));
     ASSERT_NO_FATAL_FAILURE(toggle(SaveToFile));
     ASSERT_NO_FATAL_FAILURE(press(IDOK));
-    EXPECT_EQ(configValue("BaseName"), "Bild.");
+    EXPECT_EQ(configValue("BaseName"), "nul.x");
     EXPECT_EQ(configValue("SaveToFile"), "0");
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(toggle(SaveToFile));
-    EXPECT_EQ(okRefused(), trailing);
+    EXPECT_EQ(okRefused(), device + "nul" + deviceEnd);
     ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
 }
 
@@ -681,15 +695,17 @@ TEST_F(Dialog, CancelLeavesAKeyThatWasHeldAtTheStartFreeAndOkTakesIt) {
 
 TEST_F(Dialog, FolderGetsOneTrailingBackslashAndAnEmptyOneStaysEmpty) {
     ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=C:\\alt\\\r\n"));
+    const std::string folder = m_scratch + "\\Bilder";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
     struct Case {
-        const char* typed;
-        const char* stored;
+        std::string typed;
+        std::string stored;
     };
     const Case cases[] = {
-        {"D:\\Bilder", "D:\\Bilder\\"},
-        {"D:\\Bilder\\", "D:\\Bilder\\"},
+        {folder, folder + "\\"},
+        {folder + "\\", folder + "\\"},
         {"C:\\", "C:\\"},
-        {"", ""},  // files then go to the current directory
+        {"", ""},  // files then go to the Pictures folder
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -700,16 +716,73 @@ TEST_F(Dialog, FolderGetsOneTrailingBackslashAndAnEmptyOneStaysEmpty) {
     }
 }
 
+TEST_F(Dialog, AFolderThatIsNotThereIsOfferedAndOnlyAFolderIsTaken) {
+    const std::string config = "SaveToFile=1\r\nSavePath=C:\\alt\\\r\n";
+    ASSERT_NO_FATAL_FAILURE(start(config));
+    const std::string file = m_scratch + "\\Liste.txt";
+    writeFile(file, "x");
+    ASSERT_EQ(GetDriveTypeA("Q:\\"), UINT(DRIVE_NO_ROOT_DIR));
+    const std::string isFile = "Unter %1 liegt eine Datei und kein Ordner.\nBitte einen Ordner zum Speichern angeben.";
+    const std::string noDrive =
+        "Das Laufwerk Q:\\ ist nicht vorhanden.\nBitte einen Ordner auf einem vorhandenen Laufwerk angeben.";
+    const auto named = [](std::string text, const std::string& what) { return text.replace(text.find("%1"), 2, what); };
+    struct Case {
+        std::string typed;
+        std::string message;  // the question or the warning
+        int answer;           // the question's button; 0: a warning, which Enter closes
+        bool closes;
+    };
+    const std::string missing = m_scratch + "\\Neu\\Tiefer";
+    const Case cases[] = {
+        {missing, "Der Ordner " + missing + " existiert nicht. Soll er angelegt werden?", IDNO, false},
+        {file, named(isFile, file), 0, false},
+        {file + "\\Unter\\", named(isFile, file), 0, false},
+        {"Q:\\Bilder", noDrive, 0, false},
+        {missing + "\\", "Der Ordner " + missing + "\\ existiert nicht. Soll er angelegt werden?", IDYES, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(replaceText(SavePath, c.typed));
+        if (c.answer) {
+            ASSERT_TRUE(clickOn(item(IDOK)));
+            const HWND box = ownedBox();
+            ASSERT_TRUE(box);
+            EXPECT_EQ(boxText(box), c.message);
+            ASSERT_TRUE(clickOn(GetDlgItem(box, c.answer)));
+            ASSERT_TRUE(waitFor([&] { return !IsWindow(box); }));
+        } else {
+            EXPECT_EQ(okRefused(), c.message);
+        }
+        if (c.closes) {
+            ASSERT_TRUE(closed());
+            EXPECT_EQ(configValue("SavePath"), missing + "\\");
+            break;
+        }
+        // The dialog stays, with the folder focused; nothing is stored and nothing made.
+        EXPECT_TRUE(waitFor([&] { return focusOf(m_dialog) == item(SavePath); }));
+        EXPECT_TRUE(IsWindowVisible(m_dialog));
+        EXPECT_EQ(readFile(userConfigFile()), config);
+        EXPECT_EQ(GetFileAttributesA((m_scratch + "\\Neu").c_str()), INVALID_FILE_ATTRIBUTES);
+        ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
+    }
+    // "Ja" made the folder with the one above it.
+    const DWORD made = GetFileAttributesA(missing.c_str());
+    EXPECT_TRUE(made != INVALID_FILE_ATTRIBUTES && (made & FILE_ATTRIBUTE_DIRECTORY));
+}
+
 TEST_F(Dialog, EditFieldsHoldNoMoreThanOkReadsBack) {
-    // A folder longer than the field from the file is kept whole rather than cut on OK.
+    // A folder longer than the field from the file is kept whole rather than cut on OK. "In Datei:"
+    // is off at each OK: a folder that long can be neither made nor saved into, and would be refused.
     const std::string longFolder = "C:\\" + std::string(296, 'f') + "\\";
-    ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=" + longFolder + "\r\n"));
+    ASSERT_NO_FATAL_FAILURE(start("SaveToFile=0\r\nSavePath=" + longFolder + "\r\n"));
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(press(IDOK));
     EXPECT_EQ(configValue("SavePath"), longFolder);
 
     // Typed and pasted text stops at 255 characters, so what the field shows is what is stored.
     ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(toggle(SaveToFile));
     ASSERT_NO_FATAL_FAILURE(replaceText(BaseName, ""));
     typeText(std::string(300, 'n'));
     EXPECT_TRUE(waitFor([&] { return textLength(BaseName) == 255u; })) << textLength(BaseName);
@@ -725,6 +798,7 @@ TEST_F(Dialog, EditFieldsHoldNoMoreThanOkReadsBack) {
     ASSERT_NO_FATAL_FAILURE(selectAllIn(SavePath));
     pressKeys({VK_CONTROL, 'V'});
     EXPECT_TRUE(waitFor([&] { return text(SavePath) == pasted.substr(0, 255); })) << textLength(SavePath);
+    ASSERT_NO_FATAL_FAILURE(toggle(SaveToFile));
     ASSERT_NO_FATAL_FAILURE(press(IDOK));
     EXPECT_EQ(configValue("BaseName"), std::string(255, 'n'));
     EXPECT_EQ(configValue("SavePath"), pasted.substr(0, 255) + "\\");
@@ -771,6 +845,8 @@ TEST_F(Dialog, ALongFolderFromTheFileKeepsWhatTheUserDeletedFromIt) {
     pressKeys({VK_BACK});
     pressKeys({VK_BACK});
     ASSERT_TRUE(waitFor([&] { return textLength(SavePath) == longFolder.size() - 2; })) << textLength(SavePath);
+    // Off, so that OK does not refuse a folder too long to be made (see EditFieldsHoldNoMoreThanOkReadsBack).
+    ASSERT_NO_FATAL_FAILURE(toggle(SaveToFile));
     ASSERT_NO_FATAL_FAILURE(press(IDOK));
     EXPECT_EQ(configValue("SavePath"), "C:\\" + std::string(295, 'f') + "\\");
 }
@@ -795,6 +871,69 @@ TEST_F(Dialog, FolderBrowserShowsItsTitleCancelsAndChooses) {
     EXPECT_TRUE(waitFor([&] { return text(SavePath) == documents; })) << text(SavePath) << " vs " << documents;
     ASSERT_NO_FATAL_FAILURE(press(IDOK));
     EXPECT_EQ(configValue("SavePath"), documents);
+}
+
+// The folder the browser's tree has selected, built from the labels of the selected item and of
+// those above it up to the drive's ("(C:)"); the top item's label in brackets when no drive is above.
+std::string selectedInBrowser(HWND browser) {
+    const HWND tree = FindWindowExA(browser, nullptr, "SysTreeView32", nullptr);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(browser, &pid);
+    RemoteBlock block(pid, sizeof(TVITEMA) + MAX_PATH);
+    if (!tree || !block.valid()) return "<no tree>";
+    std::string below, top;
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    for (; item; item = reinterpret_cast<HTREEITEM>(
+                     SendMessageA(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(item)))) {
+        TVITEMA asked{};
+        asked.mask = TVIF_TEXT | TVIF_HANDLE;
+        asked.hItem = item;
+        asked.pszText = block.at(sizeof(TVITEMA));
+        asked.cchTextMax = MAX_PATH;
+        char label[MAX_PATH] = {};
+        if (!block.write(0, &asked, sizeof asked) ||
+            !SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(block.at(0))) ||
+            !block.read(sizeof(TVITEMA), label, MAX_PATH - 1))
+            return "<unreadable>";
+        top = label;
+        const size_t drive = top.find(":)");
+        if (drive != std::string::npos && drive >= 2 && top[drive - 2] == '(')
+            return top.substr(drive - 1, 2) + (below.empty() ? "\\" : below);
+        below = "\\" + top + below;
+    }
+    return "<" + top + ">";
+}
+
+TEST_F(Dialog, TheFolderBrowserOpensAtTheFieldsFolder) {
+    const std::string root = "C:\\Kelvora Test";
+    const std::string holiday = root + "\\Bilder\\Urlaub";
+    removeFolder(root);  // what a failed run left
+    ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((root + "\\Bilder").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(holiday.c_str(), nullptr));
+    ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\n"));
+    struct Case {
+        std::string field;
+        std::string selected;
+    };
+    const Case cases[] = {
+        {holiday, holiday}, {root + "\\Bilder\\", root + "\\Bilder"},
+        {"C:\\", "C:\\"},   {root + "\\Fehlt", "<Desktop>"},  // not there: the desktop, as with no folder
+        {"", "<Desktop>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(replaceText(SavePath, c.field));
+        const HWND found = openBrowser();
+        ASSERT_TRUE(found);
+        ASSERT_TRUE(waitFor([&] { return IsWindowVisible(found) && selectedInBrowser(found) == c.selected; }))
+            << selectedInBrowser(found);
+        ASSERT_TRUE(clickOn(GetDlgItem(found, IDCANCEL)));
+        ASSERT_TRUE(waitFor([&] { return browser() == nullptr; }));
+        ASSERT_NO_FATAL_FAILURE(press(IDCANCEL));
+    }
+    removeFolder(root);
 }
 
 // The user's "Documents" shell folder pointed elsewhere for one test, and put back.

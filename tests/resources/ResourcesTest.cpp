@@ -206,18 +206,28 @@ TEST_F(Resources, StringTableHoldsEveryTextOfTheProgram) {
         {225, "Bildschirm unter dem Mauszeiger kopieren"},
         {226, "Gesamten Bildschirm nach 3 Sekunden kopieren"},
         {240, "Kelvora - Einstellungen"},
-        {241, "Dieses Tastenk\xFCrzel w\xFCrde die Taste in allen anderen Programmen sperren: "},
-        {242, ". Bitte mit Strg oder Alt kombinieren."},
+        // %1: the hotkey's name; %2: the character it would take from typing.
+        {241,
+         "Dieses Tastenk\xFCrzel w\xFCrde die Taste in allen anderen Programmen sperren: %1. Bitte mit Strg oder "
+         "Alt kombinieren."},
+        {242,
+         "Dieses Tastenk\xFCrzel w\xFCrde in allen anderen Programmen das Zeichen \x84%2\x93 sperren, das %1 auf "
+         "dieser Tastatur schreibt (Strg+Alt wirkt hier wie Alt Gr).\nBitte eine andere Taste w\xE4hlen oder "
+         "Umschalt hinzunehmen."},
         {243, "Diese Tastenk\xFCrzel wirken jetzt: "},
-        {260, "Die Namensbasis enth\xE4lt ein Zeichen, das Windows in Dateinamen nicht zul\xE4sst: \x84"},
-        {261, "\x93.\nNicht erlaubt sind \\ / : * ? \" < > | und Steuerzeichen."},
-        {262, "Die Namensbasis enth\xE4lt ein Steuerzeichen (Code "},
-        {263, "), das Windows in Dateinamen nicht zul\xE4sst."},
-        {264, "Die Namensbasis beginnt mit einem Ger\xE4tenamen, den Windows f\xFCr Dateien sperrt: \x84"},
-        {265,
-         "\x93.\nCON, PRN, AUX, NUL, COM1 bis COM9 und LPT1 bis LPT9 sind weder allein noch vor einem Punkt "
-         "erlaubt."},
-        {266, "Die Namensbasis darf nicht auf einen Punkt oder ein Leerzeichen enden."},
+        // %1: the folder, the file in its place, the missing drive.
+        {244, "Der Ordner %1 existiert nicht. Soll er angelegt werden?"},
+        {245, "Unter %1 liegt eine Datei und kein Ordner.\nBitte einen Ordner zum Speichern angeben."},
+        {246, "Das Laufwerk %1 ist nicht vorhanden.\nBitte einen Ordner auf einem vorhandenen Laufwerk angeben."},
+        {247, "Der Ordner %1 konnte nicht angelegt werden."},
+        // %1: the refused character, its code, the device name.
+        {260,
+         "Die Namensbasis enth\xE4lt ein Zeichen, das Windows in Dateinamen nicht zul\xE4sst: \x84%1\x93.\nNicht "
+         "erlaubt sind \\ / : * ? \" < > | und Steuerzeichen."},
+        {262, "Die Namensbasis enth\xE4lt ein Steuerzeichen (Code %1), das Windows in Dateinamen nicht zul\xE4sst."},
+        {264,
+         "Die Namensbasis beginnt mit einem Ger\xE4tenamen, den Windows vor einem Punkt f\xFCr Dateien sperrt: "
+         "\x84%1\x93.\nCON, PRN, AUX, NUL, COM1 bis COM9 und LPT1 bis LPT9 sind vor einem Punkt nicht erlaubt."},
         {270, "Fenster-W\xE4hler"},
         // The words of a hotkey's name, and at 1000 + the virtual-key code the keys every layout has.
         {280, "Win+"},

@@ -6,7 +6,9 @@
 
 namespace {
 
-TEST(BaseNameRule, RefusesWhatWindowsRefusesInFileNames) {
+// The name is refused only where the file name it begins, with the counter after it, is one that
+// Windows refuses: "CON" makes "CON001.png", "Bild." makes "Bild.001.png".
+TEST(BaseNameRule, RefusesWhatWindowsRefusesInTheNumberedFileName) {
     using K = BaseNameFault;
     struct Case {
         std::string name;
@@ -31,27 +33,30 @@ TEST(BaseNameRule, RefusesWhatWindowsRefusesInFileNames) {
         {"tab\there", K::Character, '\t', ""},
         {std::string("\x1F"), K::Character, '\x1F', ""},
         {std::string("\x7F"), K::None, 0, ""},  // DEL is allowed
-        {"con.", K::DeviceName, 0, "con"},      // a device before a dot comes before the dot at the end
-        {"CON", K::DeviceName, 0, "CON"},
-        {"con", K::DeviceName, 0, "con"},
+        {"con.", K::DeviceName, 0, "con"},      // "con.001.png"
+        {"CON.x", K::DeviceName, 0, "CON"},
         {"Prn.bild", K::DeviceName, 0, "Prn"},
-        {"aux", K::DeviceName, 0, "aux"},
         {"NUL.tar.gz", K::DeviceName, 0, "NUL"},
         {"nul .x", K::DeviceName, 0, "nul"},
-        {"COM1", K::DeviceName, 0, "COM1"},
+        {"aux  .", K::DeviceName, 0, "aux"},
         {"com9.x", K::DeviceName, 0, "com9"},
-        {"LPT5", K::DeviceName, 0, "LPT5"},
-        {"lpt9", K::DeviceName, 0, "lpt9"},
-        {"COM0", K::None, 0, ""},
-        {"COM10", K::None, 0, ""},
-        {"LPT", K::None, 0, ""},
-        {"CONSOLE", K::None, 0, ""},
+        {"LPT5.", K::DeviceName, 0, "LPT5"},
+        {"CON", K::None, 0, ""},  // "CON001.png"
+        {"con", K::None, 0, ""},
+        {"aux", K::None, 0, ""},
+        {"COM1", K::None, 0, ""},  // "COM1001.png"
+        {"lpt9", K::None, 0, ""},
+        {"NUL ", K::None, 0, ""},  // "NUL 001.png"
+        {"COM0.x", K::None, 0, ""},
+        {"COM10.x", K::None, 0, ""},
+        {"LPT.x", K::None, 0, ""},
+        {"CONSOLE.x", K::None, 0, ""},
         {"Bild.CON", K::None, 0, ""},
-        {"xCON", K::None, 0, ""},
-        {"Bild.", K::TrailingDotOrSpace, 0, ""},
-        {"Bild ", K::TrailingDotOrSpace, 0, ""},
-        {"...", K::TrailingDotOrSpace, 0, ""},
-        {" ", K::TrailingDotOrSpace, 0, ""},
+        {"xCON.x", K::None, 0, ""},
+        {"Bild.", K::None, 0, ""},  // "Bild.001.png"
+        {"Bild ", K::None, 0, ""},  // "Bild 001.png"
+        {"...", K::None, 0, ""},
+        {" ", K::None, 0, ""},
         {".Bild", K::None, 0, ""},
         {" Bild", K::None, 0, ""},
     };
