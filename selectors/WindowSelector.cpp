@@ -35,6 +35,11 @@ constexpr BYTE kButtonAlpha = 204;                // 80 % opaque
 constexpr int HOTKEY_ESCAPE = 1;
 constexpr UINT kNoRepeat = 0x4000;  // MOD_NOREPEAT
 constexpr UINT_PTR IDT_ESCAPE_WATCH = 1;
+// After a drag that Escape ended, until the key is let go: its repeats stay with the button.
+constexpr UINT_PTR IDT_ESCAPE_RELEASE = 2;
+// Longer than a keyboard waits before it repeats a held key (Windows' longest setting is 1 s; X's
+// default 660 ms).
+constexpr DWORD kEscapeRepeatDelayMs = 1100;
 constexpr UINT kEscapeWatchMs = 50;
 
 HWND toWindow(WindowId id) { return reinterpret_cast<HWND>(id); }
@@ -205,7 +210,9 @@ struct WindowSelector::Drag {
         // the button on some systems (Wine), and every later move and the release would go elsewhere.
         savedCursor = SetCursor(dragCursor.get());
         InvalidateRect(button, nullptr, FALSE);
-        escapeHotkey = RegisterHotKey(button, HOTKEY_ESCAPE, kNoRepeat, VK_ESCAPE) != FALSE;
+        // Still held from a drag that Escape ended: it is this drag's too.
+        KillTimer(button, IDT_ESCAPE_RELEASE);
+        if (!escapeHotkey) escapeHotkey = RegisterHotKey(button, HOTKEY_ESCAPE, kNoRepeat, VK_ESCAPE) != FALSE;
         if (!escapeHotkey) SetTimer(button, IDT_ESCAPE_WATCH, kEscapeWatchMs, nullptr);
         snapshot.forget();
     }
@@ -213,6 +220,21 @@ struct WindowSelector::Drag {
     // Only a key held now counts: "pressed since the last call" may be the Escape of another program.
     void watchEscape() {
         if (dragging && selector.keyDown(VK_ESCAPE)) ReleaseCapture();  // ends it as a lost capture
+    }
+
+    void giveUpEscape(HWND button) {
+        KillTimer(button, IDT_ESCAPE_RELEASE);
+        if (escapeHotkey) UnregisterHotKey(button, HOTKEY_ESCAPE);
+        escapeHotkey = false;
+    }
+
+    // Where the system hands a hotkey's key to the hotkey alone (Wine), the key never shows as down:
+    // its repeats, which come within the keyboard's repeat delay of each other, show that it is.
+    void escapeCame() { lastEscape = GetTickCount(); }
+    bool escapeJustCame() const { return GetTickCount() - lastEscape < kEscapeRepeatDelayMs; }
+
+    void watchEscapeRelease(HWND button) {
+        if (!selector.keyDown(VK_ESCAPE) && !escapeJustCame()) giveUpEscape(button);
     }
 
     // During the drag: what was taken when the pointer entered the window under it.
@@ -257,8 +279,11 @@ struct WindowSelector::Drag {
     // end the drag a second time.
     void end(HWND button, bool releaseCapture, bool beforeCapture = false) {
         dragging = false;
-        if (escapeHotkey) UnregisterHotKey(button, HOTKEY_ESCAPE);
-        escapeHotkey = false;
+        // A held Escape repeats: given up while the key is down, the hotkey would hand the repeats
+        // to the window in front, which the drag kept it from.
+        if (escapeHotkey && (selector.keyDown(VK_ESCAPE) || escapeJustCame()))
+            SetTimer(button, IDT_ESCAPE_RELEASE, kEscapeWatchMs, nullptr);
+        else giveUpEscape(button);
         KillTimer(button, IDT_ESCAPE_WATCH);
         if (releaseCapture) ReleaseCapture();
         SetCursor(savedCursor);
@@ -276,6 +301,7 @@ struct WindowSelector::Drag {
     bool dragging = false;
     bool moving = false;        // Ctrl+press: the button follows the mouse
     bool escapeHotkey = false;  // Escape is the button's hotkey for this drag
+    DWORD lastEscape = 0;       // when the Escape hotkey came last
     POINT grip{};               // where the button was pressed, in its client coordinates
     HWND candidate = nullptr;   // carries the frame; the button itself: no frame
     HCURSOR savedCursor = nullptr;
@@ -367,10 +393,12 @@ LRESULT WindowSelector::onMessage(HWND window, UINT message, WPARAM wParam, LPAR
             return 0;
         }
         case WM_HOTKEY:
+            if (wParam == HOTKEY_ESCAPE) drag.escapeCame();
             if (wParam == HOTKEY_ESCAPE && drag.dragging) drag.end(window, true);
             return 0;
         case WM_TIMER:
             if (wParam == IDT_ESCAPE_WATCH) drag.watchEscape();
+            if (wParam == IDT_ESCAPE_RELEASE) drag.watchEscapeRelease(window);
             return 0;
         case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
         case WM_POINTERACTIVATE: return PA_NOACTIVATE;

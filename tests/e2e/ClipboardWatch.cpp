@@ -3,7 +3,9 @@
 #include "Wait.h"
 
 ClipboardWatch::ClipboardWatch()
-    : m_window(CreateWindowExA(0, "STATIC", "clipboard watch", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr)) {}
+    : m_window(CreateWindowExA(0, "STATIC", "clipboard watch", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr)) {
+    warmUp();
+}
 
 ClipboardWatch::~ClipboardWatch() { DestroyWindow(m_window); }
 
@@ -28,14 +30,19 @@ void copyOnePixel(HWND owner) {
 // The first copy ever made in a Wine prefix moves the sequence once more, about half a second
 // after the copy; only the first. A copy made and left to settle once per process takes that move
 // out of whatever this process measures next, in a new prefix as in a used one.
-DWORD ClipboardWatch::deltaOfOneCopy() {
+// The first copy ever made in a Wine prefix moves the sequence once more, about half a second
+// after the copy; only the first. A copy made and left to settle once per process takes that move
+// out of whatever this process watches next, in a new prefix as in a used one.
+void ClipboardWatch::warmUp() {
     static bool warmedUp = false;
-    if (!warmedUp) {
-        const DWORD before = sequence();
-        copyOnePixel(m_window);
-        settledDelta(before);
-        warmedUp = true;
-    }
+    if (warmedUp) return;
+    warmedUp = true;
+    const DWORD before = sequence();
+    copyOnePixel(m_window);
+    settledDelta(before);
+}
+
+DWORD ClipboardWatch::deltaOfOneCopy() {
     // Counted as a capture's copy is, once the sequence has stayed still.
     const DWORD before = sequence();
     copyOnePixel(m_window);

@@ -620,11 +620,13 @@ TEST_F(Selector, EscapeEndsADragWithoutReachingTheWindowInFront) {
         const char* what;
         DWORD heldMs;
         bool heldElsewhere;
+        bool throughX;  // held on X's keyboard, which repeats a held key
     };
     const Case cases[] = {
-        {"a 20 ms tap", 20, false},
-        {"a 300 ms hold", 300, false},
-        {"a 300 ms hold, a bare Escape held elsewhere", 300, true},
+        {"a 20 ms tap", 20, false, false},
+        {"a 300 ms hold", 300, false, false},
+        {"a 300 ms hold, a bare Escape held elsewhere", 300, true, false},
+        {"a 1 s hold that repeats", 1000, false, true},
     };
     constexpr int kOthersEscape = 0x7FE0;
     for (const Case& c : cases) {
@@ -636,8 +638,11 @@ TEST_F(Selector, EscapeEndsADragWithoutReachingTheWindowInFront) {
         const DWORD sequence = clip.sequence();
         ASSERT_TRUE(dragButtonFrom(*m_kelvora, POINT{8, 20}, centreOf(r), false));
         ASSERT_TRUE(waitFor([&] { return frameWindow(*m_kelvora) != nullptr; }));
-        holdKey(VK_ESCAPE, c.heldMs);
+        if (c.throughX)
+            ASSERT_TRUE(xdotool("keydown Escape sleep " + std::to_string(c.heldMs / 1000.0) + " keyup Escape"));
+        else holdKey(VK_ESCAPE, c.heldMs);
         EXPECT_TRUE(waitFor([&] { return frameWindow(*m_kelvora) == nullptr && showsFace(true); }));
+        if (c.throughX) waitFor([&] { return up(VK_ESCAPE); }, c.heldMs + 3000);
         ASSERT_TRUE(xdotool("sleep 0.1 mouseup 1"));
         ASSERT_TRUE(waitFor([&] { return up(VK_LBUTTON) && up(VK_ESCAPE); }));
         EXPECT_EQ(clip.settledDelta(sequence, 1500), 0u);
