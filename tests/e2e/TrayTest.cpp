@@ -71,7 +71,9 @@ protected:
 
     // Straight into the system's input (SendInput): measured, an Alt pressed through X right after
     // the settings dialog closed sometimes never reached Wine (its X focus was on the closed window).
-    static void pressAltPrint() { pressKeys({VK_MENU, VK_SNAPSHOT}); }
+    // On X's keyboard, as a hand presses them: an Alt of SendInput may be put up again when a closing
+    // dialog under the pointer makes Wine reread X's keymap.
+    static bool pressAltPrint() { return pressHotkey({VK_MENU, VK_SNAPSHOT}); }
     void choose(int downs) {
         for (int i = 0; i < downs; ++i) pressKeys({VK_DOWN});
         pressKeys({VK_RETURN});
@@ -379,7 +381,7 @@ TEST_F(Tray, AltPrintTakesTheUsersWindowAfterTheMenuAndWhatItOpened) {
         EXPECT_TRUE(menuClosed());
         EXPECT_TRUE(waitFor([&] { return GetForegroundWindow() == front.hwnd(); }));
         const DWORD before = clip.sequence();
-        pressAltPrint();
+        ASSERT_TRUE(pressAltPrint());
         ASSERT_EQ(clip.settledDelta(before), oneCopy);
         const std::vector<unsigned char> dib = clip.dib();
         EXPECT_EQ(dib.size(), 40u + 240u * 160u * 4u);
