@@ -2,7 +2,7 @@
 
 #include <wtsapi32.h>
 
-#include <algorithm>
+#include <utility>
 
 #include "../capture/FileSystem.h"
 #include "../capture/VisibleBounds.h"
@@ -11,10 +11,8 @@
 #include "../settings/SettingsFile.h"
 #include "../system/SystemCalls.h"
 #include "../system/WindowDpi.h"
-#include "HotkeyNotice.h"
 #include "Hotkeys.h"
 #include "Messages.h"
-#include "SnippingSwitch.h"
 #include "TrayMenu.h"
 
 const UINT taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
@@ -114,64 +112,31 @@ void MessageHandler::tellInTip(const std::string& lostNotice) {
     else m_trayIcon->setTip(loadText(IDS_LOST_CAPTURE_TIP) + lostNotice.substr(0, lostNotice.find('\n')));
 }
 
-// One registration round; the icon then names in a balloon what another program holds.
-void MessageHandler::registerAndReport() {
-    m_busyHotkeys = registerHotkeys(m_window, m_settings);
-    const std::string notice = busyHotkeysNotice(m_settings, m_busyHotkeys);
-    if (!notice.empty()) showBalloon(notice, NIIF_WARNING, printKeyBusy() && snippingTakesPrint());
-}
-
-// Tries the busy hotkeys again; those taken now are named in one balloon.
-void MessageHandler::takeBusyHotkeys() {
-    std::vector<int> taken, still;
-    for (int id : m_busyHotkeys) (registerHotkey(m_window, id, m_settings) ? taken : still).push_back(id);
-    m_busyHotkeys = still;
-    const std::string notice = takenHotkeysNotice(m_settings, taken);
-    if (!notice.empty()) showBalloon(notice, NIIF_INFO);
-}
-
 void MessageHandler::showBalloon(const std::string& text, DWORD iconFlags, bool offersPrint) {
     m_balloonOffersPrint = offersPrint;
     m_trayIcon->showBalloon(loadText(IDS_APP_NAME), text, iconFlags);
 }
 
-bool MessageHandler::printKeyBusy() const {
-    return std::find(m_busyHotkeys.begin(), m_busyHotkeys.end(), HOTKEY_PRINT) != m_busyHotkeys.end();
-}
-
-// Asked only on the user's click on the balloon that names the snipping: the switch is the user's.
-// "Ja" turns it off; the registry watch then takes Print, as after any change of the switch.
+// Asked only on the user's click on the balloon that names the snipping, once per balloon, also
+// while the box is open.
 void MessageHandler::offerPrintKey() {
-    if (!m_balloonOffersPrint) return;
-    m_balloonOffersPrint = false;  // one question per balloon, also while the box is open
-    if (!printKeyBusy() || !snippingTakesPrint()) return;
-    if (MessageBoxA(m_window, loadText(IDS_OFFER_PRINT_KEY).c_str(), loadText(IDS_APP_NAME).c_str(),
-                    MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES)
-        switchSnippingOff();
+    if (std::exchange(m_balloonOffersPrint, false)) m_hotkeys->offerPrintKey();
 }
 
-// Windows' screen snipping may have been switched off: it lets go of Print a moment later.
+// Windows' screen snipping may have been switched off.
 LRESULT MessageHandler::onKeyboardSettingsChanged() {
-    takeBusyHotkeys();
-    if (m_busyHotkeys.empty()) return 0;
-    m_hotkeyRetriesLeft = HOTKEY_RETRY_COUNT;
-    SetTimer(m_window, IDT_HOTKEY_RETRY, HOTKEY_RETRY_DELAY_MS, nullptr);
+    m_hotkeys->onKeyboardSettingsChanged();
     return 0;
-}
-
-void MessageHandler::retryBusyHotkeys() {
-    takeBusyHotkeys();
-    if (m_busyHotkeys.empty() || --m_hotkeyRetriesLeft <= 0) KillTimer(m_window, IDT_HOTKEY_RETRY);
 }
 
 // Another program may have let go of a key while the session was locked or the machine slept.
 LRESULT MessageHandler::onSessionChange(WPARAM event) {
-    if (event == WTS_SESSION_UNLOCK) takeBusyHotkeys();
+    if (event == WTS_SESSION_UNLOCK) m_hotkeys->takeBusy();
     return 0;
 }
 
 LRESULT MessageHandler::onPowerBroadcast(WPARAM event) {
-    if (event == PBT_APMRESUMEAUTOMATIC || event == PBT_APMRESUMESUSPEND) takeBusyHotkeys();
+    if (event == PBT_APMRESUMEAUTOMATIC || event == PBT_APMRESUMESUSPEND) m_hotkeys->takeBusy();
     return TRUE;
 }
 
@@ -186,6 +151,9 @@ LRESULT MessageHandler::onCreate() {
     m_trayIcon->add();
     m_pipeline.emplace(m_window, WM_CAPTURE_SAVED, m_settings, m_regionSelector, m_captureExclusion,
                        [this](const std::string& lostNotice) { reportOutcome(lostNotice); });
+    m_hotkeys.emplace(m_window, m_settings, [this](const std::string& text, DWORD iconFlags, bool offersPrint) {
+        showBalloon(text, iconFlags, offersPrint);
+    });
     // A marker beside the program makes the copy portable wherever it was started from (a shortcut,
     // a launcher, another folder); one in the current directory counts too. It decides which file is read.
     const std::string marker = portableMarkerPath();
@@ -193,7 +161,7 @@ LRESULT MessageHandler::onCreate() {
     m_settings.load();
     // Z during a pass changes the choice in the record, which keeps it for the next start.
     m_regionSelector.useMagnifierChoice(m_settings.m_regionMagnifier);
-    registerAndReport();
+    m_hotkeys->registerAndReport();
     acceptSettingsRequests();
     if (const auto notify = systemCalls().wtsRegisterSessionNotification) notify(m_window, NOTIFY_FOR_THIS_SESSION);
     m_windowSelector.create(m_window, WM_CAPTURE_SELECTED_WINDOW, m_settings.m_windowSelectorXPos,
@@ -218,9 +186,7 @@ void MessageHandler::keepSettings() {
 LRESULT MessageHandler::onDestroy() {
     m_pipeline->finishSaves();
     m_trayIcon->remove();
-    unregisterHotkeys(m_window);
-    KillTimer(m_window, IDT_HOTKEY_RETRY);
-    KillTimer(m_window, IDT_HOTKEY_HELD);
+    m_hotkeys->release();
     if (const auto stop = systemCalls().wtsUnRegisterSessionNotification) stop(m_window);
     keepSettings();
     PostQuitMessage(0);
@@ -267,7 +233,7 @@ void MessageHandler::runSettingsDialog() {
     giveForegroundBack();
     if (!confirmed) return;
     m_settings.save();
-    registerAndReport();
+    m_hotkeys->registerAndReport();
 }
 
 void MessageHandler::noteFrontWindow() {
@@ -331,22 +297,6 @@ LRESULT MessageHandler::onCommand(WORD command) {
     return 0;
 }
 
-// One press, one capture: a hotkey that fires again while its key has stayed down is the system's
-// repeat. Polled, since nothing tells the handler when a key of another program's window goes up.
-bool MessageHandler::repeatOfHeldHotkey(WPARAM id, UINT key) {
-    if (id == m_heldHotkey && (GetAsyncKeyState(int(key)) & 0x8000)) return true;
-    m_heldHotkey = id;
-    m_heldKey = key;
-    SetTimer(m_window, IDT_HOTKEY_HELD, HOTKEY_HELD_POLL_MS, nullptr);
-    return false;
-}
-
-void MessageHandler::watchHeldKey() {
-    if (GetAsyncKeyState(int(m_heldKey)) & 0x8000) return;
-    KillTimer(m_window, IDT_HOTKEY_HELD);
-    m_heldHotkey = 0;
-}
-
 void MessageHandler::runAction(std::int32_t action) {
     using Kind = CaptureRequest::Kind;
     switch (action) {
@@ -364,7 +314,7 @@ void MessageHandler::runAction(std::int32_t action) {
 
 // The modifiers come in LOWORD of lParam, the pressed key in its HIWORD.
 LRESULT MessageHandler::onHotkey(WPARAM id, LPARAM keys) {
-    if (HIWORD(keys) && repeatOfHeldHotkey(id, HIWORD(keys))) return 0;
+    if (HIWORD(keys) && m_hotkeys->repeatOfHeld(id, HIWORD(keys))) return 0;
     // Before a capture takes its time: the modifier may be let go at any moment.
     maskModifierRelease(LOWORD(keys));
     switch (id) {
@@ -383,7 +333,7 @@ LRESULT MessageHandler::onTrayNotify(WPARAM id, LPARAM event) {
     if (id != kTrayIconId) return 0;
     if (event == WM_CONTEXTMENU || event == WM_RBUTTONUP) {
         // The user looks at the program: a good moment to take what is free by now.
-        takeBusyHotkeys();
+        m_hotkeys->takeBusy();
         openTrayMenu();
     }
     if (event == WM_LBUTTONDBLCLK) {
@@ -439,9 +389,7 @@ LRESULT MessageHandler::onCaptureSaved() {
 }
 
 LRESULT MessageHandler::onTimer(WPARAM id) {
-    if (m_pipeline->onTimer(id)) return 0;
-    if (id == IDT_HOTKEY_RETRY) retryBusyHotkeys();
+    if (m_pipeline->onTimer(id) || m_hotkeys->onTimer(id)) return 0;
     if (id == IDT_MENU_CLOSED) runCommandAfterMenu();
-    if (id == IDT_HOTKEY_HELD) watchHeldKey();
     return 0;
 }
