@@ -29,31 +29,6 @@ RECT frameBoundsOf(HWND window) {
     return bounds;
 }
 
-// The shell's taskbar and its overflow: a click on the tray icon may make them the foreground.
-bool isTaskbar(HWND window) {
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    return lstrcmpA(name, "Shell_TrayWnd") == 0 || lstrcmpA(name, "Shell_SecondaryTrayWnd") == 0 ||
-           lstrcmpA(name, "NotifyIconOverflowWindow") == 0;
-}
-
-bool ofThisProcess(HWND window) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    return process == GetCurrentProcessId();
-}
-
-// The window a user works in that lies frontmost: what was active before the taskbar took it.
-HWND frontmostAppWindow() {
-    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        const LONG exStyle = GetWindowLongA(w, GWL_EXSTYLE);
-        if (IsWindowVisible(w) && !IsIconic(w) && !(exStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)) && !isTaskbar(w) &&
-            !ofThisProcess(w))
-            return w;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 // The frame shows what a window capture takes: the compositor's visible bounds.
@@ -149,6 +124,7 @@ void MessageHandler::onNcCreate(HWND window) {
 LRESULT MessageHandler::onCreate() {
     m_trayIcon.emplace(m_window, kTrayIconId, IDI_KELVORA, loadText(IDS_APP_NAME).c_str());
     m_trayIcon->add();
+    m_foreground.emplace(m_window);
     m_pipeline.emplace(m_window, WM_CAPTURE_SAVED, m_settings, m_regionSelector, m_captureExclusion,
                        [this](const std::string& lostNotice) { reportOutcome(lostNotice); });
     m_hotkeys.emplace(m_window, m_settings, [this](const std::string& text, DWORD iconFlags, bool offersPrint) {
@@ -217,7 +193,7 @@ void MessageHandler::showAbout() {
         return;
     }
     showAboutBox(m_window);
-    giveForegroundBack();
+    m_foreground->giveForegroundBack();
 }
 
 // The dialog edits the record in place; what was confirmed is kept and takes effect at once.
@@ -230,39 +206,17 @@ void MessageHandler::runSettingsDialog() {
     m_settingsOpen = true;
     const bool confirmed = showSettingsDialog(m_settings);
     m_settingsOpen = false;
-    giveForegroundBack();
+    m_foreground->giveForegroundBack();
     if (!confirmed) return;
     m_settings.save();
     m_hotkeys->registerAndReport();
 }
 
-void MessageHandler::noteFrontWindow() {
-    HWND front = GetForegroundWindow();
-    if (front && isTaskbar(front)) front = frontmostAppWindow();
-    if (front && front != m_window) m_frontBeforeMenu = front;
-}
-
-// Only while the foreground is still the program's own (or nobody's): a window the user has
-// clicked meanwhile keeps it.
-void MessageHandler::giveForegroundBack() {
-    const HWND front = GetForegroundWindow();
-    if (front && !ofThisProcess(front)) return;
-    if (m_frontBeforeMenu && m_frontBeforeMenu != front && IsWindow(m_frontBeforeMenu))
-        SetForegroundWindow(m_frontBeforeMenu);
-}
-
-// The hidden window is never what the user sees in front.
-HWND MessageHandler::windowInFront() const {
-    const HWND front = GetForegroundWindow();
-    if (front != m_window) return front;
-    return IsWindow(m_frontBeforeMenu) ? m_frontBeforeMenu : nullptr;
-}
-
 // A dialog the command opens gives the foreground back when it closes.
 void MessageHandler::openTrayMenu() {
-    noteFrontWindow();
+    m_foreground->noteFrontWindow();
     const UINT command = showContextMenu(m_window, windowSelectorShown());
-    if (command != ID_SETTINGS && command != ID_ABOUT && command != ID_EXIT) giveForegroundBack();
+    if (command != ID_SETTINGS && command != ID_ABOUT && command != ID_EXIT) m_foreground->giveForegroundBack();
 }
 
 // A menu command that freezes or captures the screen would otherwise take the menu with it: the
@@ -300,7 +254,9 @@ LRESULT MessageHandler::onCommand(WORD command) {
 void MessageHandler::runAction(std::int32_t action) {
     using Kind = CaptureRequest::Kind;
     switch (action) {
-        case CaptureAction::ActiveWindow: m_pipeline->capture(CaptureRequest::ofWindow(windowInFront())); break;
+        case CaptureAction::ActiveWindow:
+            m_pipeline->capture(CaptureRequest::ofWindow(m_foreground->windowInFront()));
+            break;
         case CaptureAction::WholeScreen: m_pipeline->capture(CaptureRequest::of(Kind::WholeScreen)); break;
         case CaptureAction::SelectRegion: m_pipeline->startRegionPass(); break;
         case CaptureAction::LastRegion: m_pipeline->capture(CaptureRequest::of(Kind::LastRegion)); break;
@@ -337,7 +293,7 @@ LRESULT MessageHandler::onTrayNotify(WPARAM id, LPARAM event) {
         openTrayMenu();
     }
     if (event == WM_LBUTTONDBLCLK) {
-        noteFrontWindow();
+        m_foreground->noteFrontWindow();
         runSettingsDialog();
     }
     if (event == NIN_BALLOONUSERCLICK) offerPrintKey();

@@ -12,6 +12,7 @@
 #include "../system/WindowClass.h"
 #include "CaptureExclusion.h"
 #include "CapturePipeline.h"
+#include "ForegroundKeeper.h"
 #include "HotkeyKeeper.h"
 #include "TrayIcon.h"
 
@@ -72,9 +73,6 @@ private:
     void showAbout();
     void runSettingsDialog();
     void openTrayMenu();
-    void noteFrontWindow();
-    void giveForegroundBack();
-    HWND windowInFront() const;
     void afterMenuClosed(WORD command);
     void runCommandAfterMenu();
 
@@ -96,9 +94,8 @@ private:
     // The balloon shown last names Print as held by Windows' screen snipping: a click on it offers
     // to switch that off.
     bool m_balloonOffersPrint = false;
-    // The window in front when the tray menu or the settings opened from the icon: the menu makes
-    // the hidden window the foreground, and Windows leaves it there when the menu or a dialog closes.
-    HWND m_frontBeforeMenu = nullptr;
+    // The window in front when the tray menu or the settings opened from the icon; made with the window.
+    std::optional<ForegroundKeeper> m_foreground;
     bool m_settingsOpen = false;
     // The menu commands that freeze or capture the screen, run in their order once the menu is gone.
     std::vector<WORD> m_commandsAfterMenu;
