@@ -11,6 +11,7 @@
 #include "../settings/SettingsFile.h"
 #include "../system/SystemCalls.h"
 #include "../system/WindowDpi.h"
+#include "HotkeySlot.h"
 #include "Hotkeys.h"
 #include "Messages.h"
 #include "TrayMenu.h"
@@ -273,15 +274,7 @@ LRESULT MessageHandler::onHotkey(WPARAM id, LPARAM keys) {
     if (HIWORD(keys) && m_hotkeys->repeatOfHeld(id, HIWORD(keys))) return 0;
     // Before a capture takes its time: the modifier may be let go at any moment.
     maskModifierRelease(LOWORD(keys));
-    switch (id) {
-        case HOTKEY_CAPTURE_SCREEN: runAction(CaptureAction::WholeScreen); break;
-        case HOTKEY_CAPTURE_WINDOW: runAction(CaptureAction::ActiveWindow); break;
-        case HOTKEY_SELECT_REGION: runAction(CaptureAction::SelectRegion); break;
-        case HOTKEY_PRINT: runAction(m_settings.m_printAction); break;
-        case HOTKEY_ALT_PRINT: runAction(m_settings.m_altPrintAction); break;
-        case HOTKEY_CTRL_PRINT: runAction(m_settings.m_ctrlPrintAction); break;
-        default: break;
-    }
+    if (const HotkeySlot* slot = hotkeySlot(int(id))) runAction(slot->actionIn(m_settings));
     return 0;
 }
 
