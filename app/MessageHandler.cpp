@@ -88,9 +88,15 @@ void MessageHandler::tellInTip(const std::string& lostNotice) {
     else m_trayIcon->setTip(loadText(IDS_LOST_CAPTURE_TIP) + lostNotice.substr(0, lostNotice.find('\n')));
 }
 
-void MessageHandler::showBalloon(const std::string& text, DWORD iconFlags, bool offersPrint) {
+bool MessageHandler::showBalloon(const std::string& text, DWORD iconFlags, bool offersPrint) {
     m_balloonOffersPrint = offersPrint;
-    m_trayIcon->showBalloon(loadText(IDS_APP_NAME), text, iconFlags);
+    return m_trayIcon->showBalloon(loadText(IDS_APP_NAME), text, iconFlags);
+}
+
+// A file that cannot be written (read-only, a portable copy on a read-only medium) would otherwise
+// lose every change at the next start without a word.
+bool MessageHandler::tellSettingsNotSaved() {
+    return showBalloon(loadText(IDS_SETTINGS_NOT_SAVED, m_settings.filePath()), NIIF_WARNING);
 }
 
 // Asked only on the user's click on the balloon that names the snipping, once per balloon, also
@@ -150,22 +156,25 @@ LRESULT MessageHandler::onCreate() {
 
 bool MessageHandler::windowSelectorShown() const { return IsWindowVisible(m_windowSelector.window()) != FALSE; }
 
-// What an exit and the end of a logon keep for the next start.
-void MessageHandler::keepSettings() {
+// What an exit and the end of a logon keep for the next start; true when a balloon tells that they
+// could not be saved.
+bool MessageHandler::keepSettings() {
     const POINT position = m_windowSelector.position();
     m_settings.m_windowSelectorXPos = position.x;
     m_settings.m_windowSelectorYPos = position.y;
     m_settings.m_windowSelectorVisible = windowSelectorShown();
-    m_settings.save();
+    return !m_settings.save() && tellSettingsNotSaved();
 }
 
 // A capture taken before the exit is saved before the program ends.
 LRESULT MessageHandler::onDestroy() {
     m_pipeline->finishSaves();
-    m_trayIcon->remove();
     m_hotkeys->release();
     if (const auto stop = systemCalls().wtsUnRegisterSessionNotification) stop(m_window);
-    keepSettings();
+    // Kept while the icon is still there: a balloon that tells they could not be saved goes with
+    // the icon, which stays until it can have been read.
+    if (keepSettings()) Sleep(SETTINGS_NOTICE_AT_EXIT_MS);
+    m_trayIcon->remove();
     PostQuitMessage(0);
     return 0;
 }
@@ -209,8 +218,10 @@ void MessageHandler::runSettingsDialog() {
     m_settingsOpen = false;
     m_foreground->giveForegroundBack();
     if (!confirmed) return;
-    m_settings.save();
+    const bool saved = m_settings.save();
     m_hotkeys->registerAndReport();
+    // Told last: a notice of busy hotkeys would take its place.
+    if (!saved) tellSettingsNotSaved();
 }
 
 // A dialog the command opens gives the foreground back when it closes.

@@ -64,11 +64,13 @@ private:
 
     void reportOutcome(const std::string& lostNotice);
     void tellInTip(const std::string& lostNotice);
-    void showBalloon(const std::string& text, DWORD iconFlags, bool offersPrint = false);
+    // False when the icon is not there.
+    bool showBalloon(const std::string& text, DWORD iconFlags, bool offersPrint = false);
+    bool tellSettingsNotSaved();
     void offerPrintKey();
     void acceptSettingsRequests();
     bool windowSelectorShown() const;
-    void keepSettings();
+    bool keepSettings();
     void toggleWindowSelector();
     void showAbout();
     void runSettingsDialog();
