@@ -5,8 +5,7 @@
 #include <algorithm>
 
 #include "../resources/Texts.h"
-#include "../settings/LayoutHotkeyName.h"
-#include "../settings/Settings.h"
+#include "HotkeySlot.h"
 #include "Messages.h"
 #include "SnippingSwitch.h"
 
@@ -16,15 +15,8 @@ namespace {
 constexpr size_t kMaxNotice = 255;
 
 std::string nameOf(const Settings& settings, int id) {
-    switch (id) {
-        case HOTKEY_CAPTURE_SCREEN: return layoutHotkeyName(settings.m_captureScreenHotkey);
-        case HOTKEY_CAPTURE_WINDOW: return layoutHotkeyName(settings.m_captureWindowHotkey);
-        case HOTKEY_SELECT_REGION: return layoutHotkeyName(settings.m_selectRegionHotkey);
-        case HOTKEY_PRINT: return loadText(IDS_KEY_PRINT);
-        case HOTKEY_ALT_PRINT: return loadText(IDS_KEY_ALT_PRINT);
-        case HOTKEY_CTRL_PRINT: return loadText(IDS_KEY_CTRL_PRINT);
-        default: return "";
-    }
+    const HotkeySlot* slot = hotkeySlot(id);
+    return slot ? slot->nameIn(settings) : "";
 }
 
 // "Druck, Strg+Druck": the hotkeys of the ids, in their order.

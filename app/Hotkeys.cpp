@@ -1,10 +1,9 @@
 #include "Hotkeys.h"
 
-#include "../settings/Settings.h"
-#include "Messages.h"
+#include "HotkeySlot.h"
 
 void unregisterHotkeys(HWND window) {
-    for (int id = HOTKEY_CAPTURE_SCREEN; id <= HOTKEY_CTRL_PRINT; ++id) UnregisterHotKey(window, id);
+    for (const HotkeySlot& slot : hotkeySlots) UnregisterHotKey(window, slot.id);
 }
 
 namespace {
@@ -16,40 +15,20 @@ bool registerOnce(HWND window, int id, UINT modifiers, UINT key, RegisterHotKeyF
            registerHotKey(window, id, modifiers, key) != FALSE;
 }
 
-bool registerUserHotkey(HWND window, int id, const Hotkey& hotkey, RegisterHotKeyFunction registerHotKey) {
-    // A record without a hotkey registered as mask 0, key 0 would fire on any key event
-    // whose virtual key is 0.
-    if (hotkey.isEmpty()) return true;
-    return registerOnce(window, id, hotkey.modifiers(), hotkey.keyCode(), registerHotKey);
-}
-
-// A Print combination whose action does nothing is left to other programs.
-bool registerPrintKey(HWND window, int id, std::int32_t action, UINT modifiers, RegisterHotKeyFunction registerHotKey) {
-    return !CaptureAction::doesSomething(action) || registerOnce(window, id, modifiers, VK_SNAPSHOT, registerHotKey);
-}
-
 }  // namespace
 
 bool registerHotkey(HWND window, int id, const Settings& settings, RegisterHotKeyFunction registerHotKey) {
-    switch (id) {
-        case HOTKEY_CAPTURE_SCREEN:
-            return registerUserHotkey(window, id, settings.m_captureScreenHotkey, registerHotKey);
-        case HOTKEY_CAPTURE_WINDOW:
-            return registerUserHotkey(window, id, settings.m_captureWindowHotkey, registerHotKey);
-        case HOTKEY_SELECT_REGION: return registerUserHotkey(window, id, settings.m_selectRegionHotkey, registerHotKey);
-        case HOTKEY_PRINT: return registerPrintKey(window, id, settings.m_printAction, 0, registerHotKey);
-        case HOTKEY_ALT_PRINT: return registerPrintKey(window, id, settings.m_altPrintAction, MOD_ALT, registerHotKey);
-        case HOTKEY_CTRL_PRINT:
-            return registerPrintKey(window, id, settings.m_ctrlPrintAction, MOD_CONTROL, registerHotKey);
-        default: return false;
-    }
+    const HotkeySlot* slot = hotkeySlot(id);
+    if (!slot) return false;
+    const auto combination = slot->combinationIn(settings);
+    return !combination || registerOnce(window, id, combination->modifiers, combination->key, registerHotKey);
 }
 
 std::vector<int> registerHotkeys(HWND window, const Settings& settings, RegisterHotKeyFunction registerHotKey) {
     unregisterHotkeys(window);
     std::vector<int> failed;
-    for (int id = HOTKEY_CAPTURE_SCREEN; id <= HOTKEY_CTRL_PRINT; ++id)
-        if (!registerHotkey(window, id, settings, registerHotKey)) failed.push_back(id);
+    for (const HotkeySlot& slot : hotkeySlots)
+        if (!registerHotkey(window, slot.id, settings, registerHotKey)) failed.push_back(slot.id);
     return failed;
 }
 

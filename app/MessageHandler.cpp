@@ -2,7 +2,7 @@
 
 #include <wtsapi32.h>
 
-#include <algorithm>
+#include <utility>
 
 #include "../capture/FileSystem.h"
 #include "../capture/VisibleBounds.h"
@@ -11,10 +11,9 @@
 #include "../settings/SettingsFile.h"
 #include "../system/SystemCalls.h"
 #include "../system/WindowDpi.h"
-#include "HotkeyNotice.h"
+#include "HotkeySlot.h"
 #include "Hotkeys.h"
 #include "Messages.h"
-#include "SnippingSwitch.h"
 #include "TrayMenu.h"
 
 const UINT taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
@@ -29,31 +28,6 @@ RECT frameBoundsOf(HWND window) {
     RECT bounds{};
     visibleWindowBounds(window, bounds);
     return bounds;
-}
-
-// The shell's taskbar and its overflow: a click on the tray icon may make them the foreground.
-bool isTaskbar(HWND window) {
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    return lstrcmpA(name, "Shell_TrayWnd") == 0 || lstrcmpA(name, "Shell_SecondaryTrayWnd") == 0 ||
-           lstrcmpA(name, "NotifyIconOverflowWindow") == 0;
-}
-
-bool ofThisProcess(HWND window) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    return process == GetCurrentProcessId();
-}
-
-// The window a user works in that lies frontmost: what was active before the taskbar took it.
-HWND frontmostAppWindow() {
-    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        const LONG exStyle = GetWindowLongA(w, GWL_EXSTYLE);
-        if (IsWindowVisible(w) && !IsIconic(w) && !(exStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)) && !isTaskbar(w) &&
-            !ofThisProcess(w))
-            return w;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -114,64 +88,37 @@ void MessageHandler::tellInTip(const std::string& lostNotice) {
     else m_trayIcon->setTip(loadText(IDS_LOST_CAPTURE_TIP) + lostNotice.substr(0, lostNotice.find('\n')));
 }
 
-// One registration round; the icon then names in a balloon what another program holds.
-void MessageHandler::registerAndReport() {
-    m_busyHotkeys = registerHotkeys(m_window, m_settings);
-    const std::string notice = busyHotkeysNotice(m_settings, m_busyHotkeys);
-    if (!notice.empty()) showBalloon(notice, NIIF_WARNING, printKeyBusy() && snippingTakesPrint());
-}
-
-// Tries the busy hotkeys again; those taken now are named in one balloon.
-void MessageHandler::takeBusyHotkeys() {
-    std::vector<int> taken, still;
-    for (int id : m_busyHotkeys) (registerHotkey(m_window, id, m_settings) ? taken : still).push_back(id);
-    m_busyHotkeys = still;
-    const std::string notice = takenHotkeysNotice(m_settings, taken);
-    if (!notice.empty()) showBalloon(notice, NIIF_INFO);
-}
-
-void MessageHandler::showBalloon(const std::string& text, DWORD iconFlags, bool offersPrint) {
+bool MessageHandler::showBalloon(const std::string& text, DWORD iconFlags, bool offersPrint) {
     m_balloonOffersPrint = offersPrint;
-    m_trayIcon->showBalloon(loadText(IDS_APP_NAME), text, iconFlags);
+    return m_trayIcon->showBalloon(loadText(IDS_APP_NAME), text, iconFlags);
 }
 
-bool MessageHandler::printKeyBusy() const {
-    return std::find(m_busyHotkeys.begin(), m_busyHotkeys.end(), HOTKEY_PRINT) != m_busyHotkeys.end();
+// A file that cannot be written (read-only, a portable copy on a read-only medium) would otherwise
+// lose every change at the next start without a word.
+bool MessageHandler::tellSettingsNotSaved() {
+    return showBalloon(loadText(IDS_SETTINGS_NOT_SAVED, {m_settings.filePath()}), NIIF_WARNING);
 }
 
-// Asked only on the user's click on the balloon that names the snipping: the switch is the user's.
-// "Ja" turns it off; the registry watch then takes Print, as after any change of the switch.
+// Asked only on the user's click on the balloon that names the snipping, once per balloon, also
+// while the box is open.
 void MessageHandler::offerPrintKey() {
-    if (!m_balloonOffersPrint) return;
-    m_balloonOffersPrint = false;  // one question per balloon, also while the box is open
-    if (!printKeyBusy() || !snippingTakesPrint()) return;
-    if (MessageBoxA(m_window, loadText(IDS_OFFER_PRINT_KEY).c_str(), loadText(IDS_APP_NAME).c_str(),
-                    MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES)
-        switchSnippingOff();
+    if (std::exchange(m_balloonOffersPrint, false)) m_hotkeys->offerPrintKey();
 }
 
-// Windows' screen snipping may have been switched off: it lets go of Print a moment later.
+// Windows' screen snipping may have been switched off.
 LRESULT MessageHandler::onKeyboardSettingsChanged() {
-    takeBusyHotkeys();
-    if (m_busyHotkeys.empty()) return 0;
-    m_hotkeyRetriesLeft = HOTKEY_RETRY_COUNT;
-    SetTimer(m_window, IDT_HOTKEY_RETRY, HOTKEY_RETRY_DELAY_MS, nullptr);
+    m_hotkeys->onKeyboardSettingsChanged();
     return 0;
-}
-
-void MessageHandler::retryBusyHotkeys() {
-    takeBusyHotkeys();
-    if (m_busyHotkeys.empty() || --m_hotkeyRetriesLeft <= 0) KillTimer(m_window, IDT_HOTKEY_RETRY);
 }
 
 // Another program may have let go of a key while the session was locked or the machine slept.
 LRESULT MessageHandler::onSessionChange(WPARAM event) {
-    if (event == WTS_SESSION_UNLOCK) takeBusyHotkeys();
+    if (event == WTS_SESSION_UNLOCK) m_hotkeys->takeBusy();
     return 0;
 }
 
 LRESULT MessageHandler::onPowerBroadcast(WPARAM event) {
-    if (event == PBT_APMRESUMEAUTOMATIC || event == PBT_APMRESUMESUSPEND) takeBusyHotkeys();
+    if (event == PBT_APMRESUMEAUTOMATIC || event == PBT_APMRESUMESUSPEND) m_hotkeys->takeBusy();
     return TRUE;
 }
 
@@ -184,8 +131,12 @@ void MessageHandler::onNcCreate(HWND window) {
 LRESULT MessageHandler::onCreate() {
     m_trayIcon.emplace(m_window, kTrayIconId, IDI_KELVORA, loadText(IDS_APP_NAME).c_str());
     m_trayIcon->add();
+    m_foreground.emplace(m_window);
     m_pipeline.emplace(m_window, WM_CAPTURE_SAVED, m_settings, m_regionSelector, m_captureExclusion,
                        [this](const std::string& lostNotice) { reportOutcome(lostNotice); });
+    m_hotkeys.emplace(m_window, m_settings, [this](const std::string& text, DWORD iconFlags, bool offersPrint) {
+        showBalloon(text, iconFlags, offersPrint);
+    });
     // A marker beside the program makes the copy portable wherever it was started from (a shortcut,
     // a launcher, another folder); one in the current directory counts too. It decides which file is read.
     const std::string marker = portableMarkerPath();
@@ -193,7 +144,7 @@ LRESULT MessageHandler::onCreate() {
     m_settings.load();
     // Z during a pass changes the choice in the record, which keeps it for the next start.
     m_regionSelector.useMagnifierChoice(m_settings.m_regionMagnifier);
-    registerAndReport();
+    m_hotkeys->registerAndReport();
     acceptSettingsRequests();
     if (const auto notify = systemCalls().wtsRegisterSessionNotification) notify(m_window, NOTIFY_FOR_THIS_SESSION);
     m_windowSelector.create(m_window, WM_CAPTURE_SELECTED_WINDOW, m_settings.m_windowSelectorXPos,
@@ -205,24 +156,25 @@ LRESULT MessageHandler::onCreate() {
 
 bool MessageHandler::windowSelectorShown() const { return IsWindowVisible(m_windowSelector.window()) != FALSE; }
 
-// What an exit and the end of a logon keep for the next start.
-void MessageHandler::keepSettings() {
+// What an exit and the end of a logon keep for the next start; true when a balloon tells that they
+// could not be saved.
+bool MessageHandler::keepSettings() {
     const POINT position = m_windowSelector.position();
     m_settings.m_windowSelectorXPos = position.x;
     m_settings.m_windowSelectorYPos = position.y;
     m_settings.m_windowSelectorVisible = windowSelectorShown();
-    m_settings.save();
+    return !m_settings.save() && tellSettingsNotSaved();
 }
 
 // A capture taken before the exit is saved before the program ends.
 LRESULT MessageHandler::onDestroy() {
     m_pipeline->finishSaves();
-    m_trayIcon->remove();
-    unregisterHotkeys(m_window);
-    KillTimer(m_window, IDT_HOTKEY_RETRY);
-    KillTimer(m_window, IDT_HOTKEY_HELD);
+    m_hotkeys->release();
     if (const auto stop = systemCalls().wtsUnRegisterSessionNotification) stop(m_window);
-    keepSettings();
+    // Kept while the icon is still there: a balloon that tells they could not be saved goes with
+    // the icon, which stays until it can have been read.
+    if (keepSettings()) Sleep(SETTINGS_NOTICE_AT_EXIT_MS);
+    m_trayIcon->remove();
     PostQuitMessage(0);
     return 0;
 }
@@ -251,7 +203,7 @@ void MessageHandler::showAbout() {
         return;
     }
     showAboutBox(m_window);
-    giveForegroundBack();
+    m_foreground->giveForegroundBack();
 }
 
 // The dialog edits the record in place; what was confirmed is kept and takes effect at once.
@@ -264,39 +216,19 @@ void MessageHandler::runSettingsDialog() {
     m_settingsOpen = true;
     const bool confirmed = showSettingsDialog(m_settings);
     m_settingsOpen = false;
-    giveForegroundBack();
+    m_foreground->giveForegroundBack();
     if (!confirmed) return;
-    m_settings.save();
-    registerAndReport();
-}
-
-void MessageHandler::noteFrontWindow() {
-    HWND front = GetForegroundWindow();
-    if (front && isTaskbar(front)) front = frontmostAppWindow();
-    if (front && front != m_window) m_frontBeforeMenu = front;
-}
-
-// Only while the foreground is still the program's own (or nobody's): a window the user has
-// clicked meanwhile keeps it.
-void MessageHandler::giveForegroundBack() {
-    const HWND front = GetForegroundWindow();
-    if (front && !ofThisProcess(front)) return;
-    if (m_frontBeforeMenu && m_frontBeforeMenu != front && IsWindow(m_frontBeforeMenu))
-        SetForegroundWindow(m_frontBeforeMenu);
-}
-
-// The hidden window is never what the user sees in front.
-HWND MessageHandler::windowInFront() const {
-    const HWND front = GetForegroundWindow();
-    if (front != m_window) return front;
-    return IsWindow(m_frontBeforeMenu) ? m_frontBeforeMenu : nullptr;
+    const bool saved = m_settings.save();
+    m_hotkeys->registerAndReport();
+    // Told last: a notice of busy hotkeys would take its place.
+    if (!saved) tellSettingsNotSaved();
 }
 
 // A dialog the command opens gives the foreground back when it closes.
 void MessageHandler::openTrayMenu() {
-    noteFrontWindow();
+    m_foreground->noteFrontWindow();
     const UINT command = showContextMenu(m_window, windowSelectorShown());
-    if (command != ID_SETTINGS && command != ID_ABOUT && command != ID_EXIT) giveForegroundBack();
+    if (command != ID_SETTINGS && command != ID_ABOUT && command != ID_EXIT) m_foreground->giveForegroundBack();
 }
 
 // A menu command that freezes or captures the screen would otherwise take the menu with it: the
@@ -331,26 +263,12 @@ LRESULT MessageHandler::onCommand(WORD command) {
     return 0;
 }
 
-// One press, one capture: a hotkey that fires again while its key has stayed down is the system's
-// repeat. Polled, since nothing tells the handler when a key of another program's window goes up.
-bool MessageHandler::repeatOfHeldHotkey(WPARAM id, UINT key) {
-    if (id == m_heldHotkey && (GetAsyncKeyState(int(key)) & 0x8000)) return true;
-    m_heldHotkey = id;
-    m_heldKey = key;
-    SetTimer(m_window, IDT_HOTKEY_HELD, HOTKEY_HELD_POLL_MS, nullptr);
-    return false;
-}
-
-void MessageHandler::watchHeldKey() {
-    if (GetAsyncKeyState(int(m_heldKey)) & 0x8000) return;
-    KillTimer(m_window, IDT_HOTKEY_HELD);
-    m_heldHotkey = 0;
-}
-
 void MessageHandler::runAction(std::int32_t action) {
     using Kind = CaptureRequest::Kind;
     switch (action) {
-        case CaptureAction::ActiveWindow: m_pipeline->capture(CaptureRequest::ofWindow(windowInFront())); break;
+        case CaptureAction::ActiveWindow:
+            m_pipeline->capture(CaptureRequest::ofWindow(m_foreground->windowInFront()));
+            break;
         case CaptureAction::WholeScreen: m_pipeline->capture(CaptureRequest::of(Kind::WholeScreen)); break;
         case CaptureAction::SelectRegion: m_pipeline->startRegionPass(); break;
         case CaptureAction::LastRegion: m_pipeline->capture(CaptureRequest::of(Kind::LastRegion)); break;
@@ -364,18 +282,10 @@ void MessageHandler::runAction(std::int32_t action) {
 
 // The modifiers come in LOWORD of lParam, the pressed key in its HIWORD.
 LRESULT MessageHandler::onHotkey(WPARAM id, LPARAM keys) {
-    if (HIWORD(keys) && repeatOfHeldHotkey(id, HIWORD(keys))) return 0;
+    if (HIWORD(keys) && m_hotkeys->repeatOfHeld(id, HIWORD(keys))) return 0;
     // Before a capture takes its time: the modifier may be let go at any moment.
     maskModifierRelease(LOWORD(keys));
-    switch (id) {
-        case HOTKEY_CAPTURE_SCREEN: runAction(CaptureAction::WholeScreen); break;
-        case HOTKEY_CAPTURE_WINDOW: runAction(CaptureAction::ActiveWindow); break;
-        case HOTKEY_SELECT_REGION: runAction(CaptureAction::SelectRegion); break;
-        case HOTKEY_PRINT: runAction(m_settings.m_printAction); break;
-        case HOTKEY_ALT_PRINT: runAction(m_settings.m_altPrintAction); break;
-        case HOTKEY_CTRL_PRINT: runAction(m_settings.m_ctrlPrintAction); break;
-        default: break;
-    }
+    if (const HotkeySlot* slot = hotkeySlot(int(id))) runAction(slot->actionIn(m_settings));
     return 0;
 }
 
@@ -383,11 +293,11 @@ LRESULT MessageHandler::onTrayNotify(WPARAM id, LPARAM event) {
     if (id != kTrayIconId) return 0;
     if (event == WM_CONTEXTMENU || event == WM_RBUTTONUP) {
         // The user looks at the program: a good moment to take what is free by now.
-        takeBusyHotkeys();
+        m_hotkeys->takeBusy();
         openTrayMenu();
     }
     if (event == WM_LBUTTONDBLCLK) {
-        noteFrontWindow();
+        m_foreground->noteFrontWindow();
         runSettingsDialog();
     }
     if (event == NIN_BALLOONUSERCLICK) offerPrintKey();
@@ -439,9 +349,7 @@ LRESULT MessageHandler::onCaptureSaved() {
 }
 
 LRESULT MessageHandler::onTimer(WPARAM id) {
-    if (m_pipeline->onTimer(id)) return 0;
-    if (id == IDT_HOTKEY_RETRY) retryBusyHotkeys();
+    if (m_pipeline->onTimer(id) || m_hotkeys->onTimer(id)) return 0;
     if (id == IDT_MENU_CLOSED) runCommandAfterMenu();
-    if (id == IDT_HOTKEY_HELD) watchHeldKey();
     return 0;
 }

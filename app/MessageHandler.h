@@ -12,6 +12,8 @@
 #include "../system/WindowClass.h"
 #include "CaptureExclusion.h"
 #include "CapturePipeline.h"
+#include "ForegroundKeeper.h"
+#include "HotkeyKeeper.h"
 #include "TrayIcon.h"
 
 // The shell's "TaskbarCreated" broadcast, registered during static initialisation.
@@ -62,24 +64,17 @@ private:
 
     void reportOutcome(const std::string& lostNotice);
     void tellInTip(const std::string& lostNotice);
-    void showBalloon(const std::string& text, DWORD iconFlags, bool offersPrint = false);
-    bool printKeyBusy() const;
+    // False when the icon is not there.
+    bool showBalloon(const std::string& text, DWORD iconFlags, bool offersPrint = false);
+    bool tellSettingsNotSaved();
     void offerPrintKey();
-    void registerAndReport();
     void acceptSettingsRequests();
-    void takeBusyHotkeys();
-    void retryBusyHotkeys();
     bool windowSelectorShown() const;
-    void keepSettings();
+    bool keepSettings();
     void toggleWindowSelector();
     void showAbout();
     void runSettingsDialog();
-    bool repeatOfHeldHotkey(WPARAM id, UINT key);
-    void watchHeldKey();
     void openTrayMenu();
-    void noteFrontWindow();
-    void giveForegroundBack();
-    HWND windowInFront() const;
     void afterMenuClosed(WORD command);
     void runCommandAfterMenu();
 
@@ -96,19 +91,13 @@ private:
     // Made with the window, whose timers and clipboard it uses.
     std::optional<CapturePipeline> m_pipeline;
 
-    // The hotkeys that another program (or Windows itself) held at the last registration round, in
-    // id order; each is taken as soon as it can be had.
-    std::vector<int> m_busyHotkeys;
-    int m_hotkeyRetriesLeft = 0;
+    // Made with the window, whose hotkeys and timers they are.
+    std::optional<HotkeyKeeper> m_hotkeys;
     // The balloon shown last names Print as held by Windows' screen snipping: a click on it offers
     // to switch that off.
     bool m_balloonOffersPrint = false;
-    // The hotkey taken last while its key is still down, and that key.
-    WPARAM m_heldHotkey = 0;
-    UINT m_heldKey = 0;
-    // The window in front when the tray menu or the settings opened from the icon: the menu makes
-    // the hidden window the foreground, and Windows leaves it there when the menu or a dialog closes.
-    HWND m_frontBeforeMenu = nullptr;
+    // The window in front when the tray menu or the settings opened from the icon; made with the window.
+    std::optional<ForegroundKeeper> m_foreground;
     bool m_settingsOpen = false;
     // The menu commands that freeze or capture the screen, run in their order once the menu is gone.
     std::vector<WORD> m_commandsAfterMenu;

@@ -47,6 +47,10 @@ constexpr UINT MENU_CLOSED_DELAY_MS = 500;
 constexpr UINT_PTR IDT_HOTKEY_HELD = 5;
 constexpr UINT HOTKEY_HELD_POLL_MS = 30;
 
+// At exit, how long the icon stays for a balloon that tells the settings could not be saved: the
+// balloon goes with the icon.
+constexpr DWORD SETTINGS_NOTICE_AT_EXIT_MS = 5000;
+
 // Fires once a window brought in front for its capture has had its moment to repaint.
 constexpr UINT_PTR IDT_WINDOW_SETTLE = 6;
 

@@ -23,12 +23,7 @@ void setItemState(HMENU menu, UINT command, UINT state) {
 static_assert(sizeof(MSGBOXPARAMSA) == 40, "message box parameter layout");
 
 // The string table's text with %1 in place of the version.
-std::string aboutText() {
-    std::string text = loadText(IDS_ABOUT_TEXT);
-    const size_t at = text.find("%1");
-    if (at != std::string::npos) text.replace(at, 2, KELVORA_VERSION);
-    return text;
-}
+std::string aboutText() { return loadText(IDS_ABOUT_TEXT, {KELVORA_VERSION}); }
 
 struct BoxSearch {
     HWND owner;

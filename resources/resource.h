@@ -73,6 +73,8 @@
 #define IDS_OFFER_PRINT_KEY 256
 /* Why the end of the session waits: named while captures are still being saved. */
 #define IDS_SAVES_IN_FLIGHT 257
+/* The settings could not be written: %1 is the configuration file's path. */
+#define IDS_SETTINGS_NOT_SAVED 258
 /* The entries of the Print-key action lists: IDS_ACTION_FIRST + the action's value. */
 #define IDS_ACTION_FIRST 220
 

@@ -43,6 +43,9 @@ struct Settings {
     std::string savePath() const { return m_savePath; }
     std::string baseName() const { return m_baseName; }
 
+    // The configuration file: beside the program when portable, else the user's; empty when its
+    // folder is not known.
+    std::string filePath() const;
     // Configuration file; both return false when the file cannot be opened.
     bool load();
     bool save();

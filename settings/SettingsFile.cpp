@@ -12,8 +12,6 @@
 
 namespace {
 
-std::string configPath(bool portable) { return portable ? portableConfigPath() : userConfigPath(); }
-
 bool writeAll(HANDLE file, const std::string& text) {
     size_t done = 0;
     while (done < text.size()) {
@@ -66,8 +64,10 @@ std::string userConfigPath() {
     return folder + "\\klv.ini";
 }
 
+std::string Settings::filePath() const { return m_portable ? portableConfigPath() : userConfigPath(); }
+
 bool Settings::load() {
-    const std::string path = configPath(m_portable);
+    const std::string path = filePath();
     if (path.empty()) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -76,7 +76,7 @@ bool Settings::load() {
 }
 
 bool Settings::save() {
-    const std::string path = configPath(m_portable);
+    const std::string path = filePath();
     if (path.empty()) return false;
     // A read-only file stays as it is, as Windows' own replace insists (Wine would replace it).
     const DWORD attributes = GetFileAttributesA(path.c_str());

@@ -8,12 +8,17 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <sstream>
 #include <thread>
 
+#include "app/HotkeyNotice.h"
+#include "app/Hotkeys.h"
 #include "app/MessageHandler.h"
 #include "app/Messages.h"
 #include "capture/ImageFile.h"
+#include "settings/ConfigFile.h"
 #include "tests/e2e/Dib.h"
 #include "tests/e2e/E2eFixture.h"
 #include "tests/e2e/RegionSelectorDriver.h"
@@ -161,6 +166,107 @@ TEST_F(Handler, RetriesEndWhenTheKeyStaysHeld) {
     UnregisterHotKey(m_clip.window(), kHeldId);
     waitFor([] { return false; }, HOTKEY_RETRY_DELAY_MS * 2);
     EXPECT_FALSE(hotkeyHeldElsewhere(0, VK_SNAPSHOT));
+}
+
+struct Registration {
+    int id;
+    UINT modifiers;
+    UINT key;
+};
+std::vector<Registration> g_registrations;
+
+// Notes what a registration asks for and leaves the keys to the handler.
+BOOL WINAPI noteRegistration(HWND, int id, UINT modifiers, UINT key) {
+    g_registrations.push_back({id, modifiers, key});
+    return TRUE;
+}
+
+// Every slot in use, each Print key with an action other than its default and its neighbour's: a
+// slot that read another's setting would register, do or be named as that one.
+// (Ctrl+Alt with a function key is X's switch to another console.)
+const char* const kEverySlotInUse =
+    "CaptureScreenHotkey=0110120\r\nCaptureWindowHotkey=1010121\r\nSelectAreaHotkey=0110122\r\n"
+    "PrintAction=3\r\nAltPrintAction=2\r\nCtrlPrintAction=1\r\n";
+
+// Each of the six slots registers the combination its setting gives, its real key press runs its
+// action, and a notice names it.
+TEST_F(Handler, EachHotkeySlotRegistersItsSettingRunsItsActionAndIsNamedInANotice) {
+    m_handler.reset();
+    writeUserConfig(kEverySlotInUse);
+    ASSERT_NO_FATAL_FAILURE(restartHandler(systemDisplayAffinity));
+    Settings settings;
+    std::istringstream config(kEverySlotInUse);
+    readConfig(config, settings);
+    TestWindow front(
+        0, 0, 240, 180, [](int, int) { return RGB(30, 90, 150); }, nullptr, "In front", 0);
+    ASSERT_TRUE(front.waitShown(239, 179));
+    const int screenWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN), screenHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    const DWORD pid = GetCurrentProcessId();
+    const struct Slot {
+        int id;
+        std::initializer_list<WORD> keys;
+        UINT modifiers;
+        UINT key;
+        std::int32_t action;
+        const char* name;
+    } slots[] = {
+        {HOTKEY_CAPTURE_SCREEN,
+         {VK_CONTROL, VK_SHIFT, VK_F9},
+         MOD_CONTROL | MOD_SHIFT,
+         VK_F9,
+         CaptureAction::WholeScreen,
+         "Strg+Umschalt+F9"},
+        {HOTKEY_CAPTURE_WINDOW,
+         {VK_MENU, VK_SHIFT, VK_F10},
+         MOD_ALT | MOD_SHIFT,
+         VK_F10,
+         CaptureAction::ActiveWindow,
+         "Umschalt+Alt+F10"},
+        {HOTKEY_SELECT_REGION,
+         {VK_CONTROL, VK_SHIFT, VK_F11},
+         MOD_CONTROL | MOD_SHIFT,
+         VK_F11,
+         CaptureAction::SelectRegion,
+         "Strg+Umschalt+F11"},
+        {HOTKEY_PRINT, {VK_SNAPSHOT}, 0, VK_SNAPSHOT, CaptureAction::SelectRegion, "Druck"},
+        {HOTKEY_ALT_PRINT, {VK_MENU, VK_SNAPSHOT}, MOD_ALT, VK_SNAPSHOT, CaptureAction::WholeScreen, "Alt+Druck"},
+        {HOTKEY_CTRL_PRINT,
+         {VK_CONTROL, VK_SNAPSHOT},
+         MOD_CONTROL,
+         VK_SNAPSHOT,
+         CaptureAction::ActiveWindow,
+         "Strg+Druck"},
+    };
+    for (const Slot& slot : slots) {
+        SCOPED_TRACE(slot.name);
+        g_registrations.clear();
+        EXPECT_TRUE(registerHotkey(nullptr, slot.id, settings, noteRegistration));
+        ASSERT_EQ(g_registrations.size(), 1u);
+        EXPECT_EQ(g_registrations[0].id, slot.id);
+        EXPECT_EQ(g_registrations[0].modifiers, slot.modifiers | MOD_NOREPEAT);
+        EXPECT_EQ(g_registrations[0].key, slot.key);
+        EXPECT_TRUE(hotkeyHeldElsewhere(slot.modifiers, slot.key)) << "the handler holds it";
+
+        SetForegroundWindow(front.hwnd());
+        ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == front.hwnd(); }));
+        const DWORD before = m_clip.sequence();
+        ASSERT_TRUE(pressHotkey(slot.keys));
+        if (slot.action == CaptureAction::SelectRegion) {
+            EXPECT_TRUE(shownRegionSelector(pid));
+            pressKeys({VK_ESCAPE});
+            EXPECT_TRUE(waitFor([&] { return regionSelector(pid) == nullptr; }));
+            EXPECT_EQ(copiesSince(before, 1000), 0u);
+        } else {
+            ASSERT_EQ(copiesSince(before, 3000), 1u);
+            const std::vector<unsigned char> dib = m_clip.dib();
+            const bool ofTheWindow = slot.action == CaptureAction::ActiveWindow;
+            EXPECT_EQ(dibWidth(dib), ofTheWindow ? 240 : screenWidth);
+            EXPECT_EQ(dibHeight(dib), ofTheWindow ? 180 : screenHeight);
+        }
+
+        EXPECT_EQ(takenHotkeysNotice(settings, {slot.id}),
+                  std::string("Diese Tastenk\xFCrzel wirken jetzt: ") + slot.name);
+    }
 }
 
 // A system that cannot leave a window out of captures: every one before Windows 10 2004. Wine's

@@ -1,6 +1,9 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <string>
+#include <vector>
+
 #include "E2eFixture.h"
 
 namespace {
@@ -151,16 +154,21 @@ TEST_F(E2e, PortableMarkerBesideTheProgramOrInTheCurrentDirectory) {
     }
 }
 
-TEST_F(E2e, UnwritableConfigurationFailsQuietly) {
+TEST_F(E2e, UnwritableConfigurationIsToldAtExitAndHurtsNothing) {
     // Portable mode beside a program whose klv.ini is a folder: neither load nor save can open it.
     const std::string app = m_scratch + "\\app";
     ASSERT_TRUE(copyProgramTo(app));
     writeFile(app + "\\klv_portable", "");
     CreateDirectoryA((app + "\\klv.ini").c_str(), nullptr);
+    TrayRelay relay;
+    ASSERT_TRUE(relay.inFront());
     KelvoraProcess kelvora(app, app + "\\kelvora.exe");
     ASSERT_TRUE(kelvora.waitReady());
     EXPECT_TRUE(hotkeyHeldElsewhere(0, VK_SNAPSHOT));  // defaults
+    EXPECT_EQ(relay.balloons(), std::vector<std::string>{});
     EXPECT_EQ(kelvora.close(), 0);
+    EXPECT_EQ(relay.balloons(),
+              std::vector<std::string>{"Die Einstellungen konnten nicht in " + app + "\\klv.ini gespeichert werden."});
     EXPECT_TRUE(GetFileAttributesA((app + "\\klv.ini").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_FALSE(exists(app + "\\klv.ini.tmp"));
 }

@@ -7,6 +7,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -691,6 +692,45 @@ TEST_F(Dialog, CancelLeavesAKeyThatWasHeldAtTheStartFreeAndOkTakesIt) {
         EXPECT_EQ(relay.balloons(), asked);  // Cancel: no round; OK: nothing failed
     }
     EXPECT_TRUE(relay.inFront());
+}
+
+// A configuration file that cannot be written is told in a balloon each time the settings are kept:
+// at OK, at the end of the session, and at exit, where the icon stays until the balloon has been
+// seen. The file stays as it was.
+TEST_F(Dialog, SettingsThatCannotBeSavedAreToldInABalloon) {
+    const std::string kept = "BaseName=fest\r\n";
+    const struct Moment {
+        const char* what;
+        std::function<void()> keep;
+    } moments[] = {
+        {"OK of the settings dialog",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(open());
+             ASSERT_NO_FATAL_FAILURE(press(IDOK));
+         }},
+        {"the end of the session",
+         [this] {
+             DWORD_PTR answer = 0;
+             ASSERT_TRUE(
+                 SendMessageTimeoutA(m_kelvora->handler(), WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 5000, &answer));
+             EXPECT_EQ(answer, 1u);
+         }},
+        {"exit", [this] { PostMessageA(m_kelvora->handler(), WM_CLOSE, 0, 0); }},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.what);
+        TrayRelay relay;
+        ASSERT_TRUE(relay.inFront());
+        ASSERT_NO_FATAL_FAILURE(start(kept));
+        ASSERT_TRUE(SetFileAttributesA(userConfigFile().c_str(), FILE_ATTRIBUTE_READONLY));
+        ASSERT_NO_FATAL_FAILURE(moment.keep());
+        const std::string notice = "Die Einstellungen konnten nicht in " + userConfigFile() + " gespeichert werden.";
+        EXPECT_TRUE(waitFor([&] { return shownBalloonText() == notice; }, 8000)) << shownBalloonText();
+        EXPECT_EQ(relay.balloons(), std::vector<std::string>{notice});
+        EXPECT_EQ(readFile(userConfigFile()), kept);
+        SetFileAttributesA(userConfigFile().c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(m_kelvora->close(), 0);
+    }
 }
 
 TEST_F(Dialog, FolderGetsOneTrailingBackslashAndAnEmptyOneStaysEmpty) {

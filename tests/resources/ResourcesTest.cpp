@@ -198,6 +198,8 @@ TEST_F(Resources, StringTableHoldsEveryTextOfTheProgram) {
         {252, "Kopieren in die Zwischenablage fehlgeschlagen."},
         {253, "Gespeichert: "},
         {254, "Die Aufnahme ist fehlgeschlagen."},
+        // %1: the configuration file's path.
+        {258, "Die Einstellungen konnten nicht in %1 gespeichert werden."},
         {220, "Nichts tun"},
         {221, "Aktuelles Fenster kopieren"},
         {222, "Gesamten Bildschirm kopieren"},

@@ -1,0 +1,55 @@
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct Settings;
+
+// The six hotkeys of the handler window: one registration round from the settings, told in a
+// balloon when another program holds some; those held elsewhere taken as soon as they are free;
+// and one capture per press where the system repeats a held key.
+class HotkeyKeeper {
+public:
+    // Shows a balloon at the tray icon; offersPrint: a click on it may offer to take Print from
+    // Windows' screen snipping.
+    using Balloon = std::function<void(const std::string& text, DWORD iconFlags, bool offersPrint)>;
+
+    // window: the hotkeys' and the timers' window.
+    HotkeyKeeper(HWND window, const Settings& settings, Balloon balloon);
+    HotkeyKeeper(const HotkeyKeeper&) = delete;
+    HotkeyKeeper& operator=(const HotkeyKeeper&) = delete;
+
+    // Every hotkey registered anew from the settings.
+    void registerAndReport();
+    // Tries the hotkeys held elsewhere again (the user looks at the program, the session was
+    // unlocked, the machine woke up).
+    void takeBusy();
+    void onKeyboardSettingsChanged();
+    // True when the timer was one of the keeper's.
+    bool onTimer(UINT_PTR id);
+    // A hotkey that fires again while its key has stayed down: the system's repeat.
+    bool repeatOfHeld(WPARAM id, UINT key);
+    // Asked on the user's click on a balloon that offered it: turns Windows' screen snipping off
+    // where it still holds Print.
+    void offerPrintKey();
+    // Lets go of every hotkey and stops the timers, while the window still exists.
+    void release();
+
+private:
+    bool printKeyBusy() const;
+    void retryBusy();
+    void watchHeldKey();
+
+    const HWND m_window;
+    const Settings& m_settings;
+    Balloon m_balloon;
+    // The hotkeys that another program (or Windows itself) held at the last registration round, in
+    // id order; each is taken as soon as it can be had.
+    std::vector<int> m_busyHotkeys;
+    int m_retriesLeft = 0;
+    // The hotkey taken last while its key is still down, and that key.
+    WPARAM m_heldHotkey = 0;
+    UINT m_heldKey = 0;
+};
