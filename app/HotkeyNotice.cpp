@@ -7,13 +7,11 @@
 #include "../resources/Texts.h"
 #include "../settings/LayoutHotkeyName.h"
 #include "../settings/Settings.h"
+#include "../system/BalloonText.h"
 #include "Messages.h"
 #include "SnippingSwitch.h"
 
 namespace {
-
-// The shell's balloon holds 255 characters.
-constexpr size_t kMaxNotice = 255;
 
 std::string nameOf(const Settings& settings, int id) {
     switch (id) {
@@ -34,11 +32,6 @@ std::string namesOf(const Settings& settings, const std::vector<int>& ids) {
     return names;
 }
 
-std::string fitted(std::string notice) {
-    if (notice.size() > kMaxNotice) notice = notice.substr(0, kMaxNotice - 3) + "...";
-    return notice;
-}
-
 }  // namespace
 
 std::string busyHotkeysNotice(const Settings& settings, const std::vector<int>& failedIds) {
@@ -46,10 +39,10 @@ std::string busyHotkeysNotice(const Settings& settings, const std::vector<int>& 
     std::string notice = loadText(IDS_BUSY_HOTKEYS) + namesOf(settings, failedIds);
     const bool printFailed = std::find(failedIds.begin(), failedIds.end(), HOTKEY_PRINT) != failedIds.end();
     if (printFailed && snippingTakesPrint()) notice += loadText(IDS_SNIPPING_HOLDS_PRINT);
-    return fitted(notice);
+    return cutToBalloon(notice);
 }
 
 std::string takenHotkeysNotice(const Settings& settings, const std::vector<int>& takenIds) {
     if (takenIds.empty()) return "";
-    return fitted(loadText(IDS_TAKEN_HOTKEYS) + namesOf(settings, takenIds));
+    return cutToBalloon(loadText(IDS_TAKEN_HOTKEYS) + namesOf(settings, takenIds));
 }

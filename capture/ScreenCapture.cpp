@@ -6,6 +6,7 @@
 #include "../handles/GdiGuards.h"
 #include "../handles/Win32Handles.h"
 #include "../system/LargeAllocation.h"
+#include "../system/VirtualScreen.h"
 #include "ImageMask.h"
 #include "Resolution.h"
 #include "VisibleBounds.h"
@@ -64,19 +65,8 @@ bool ScreenCapture::loadFromBitmap(HDC dc, HBITMAP bitmap, FiBitmapPtr& image) {
 }
 
 bool ScreenCapture::captureScreen(const RECT* rect) {
-    int x, y, width, height;
-    if (rect) {
-        x = rect->left;
-        y = rect->top;
-        width = rect->right - rect->left;
-        height = rect->bottom - rect->top;
-    } else {
-        // The virtual screen may begin left of or above the primary monitor.
-        x = GetSystemMetrics(SM_XVIRTUALSCREEN);
-        y = GetSystemMetrics(SM_YVIRTUALSCREEN);
-        width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-        height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    }
+    const RECT area = rect ? *rect : virtualScreenRect();
+    const int x = area.left, y = area.top, width = area.right - area.left, height = area.bottom - area.top;
     m_picture.drop();
     // A click without a drag gives an empty rectangle: there is nothing to capture, and
     // saving a placeholder pixel would only leave a useless file.
@@ -183,9 +173,7 @@ bool ScreenCapture::captureWindowFrom(HWND window, WindowSource source) {
     if (!GetWindowRect(window, &rect) || !visibleWindowBounds(window, bounds)) return false;
     // Only what the screen shows: a maximized frame reaches past the edges, and a window may be
     // pushed partly off the screen.
-    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const RECT screen{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                      top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const RECT screen = virtualScreenRect();
     if (!IntersectRect(&visible, &bounds, &screen)) return false;
     ScreenDc windowDc(window);
     if (!windowDc.get()) return false;
