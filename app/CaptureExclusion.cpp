@@ -7,15 +7,12 @@ namespace {
 constexpr DWORD kExcludeFromCapture = 0x11;  // WDA_EXCLUDEFROMCAPTURE
 }  // namespace
 
-BOOL WINAPI systemDisplayAffinity(HWND window, DWORD affinity) {
-    const auto function = systemCalls().setWindowDisplayAffinity;
-    return function ? function(window, affinity) : FALSE;
-}
-
 void CaptureExclusion::exclude(HWND window) {
     m_window = window;
-    // Systems before Windows 10 2004 refuse the value (they know only WDA_MONITOR).
-    m_excludedBySystem = window && m_displayAffinity(window, kExcludeFromCapture) != FALSE;
+    // Systems before Windows 7 have no such call; those before Windows 10 2004 refuse the value
+    // (they know only WDA_MONITOR).
+    const auto displayAffinity = systemCalls().setWindowDisplayAffinity;
+    m_excludedBySystem = window && displayAffinity && displayAffinity(window, kExcludeFromCapture) != FALSE;
 }
 
 // Hidden for a moment, the window keeps the activation it may have: hiding an active window would

@@ -59,8 +59,7 @@ HWND frontmostAppWindow() {
 }  // namespace
 
 // The frame shows what a window capture takes: the compositor's visible bounds.
-MessageHandler::MessageHandler(DisplayAffinityFunction displayAffinity)
-    : m_windowSelector(GetAsyncKeyState, frameBoundsOf), m_captureExclusion(displayAffinity) {}
+MessageHandler::MessageHandler() : m_windowSelector(GetAsyncKeyState, frameBoundsOf) {}
 
 MessageHandler::~MessageHandler() {
     if (m_window) DestroyWindow(m_window);

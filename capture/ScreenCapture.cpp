@@ -6,6 +6,7 @@
 #include "../handles/GdiGuards.h"
 #include "../handles/Win32Handles.h"
 #include "../system/LargeAllocation.h"
+#include "../system/SystemCalls.h"
 #include "../system/VirtualScreen.h"
 #include "ImageMask.h"
 #include "Resolution.h"
@@ -150,7 +151,8 @@ bool grabWindowFromScreen(HWND window, HDC memoryDc, const RECT& rect, const REC
 // PW_RENDERFULLCONTENT; systems that do not know the flag refuse it, and get a second try without.
 bool ScreenCapture::printWindow(HWND window, HDC memoryDc) const {
     constexpr UINT kRenderFullContent = 2;
-    return m_printWindow(window, memoryDc, kRenderFullContent) != FALSE || m_printWindow(window, memoryDc, 0) != FALSE;
+    const auto print = systemCalls().printWindow;
+    return print && (print(window, memoryDc, kRenderFullContent) != FALSE || print(window, memoryDc, 0) != FALSE);
 }
 
 bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
@@ -162,7 +164,7 @@ bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
 }
 
 bool ScreenCapture::printWindowCapture(HWND window) {
-    return m_printWindow && captureWindowFrom(window, WindowSource::Print);
+    return systemCalls().printWindow && captureWindowFrom(window, WindowSource::Print);
 }
 
 bool ScreenCapture::screenWindowCapture(HWND window) { return captureWindowFrom(window, WindowSource::Screen); }

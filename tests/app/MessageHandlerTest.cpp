@@ -17,6 +17,7 @@
 #include "tests/e2e/Dib.h"
 #include "tests/e2e/E2eFixture.h"
 #include "tests/e2e/RegionSelectorDriver.h"
+#include "tests/support/SystemCallOverride.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -50,10 +51,10 @@ protected:
         m_handler = std::make_unique<MessageHandler>();
         ASSERT_TRUE(m_handler->create(GetModuleHandleA(nullptr)));
     }
-    // The handler made anew over a system that answers for the button's capture exclusion so.
-    void restartHandler(DisplayAffinityFunction displayAffinity) {
+    // The handler made anew, over the system calls as they stand now.
+    void restartHandler() {
         m_handler.reset();
-        m_handler = std::make_unique<MessageHandler>(displayAffinity);
+        m_handler = std::make_unique<MessageHandler>();
         ASSERT_TRUE(m_handler->create(GetModuleHandleA(nullptr)));
     }
     static constexpr int kHeldId = 98;
@@ -203,7 +204,8 @@ TEST_F(Handler, TheWindowSelectorButtonIsInNoCaptureWhereTheSystemCannotLeaveItO
     // A window at (0, 0) under the button (whose place is (10, 10) by default), in front.
     TestWindow under(0, 0, 240, 180, underTheButton, nullptr, "Under the button", 0);
     ASSERT_TRUE(under.waitShown(239, 179));
-    ASSERT_NO_FATAL_FAILURE(restartHandler(refuseDisplayAffinity));
+    const SystemCallOverride refusing(&SystemCalls::setWindowDisplayAffinity, refuseDisplayAffinity);
+    ASSERT_NO_FATAL_FAILURE(restartHandler());
     WindowQuery query;
     query.processId = GetCurrentProcessId();
     query.className = WINDOW_SELECTOR_CLASS;
@@ -279,7 +281,7 @@ protected:
         m_handler.reset();  // which keeps its settings as it goes
         writeUserConfig("SaveToFile=1\r\nCopyToClipboard=1\r\nFileType=1\r\nBaseName=shot\r\nSavePath=" + m_folder +
                         "\r\n");
-        restartHandler(systemDisplayAffinity);
+        restartHandler();
         setClosedFileHook([this](const std::string&) {
             ++m_heldSaves;
             Sleep(2000);

@@ -9,7 +9,9 @@
 
 #include "system/Gdi.h"
 #include "system/ProgramPath.h"
+#include "system/SystemCalls.h"
 #include "system/VirtualScreen.h"
+#include "tests/support/SystemCallOverride.h"
 
 namespace {
 
@@ -119,6 +121,35 @@ TEST(ProgramPath, IsTheSystemsWholeAnswerOrNothing) {
     // No module lies at the address of a stack variable.
     int notAModule = 0;
     EXPECT_FALSE(modulePath(reinterpret_cast<HMODULE>(&notAModule)));
+}
+
+// The table of run-time calls: the system's own (Wine has these), a test's stand-in for as long as
+// it lives, then the system's again, also after stand-ins of the same entry one inside the other.
+LONG WINAPI windows11(OSVERSIONINFOW* version) {
+    version->dwMajorVersion = 10;
+    version->dwBuildNumber = 22621;
+    return 0;
+}
+
+TEST(SystemCalls, AStandInHoldsForItsLifeAndTheSystemsCallComesBack) {
+    const auto system = systemCalls().rtlGetVersion;
+    ASSERT_NE(system, nullptr);
+    OSVERSIONINFOW version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    ASSERT_EQ(system(&version), 0);
+    EXPECT_GE(version.dwMajorVersion, 5u);
+    EXPECT_NE(systemCalls().printWindow, nullptr);
+    {
+        const SystemCallOverride played(&SystemCalls::rtlGetVersion, windows11);
+        EXPECT_EQ(played.system(), system);
+        EXPECT_EQ(systemCalls().rtlGetVersion, windows11);
+        {
+            const SystemCallOverride none(&SystemCalls::rtlGetVersion, nullptr);
+            EXPECT_EQ(systemCalls().rtlGetVersion, nullptr);
+        }
+        EXPECT_EQ(systemCalls().rtlGetVersion, windows11);
+    }
+    EXPECT_EQ(systemCalls().rtlGetVersion, system);
 }
 
 }  // namespace
