@@ -193,7 +193,7 @@ LRESULT MessageHandler::onCreate() {
     // Z during a pass changes the choice in the record, which keeps it for the next start.
     m_regionSelector.useMagnifierChoice(m_settings.m_regionMagnifier);
     registerAndReport();
-    acceptSettingsRequests();
+    acceptMessagesFromLowerRights();
     if (const auto notify = systemCalls().wtsRegisterSessionNotification) notify(m_window, NOTIFY_FOR_THIS_SESSION);
     m_windowSelector.create(m_window, WM_CAPTURE_SELECTED_WINDOW, m_settings.m_windowSelectorXPos,
                             m_settings.m_windowSelectorYPos);
@@ -413,10 +413,12 @@ LRESULT MessageHandler::onSettingsRequested() {
 }
 
 // A copy running elevated (started by an installer, say) would not hear a second start of normal
-// rights: Windows filters such messages from lower integrity levels (Windows 7 and later).
-void MessageHandler::acceptSettingsRequests() {
+// rights, nor the shell's restart (and would lose its icon with it): Windows filters such messages
+// from lower integrity levels (Windows 7 and later).
+void MessageHandler::acceptMessagesFromLowerRights() {
     if (const auto allow = systemCalls().changeWindowMessageFilterEx)
-        allow(m_window, showSettingsMessage, 1 /* MSGFLT_ALLOW */, nullptr);
+        for (const UINT message : {showSettingsMessage, taskbarCreatedMessage})
+            allow(m_window, message, MSGFLT_ALLOW, nullptr);
 }
 
 // The monitor's scale changed: the tray would otherwise stretch the icon of the old DPI.

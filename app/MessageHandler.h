@@ -64,7 +64,7 @@ private:
     bool printKeyBusy() const;
     void offerPrintKey();
     void registerAndReport();
-    void acceptSettingsRequests();
+    void acceptMessagesFromLowerRights();
     void takeBusyHotkeys();
     void retryBusyHotkeys();
     bool windowSelectorShown() const;

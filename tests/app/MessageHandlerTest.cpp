@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -359,6 +360,39 @@ INSTANTIATE_TEST_SUITE_P(Systems, LeftOutBySystem,
                          [](const ::testing::TestParamInfo<PlayedSystem>& info) {
                              return "Build" + std::to_string(info.param.build);
                          });
+
+// A copy running elevated hears the shell's restart and a second start of normal rights: Windows
+// filters both messages from lower integrity levels unless the window lets them through. Wine has
+// no such filter; the stand-in notes what the handler asked of it.
+struct FilterRequest {
+    HWND window;
+    UINT message;
+    DWORD action;
+};
+std::vector<FilterRequest> g_filterRequests;
+BOOL WINAPI notedMessageFilter(HWND window, UINT message, DWORD action, PCHANGEFILTERSTRUCT) {
+    g_filterRequests.push_back({window, message, action});
+    return TRUE;
+}
+
+TEST_F(Handler, AnElevatedCopyLetsTheShellsRestartAndASecondStartThrough) {
+    g_filterRequests.clear();
+    const SystemCallOverride filter(&SystemCalls::changeWindowMessageFilterEx, notedMessageFilter);
+    ASSERT_NO_FATAL_FAILURE(restartHandler());
+    const struct {
+        const char* what;
+        UINT message;
+    } messages[] = {{"TaskbarCreated", taskbarCreatedMessage}, {"the settings request", showSettingsMessage}};
+    for (const auto& m : messages) {
+        SCOPED_TRACE(m.what);
+        ASSERT_NE(m.message, 0u);
+        const auto asked = std::find_if(g_filterRequests.begin(), g_filterRequests.end(),
+                                        [&](const FilterRequest& r) { return r.message == m.message; });
+        ASSERT_NE(asked, g_filterRequests.end());
+        EXPECT_EQ(asked->window, window());
+        EXPECT_EQ(asked->action, DWORD(MSGFLT_ALLOW));
+    }
+}
 
 // Saving on: each save is held 2 s on its way to its name (once its file is complete), as a slow
 // disk or a scanner would hold it; the loop meanwhile stays free.
