@@ -1,22 +1,13 @@
 #pragma once
 #include <windows.h>
 
-// SetWindowDisplayAffinity, or a test's stand-in for the system's answer.
-using DisplayAffinityFunction = BOOL(WINAPI*)(HWND window, DWORD affinity);
-
-// The system's SetWindowDisplayAffinity, looked up at the first call: systems before Windows 7
-// have none, and answer FALSE here.
-BOOL WINAPI systemDisplayAffinity(HWND window, DWORD affinity);
-
 // Keeps a window of ours (the window selector's button, which floats over everything) out of every
 // screen grab. Where the system leaves it out of captures itself (WDA_EXCLUDEFROMCAPTURE, Windows 10
-// 2004 and later) it is gone from other programs' captures too; elsewhere (older systems, Wine) the
-// window is hidden for the moment of each of our grabs and shown again without being activated.
+// 2004, build 19041, and later) it is gone from other programs' captures too; elsewhere (older
+// systems, Wine) the window is hidden for the moment of each of our grabs, off the screen before the
+// grab, and shown again without being activated.
 class CaptureExclusion {
 public:
-    explicit CaptureExclusion(DisplayAffinityFunction displayAffinity = systemDisplayAffinity)
-        : m_displayAffinity(displayAffinity) {}
-
     // Asks the system to leave the window out of captures from now on.
     void exclude(HWND window);
 
@@ -32,7 +23,6 @@ public:
 private:
     bool hideForGrab() const;
 
-    DisplayAffinityFunction m_displayAffinity;
     HWND m_window = nullptr;
     bool m_excludedBySystem = false;
 };

@@ -6,6 +6,7 @@
 #include "../settings/PicturesFolder.h"
 #include "../settings/Settings.h"
 #include "../system/SystemCalls.h"
+#include "../system/VirtualScreen.h"
 #include "Messages.h"
 #include "OutputSettings.h"
 
@@ -20,9 +21,7 @@ void rememberRegion(const RECT& selection, Settings& settings) {
 // The part of the region that the screen still shows: a monitor may have gone since it was chosen.
 RECT onScreenPart(const ScreenRect& region) {
     const RECT wanted{region.left, region.top, region.right, region.bottom};
-    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const RECT screen{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                      top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const RECT screen = virtualScreenRect();
     RECT part{0, 0, 0, 0};
     IntersectRect(&part, &wanted, &screen);
     return part;

@@ -5,14 +5,12 @@
 #include <algorithm>
 
 #include "../resources/Texts.h"
+#include "../system/BalloonText.h"
 #include "HotkeySlot.h"
 #include "Messages.h"
 #include "SnippingSwitch.h"
 
 namespace {
-
-// The shell's balloon holds 255 characters.
-constexpr size_t kMaxNotice = 255;
 
 std::string nameOf(const Settings& settings, int id) {
     const HotkeySlot* slot = hotkeySlot(id);
@@ -26,11 +24,6 @@ std::string namesOf(const Settings& settings, const std::vector<int>& ids) {
     return names;
 }
 
-std::string fitted(std::string notice) {
-    if (notice.size() > kMaxNotice) notice = notice.substr(0, kMaxNotice - 3) + "...";
-    return notice;
-}
-
 }  // namespace
 
 std::string busyHotkeysNotice(const Settings& settings, const std::vector<int>& failedIds) {
@@ -38,10 +31,10 @@ std::string busyHotkeysNotice(const Settings& settings, const std::vector<int>& 
     std::string notice = loadText(IDS_BUSY_HOTKEYS) + namesOf(settings, failedIds);
     const bool printFailed = std::find(failedIds.begin(), failedIds.end(), HOTKEY_PRINT) != failedIds.end();
     if (printFailed && snippingTakesPrint()) notice += loadText(IDS_SNIPPING_HOLDS_PRINT);
-    return fitted(notice);
+    return cutToBalloon(notice);
 }
 
 std::string takenHotkeysNotice(const Settings& settings, const std::vector<int>& takenIds) {
     if (takenIds.empty()) return "";
-    return fitted(loadText(IDS_TAKEN_HOTKEYS) + namesOf(settings, takenIds));
+    return cutToBalloon(loadText(IDS_TAKEN_HOTKEYS) + namesOf(settings, takenIds));
 }

@@ -33,8 +33,7 @@ RECT frameBoundsOf(HWND window) {
 }  // namespace
 
 // The frame shows what a window capture takes: the compositor's visible bounds.
-MessageHandler::MessageHandler(DisplayAffinityFunction displayAffinity)
-    : m_windowSelector(GetAsyncKeyState, frameBoundsOf), m_captureExclusion(displayAffinity) {}
+MessageHandler::MessageHandler() : m_windowSelector(GetAsyncKeyState, frameBoundsOf) {}
 
 MessageHandler::~MessageHandler() {
     if (m_window) DestroyWindow(m_window);
@@ -145,7 +144,7 @@ LRESULT MessageHandler::onCreate() {
     // Z during a pass changes the choice in the record, which keeps it for the next start.
     m_regionSelector.useMagnifierChoice(m_settings.m_regionMagnifier);
     m_hotkeys->registerAndReport();
-    acceptSettingsRequests();
+    acceptMessagesFromLowerRights();
     if (const auto notify = systemCalls().wtsRegisterSessionNotification) notify(m_window, NOTIFY_FOR_THIS_SESSION);
     m_windowSelector.create(m_window, WM_CAPTURE_SELECTED_WINDOW, m_settings.m_windowSelectorXPos,
                             m_settings.m_windowSelectorYPos);
@@ -324,10 +323,12 @@ LRESULT MessageHandler::onSettingsRequested() {
 }
 
 // A copy running elevated (started by an installer, say) would not hear a second start of normal
-// rights: Windows filters such messages from lower integrity levels (Windows 7 and later).
-void MessageHandler::acceptSettingsRequests() {
+// rights, nor the shell's restart (and would lose its icon with it): Windows filters such messages
+// from lower integrity levels (Windows 7 and later).
+void MessageHandler::acceptMessagesFromLowerRights() {
     if (const auto allow = systemCalls().changeWindowMessageFilterEx)
-        allow(m_window, showSettingsMessage, 1 /* MSGFLT_ALLOW */, nullptr);
+        for (const UINT message : {showSettingsMessage, taskbarCreatedMessage})
+            allow(m_window, message, MSGFLT_ALLOW, nullptr);
 }
 
 // The monitor's scale changed: the tray would otherwise stretch the icon of the old DPI.

@@ -25,9 +25,7 @@ extern const UINT showSettingsMessage;
 // long-lived objects it works with. Its window hands it its messages (WindowClass).
 class MessageHandler {
 public:
-    // displayAffinity: how the window selector's button is left out of captures (a test's stand-in
-    // plays a system that cannot).
-    explicit MessageHandler(DisplayAffinityFunction displayAffinity = systemDisplayAffinity);
+    MessageHandler();
     // The window goes first: its messages reach this object until it is destroyed.
     ~MessageHandler();
     MessageHandler(const MessageHandler&) = delete;
@@ -68,7 +66,7 @@ private:
     bool showBalloon(const std::string& text, DWORD iconFlags, bool offersPrint = false);
     bool tellSettingsNotSaved();
     void offerPrintKey();
-    void acceptSettingsRequests();
+    void acceptMessagesFromLowerRights();
     bool windowSelectorShown() const;
     bool keepSettings();
     void toggleWindowSelector();

@@ -1,16 +1,6 @@
 #include "LostCapture.h"
 
-namespace {
-
-// The shell's balloon holds 255 characters.
-constexpr size_t kMaxNotice = 255;
-
-std::string cutToBalloon(std::string notice) {
-    if (notice.size() > kMaxNotice) notice = notice.substr(0, kMaxNotice - 3) + "...";
-    return notice;
-}
-
-}  // namespace
+#include "../system/BalloonText.h"
 
 std::string lostCaptureNotice(const Delivery& delivery, const LostCaptureTexts& texts) {
     const bool saveFailed = delivery.saveAsked && !delivery.saved;

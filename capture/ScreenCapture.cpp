@@ -6,6 +6,8 @@
 #include "../handles/GdiGuards.h"
 #include "../handles/Win32Handles.h"
 #include "../system/LargeAllocation.h"
+#include "../system/SystemCalls.h"
+#include "../system/VirtualScreen.h"
 #include "ImageMask.h"
 #include "Resolution.h"
 #include "VisibleBounds.h"
@@ -63,11 +65,7 @@ bool ScreenCapture::loadFromBitmap(HDC dc, HBITMAP bitmap, FiBitmapPtr& image) {
 }
 
 bool ScreenCapture::captureScreen(const RECT* rect) {
-    // The virtual screen may begin left of or above the primary monitor.
-    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const RECT area =
-        rect ? *rect
-             : RECT{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const RECT area = rect ? *rect : virtualScreenRect();
     ScreenDc screen;
     return grabArea(screen.get(), POINT{0, 0}, area, SRCCOPY | CAPTUREBLT);
 }
@@ -161,7 +159,8 @@ bool grabWindowFromScreen(HWND window, HDC memoryDc, const RECT& rect, const REC
 // PW_RENDERFULLCONTENT; systems that do not know the flag refuse it, and get a second try without.
 bool ScreenCapture::printWindow(HWND window, HDC memoryDc) const {
     constexpr UINT kRenderFullContent = 2;
-    return m_printWindow(window, memoryDc, kRenderFullContent) != FALSE || m_printWindow(window, memoryDc, 0) != FALSE;
+    const auto print = systemCalls().printWindow;
+    return print && (print(window, memoryDc, kRenderFullContent) != FALSE || print(window, memoryDc, 0) != FALSE);
 }
 
 bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
@@ -173,7 +172,7 @@ bool ScreenCapture::captureWindow(HWND window, bool usePrintWindow) {
 }
 
 bool ScreenCapture::printWindowCapture(HWND window) {
-    return m_printWindow && captureWindowFrom(window, WindowSource::Print);
+    return systemCalls().printWindow && captureWindowFrom(window, WindowSource::Print);
 }
 
 bool ScreenCapture::screenWindowCapture(HWND window) { return captureWindowFrom(window, WindowSource::Screen); }
@@ -184,9 +183,7 @@ bool ScreenCapture::captureWindowFrom(HWND window, WindowSource source) {
     if (!GetWindowRect(window, &rect) || !visibleWindowBounds(window, bounds)) return false;
     // Only what the screen shows: a maximized frame reaches past the edges, and a window may be
     // pushed partly off the screen.
-    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const RECT screen{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                      top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const RECT screen = virtualScreenRect();
     if (!IntersectRect(&visible, &bounds, &screen)) return false;
     ScreenDc windowDc(window);
     if (!windowDc.get()) return false;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "../system/SystemCalls.h"
 #include "ImageFile.h"
 #include "Picture.h"
 
@@ -68,12 +67,6 @@ public:
     // The picture grabbed, handed on; the capture holds none afterwards.
     Picture takePicture() { return std::move(m_picture); }
 
-    using PrintWindowFn = BOOL(WINAPI*)(HWND, HDC, UINT);
-    // Stands in for the system's PrintWindow (a test's answer for windows that Wine prints where
-    // Windows refuses); null: as if the system had none.
-    void setPrintWindow(PrintWindowFn printWindow) { m_printWindow = printWindow; }
-    bool canPrintWindow() const { return m_printWindow != nullptr; }
-
 private:
     bool grabArea(HDC source, POINT origin, const RECT& area, DWORD rop);
     enum class WindowSource { Print, Screen };
@@ -84,5 +77,4 @@ private:
     bool cutMaskToVisible(FiBitmapPtr& mask, const RECT& visible, const RECT& rect);
 
     Picture m_picture;
-    PrintWindowFn m_printWindow = systemCalls().printWindow;  // null where the system has none
 };

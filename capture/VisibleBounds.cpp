@@ -6,8 +6,6 @@ namespace {
 
 constexpr DWORD kExtendedFrameBounds = 9;  // DWMWA_EXTENDED_FRAME_BOUNDS
 
-WindowAttributeQuery injectedQuery = nullptr;
-
 bool liesInside(const RECT& inner, const RECT& outer) {
     return inner.left < inner.right && inner.top < inner.bottom && inner.left >= outer.left && inner.top >= outer.top &&
            inner.right <= outer.right && inner.bottom <= outer.bottom;
@@ -15,15 +13,13 @@ bool liesInside(const RECT& inner, const RECT& outer) {
 
 }  // namespace
 
-void setWindowAttributeQuery(WindowAttributeQuery query) { injectedQuery = query; }
-
 bool visibleWindowBounds(HWND window, RECT& bounds) {
     RECT rect;
     if (!GetWindowRect(window, &rect)) return false;
     bounds = rect;
     // Only top-level windows get the compositor's borders; a control is what its rectangle says.
     if (GetAncestor(window, GA_ROOT) != window) return true;
-    const WindowAttributeQuery query = injectedQuery ? injectedQuery : systemCalls().dwmGetWindowAttribute;
+    const auto query = systemCalls().dwmGetWindowAttribute;
     RECT frame{};
     if (query && SUCCEEDED(query(window, kExtendedFrameBounds, &frame, sizeof frame)) && liesInside(frame, rect))
         bounds = frame;

@@ -1,9 +1,6 @@
 #pragma once
 #include <windows.h>
 
-// The compositor's answer about a window, with the signature of dwmapi's DwmGetWindowAttribute.
-using WindowAttributeQuery = HRESULT(WINAPI*)(HWND window, DWORD attribute, void* value, DWORD size);
-
 // The part of a window that is seen on the screen, in screen coordinates (physical pixels for this
 // per-monitor-aware program). On Windows 10/11 the window rectangle of a top-level window includes
 // the invisible resize borders that the compositor adds (about 7 px left, right and bottom at 100 %,
@@ -13,7 +10,3 @@ using WindowAttributeQuery = HRESULT(WINAPI*)(HWND window, DWORD attribute, void
 // rectangle. False, with the bounds untouched, when the window has no rectangle.
 // For window captures and for the frame that shows which window a capture would take.
 bool visibleWindowBounds(HWND window, RECT& bounds);
-
-// Stands in for the system's DwmGetWindowAttribute, for tests of what Windows answers and Wine does
-// not; null gives the system's own back.
-void setWindowAttributeQuery(WindowAttributeQuery query);

@@ -7,23 +7,15 @@
 #include "../handles/GdiGuards.h"
 #include "../handles/Win32Handles.h"
 #include "../resources/WindowNames.h"
+#include "../system/Gdi.h"
 #include "../system/SystemCalls.h"
+#include "../system/VirtualScreen.h"
 
 namespace {
 
 const char* const kClassName = WINDOW_SELECTOR_FRAME_CLASS;
 constexpr int kFrameWidth = 3;
 constexpr DWORD kUncoverWaitMs = 300;
-
-// A 32-bit top-down DIB section of the given size, its pixels at bits.
-GdiObject<HBITMAP> pixelBitmap(int width, int height, std::uint32_t** bits) {
-    BITMAPINFO info{};
-    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* pixels = nullptr;
-    GdiObject<HBITMAP> bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
-    *bits = static_cast<std::uint32_t*>(pixels);
-    return bitmap;
-}
 
 GdiObject<HRGN> copyOf(HRGN region) {
     GdiObject<HRGN> copy(CreateRectRgn(0, 0, 0, 0));
@@ -60,25 +52,8 @@ GdiObject<HRGN> bandOf(HRGN outline) {
     return band;
 }
 
-std::vector<RECT> rectsOf(HRGN region) {
-    std::vector<RECT> rects;
-    const DWORD size = GetRegionData(region, 0, nullptr);
-    if (!size) return rects;
-    std::vector<std::uint8_t> data(size);
-    auto* header = reinterpret_cast<RGNDATA*>(data.data());
-    if (!GetRegionData(region, size, header)) return rects;
-    const RECT* first = reinterpret_cast<const RECT*>(header->Buffer);
-    rects.assign(first, first + header->rdh.nCount);
-    return rects;
-}
-
 // Past this many rectangles (a round or shaped window), one box around the band keeps the pixels.
 constexpr std::size_t kMostPieces = 8;
-
-RECT virtualScreen() {
-    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    return RECT{x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-}
 
 // The band of the target's outline that lies on the screen, in the coordinates of `shown`, the
 // target's bounds cut to the screen.
@@ -98,7 +73,7 @@ struct FrameWindow::Piece {
         : at(where),
           width(at.right - at.left),
           height(at.bottom - at.top),
-          bitmap(pixelBitmap(width, height, &bits)),
+          bitmap(topDownDibSection(width, height, &bits)),
           dc(nullptr) {
         selected.select(dc.get(), bitmap.get());
     }
@@ -117,13 +92,13 @@ struct FrameWindow::Piece {
 // and only on the screen, so that a window far larger than the screen costs no more than the screen.
 struct FrameWindow::Covered {
     Covered(HWND target, const RECT& targetBounds) : bounds(targetBounds) {
-        const RECT screen = virtualScreen();
+        const RECT screen = virtualScreenRect();
         IntersectRect(&bounds, &targetBounds, &screen);
         width = bounds.right - bounds.left;
         height = bounds.bottom - bounds.top;
         if (width <= 0 || height <= 0) return;
         band = shownBandOf(target, targetBounds, bounds);
-        bandRects = rectsOf(band.get());
+        bandRects = rectanglesOf(band.get());
         if (bandRects.size() <= kMostPieces) {
             for (const RECT& r : bandRects) pieces.push_back(std::make_unique<Piece>(r));
         } else {
@@ -220,7 +195,7 @@ bool FrameWindow::uncovered() const {
         const Piece* piece = c.pieceHolding(r);
         const int w = r.right - r.left, h = r.bottom - r.top;
         std::uint32_t* bits = nullptr;
-        GdiObject<HBITMAP> now = pixelBitmap(w, h, &bits);
+        GdiObject<HBITMAP> now = topDownDibSection(w, h, &bits);
         MemoryDc dc(screen.get());
         Selection selected(dc.get(), now.get());
         if (!piece || !bits ||

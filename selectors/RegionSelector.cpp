@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "../resources/WindowNames.h"
+#include "../system/Gdi.h"
 #include "../system/LargeAllocation.h"
+#include "../system/VirtualScreen.h"
 #include "Loupe.h"
 
 namespace {
@@ -33,19 +35,6 @@ void addOutline(HRGN region, const RECT& band) {
         GdiObject<HRGN> strip(CreateRectRgnIndirect(&edge));
         if (strip) CombineRgn(region, region, strip.get(), RGN_OR);
     }
-}
-
-// The rectangles a region is made of; empty when they cannot be had.
-std::vector<RECT> rectanglesOf(HRGN region) {
-    const DWORD size = GetRegionData(region, 0, nullptr);
-    std::vector<RECT> rects;
-    if (size < sizeof(RGNDATAHEADER)) return rects;
-    std::vector<char> data(size);
-    RGNDATA* rgn = reinterpret_cast<RGNDATA*>(data.data());
-    if (GetRegionData(region, size, rgn) != size) return rects;
-    const RECT* first = reinterpret_cast<const RECT*>(rgn->Buffer);
-    rects.assign(first, first + rgn->rdh.nCount);
-    return rects;
 }
 
 // More pieces than this are painted as one box: each piece costs a few calls of its own.
@@ -96,10 +85,11 @@ bool RegionSelector::start(HWND owner, UINT selectedMessage) {
     }
     m_ownerWindow = owner;
     m_selectedMessage = selectedMessage;
-    m_left = GetSystemMetrics(SM_XVIRTUALSCREEN);
-    m_top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    m_width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    m_height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    const RECT screen = virtualScreenRect();
+    m_left = screen.left;
+    m_top = screen.top;
+    m_width = screen.right - screen.left;
+    m_height = screen.bottom - screen.top;
     auto pass = std::make_unique<Pass>();
     {
         ScreenDc screen;

@@ -1,6 +1,7 @@
 #include "WindowSelector.h"
 
 #include <cassert>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "../resources/SelectorArt.h"
 #include "../resources/Texts.h"
 #include "../resources/WindowNames.h"
+#include "../system/Gdi.h"
 #include "../system/WindowDpi.h"
 #include "FrameWindow.h"
 #include "WindowSnapshot.h"
@@ -96,17 +98,14 @@ namespace {
 
 // A face of the button drawn for its size from the art description, pixel by pixel.
 GdiObject<HBITMAP> drawFace(int size, bool idle) {
-    BITMAPINFO info{};
-    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* pixels = nullptr;
-    GdiObject<HBITMAP> bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
-    if (!pixels) return bitmap;
-    auto* bits = static_cast<DWORD*>(pixels);
+    std::uint32_t* bits = nullptr;
+    GdiObject<HBITMAP> bitmap = topDownDibSection(size, size, &bits);
+    if (!bits) return bitmap;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const selector_art::Rgb c =
                 idle ? selector_art::idleColour(x, y, size) : selector_art::faceColour(x, y, size);
-            bits[y * size + x] = DWORD(c.r) << 16 | DWORD(c.g) << 8 | c.b;
+            bits[y * size + x] = std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
         }
     return bitmap;
 }

@@ -5,6 +5,7 @@
 
 #include "../handles/Win32Handles.h"
 #include "../resources/Texts.h"
+#include "../system/ProgramPath.h"
 #include "AltGrCharacter.h"
 #include "AutostartEntry.h"
 #include "BaseNameRule.h"
@@ -196,18 +197,11 @@ std::string withBackslash(std::string folder) {
     return folder;
 }
 
-// A full buffer means the name was cut, and a cut path would start another file at logon.
-std::string programPath() {
-    char path[kPathBuffer];
-    const DWORD length = GetModuleFileNameA(nullptr, path, kPathBuffer);
-    if (length == 0 || length >= kPathBuffer) return {};
-    return std::string(path, length);
-}
-
 // Whether this program file starts at logon: the Run value names it, and the system's own switch
 // has not turned it off.
 bool startsThisCopy(const AutostartEntry& autostart) {
-    return autostart.names(programPath()) && autostart.systemSwitch() != AutostartEntry::Switch::Off;
+    const std::optional<std::string> program = programPath();
+    return program && autostart.names(*program) && autostart.systemSwitch() != AutostartEntry::Switch::Off;
 }
 
 void setIcons(HWND dialog) {
@@ -251,10 +245,11 @@ void storeAutostart(HWND dialog, AutostartEntry& autostart) {
     const bool wanted = isChecked(dialog, IDC_AUTOSTART);
     // An entry left by a copy that was moved or upgraded would start that copy at logon, and this
     // one would then find itself running already: it is made to name this program file.
-    const std::string program = programPath();
-    const bool ours = autostart.names(program);
+    // Without the whole path of this program nothing is written: a cut one would start another file.
+    const std::optional<std::string> program = programPath();
+    const bool ours = program && autostart.names(*program);
     if (wanted) {
-        bool written = ours || autostart.set(program);
+        bool written = ours || (program && autostart.set(*program));
         // Switched off in Task Manager, the value would start nothing; a switch the system did not
         // write is made one that surely says on.
         const AutostartEntry::Switch system = autostart.systemSwitch();

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "../handles/Win32Handles.h"
+#include "../system/ProgramPath.h"
 #include "ConfigFile.h"
 #include "Settings.h"
 
@@ -41,11 +42,9 @@ bool writeTemporary(const std::string& temporary, const std::string& text) {
 namespace {
 // A file of that name in the program file's folder; empty when the folder is not known.
 std::string besideProgram(const char* name) {
-    char module[260];
-    const DWORD length = GetModuleFileNameA(nullptr, module, sizeof module);
-    // A cut-off name would point into some other folder.
-    if (length == 0 || length >= sizeof module) return {};
-    std::string path(module, length);
+    const std::optional<std::string> program = programPath();
+    if (!program) return {};
+    const std::string& path = *program;
     const size_t slash = path.rfind('\\');
     if (slash == std::string::npos) return {};
     return path.substr(0, slash + 1) + name;

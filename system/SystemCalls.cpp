@@ -24,7 +24,8 @@ void lookUp(Function& function, HMODULE module, const char* name) {
 
 SystemCalls lookUpAll(HMODULE shcore, HMODULE dwmapi, HMODULE wtsapi32) {
     SystemCalls c;
-    // Linked by the program itself (shell32 too), so loaded already: asking for them searches nothing.
+    // Linked by the program itself (shell32 too; ntdll is in every process), so loaded already:
+    // asking for them searches nothing.
     const HMODULE user32 = GetModuleHandleA("user32.dll");
     lookUp(c.printWindow, user32, "PrintWindow");
     lookUp(c.getDpiForWindow, user32, "GetDpiForWindow");
@@ -37,6 +38,7 @@ SystemCalls lookUpAll(HMODULE shcore, HMODULE dwmapi, HMODULE wtsapi32) {
     lookUp(c.shutdownBlockReasonDestroy, user32, "ShutdownBlockReasonDestroy");
     lookUp(c.shGetKnownFolderPath, GetModuleHandleA("shell32.dll"), "SHGetKnownFolderPath");
     lookUp(c.setDefaultDllDirectories, GetModuleHandleA("kernel32.dll"), "SetDefaultDllDirectories");
+    lookUp(c.rtlGetVersion, GetModuleHandleA("ntdll.dll"), "RtlGetVersion");
     lookUp(c.getDpiForMonitor, shcore, "GetDpiForMonitor");
     lookUp(c.dwmGetWindowAttribute, dwmapi, "DwmGetWindowAttribute");
     lookUp(c.dwmFlush, dwmapi, "DwmFlush");
@@ -45,16 +47,20 @@ SystemCalls lookUpAll(HMODULE shcore, HMODULE dwmapi, HMODULE wtsapi32) {
     return c;
 }
 
-}  // namespace
-
-const SystemCalls& systemCalls() {
+SystemCalls& table() {
     // Held for the program's life: the table points into them.
     static const ModuleHandle shcore(loadFromSystemFolder("shcore.dll"));
     static const ModuleHandle dwmapi(loadFromSystemFolder("dwmapi.dll"));
     static const ModuleHandle wtsapi32(loadFromSystemFolder("wtsapi32.dll"));
-    static const SystemCalls calls = lookUpAll(shcore.get(), dwmapi.get(), wtsapi32.get());
+    static SystemCalls calls = lookUpAll(shcore.get(), dwmapi.get(), wtsapi32.get());
     return calls;
 }
+
+}  // namespace
+
+const SystemCalls& systemCalls() { return table(); }
+
+SystemCalls& systemCallsForTests() { return table(); }
 
 void searchDllsInSafeFoldersOnly() {
     if (systemCalls().setDefaultDllDirectories)

@@ -1,38 +1,51 @@
 #pragma once
 #include <windows.h>
+// For the declarations alone: every call below is looked up, none is imported.
+#include <dwmapi.h>
+#include <shellscalingapi.h>
+#include <shlobj.h>
+#include <wtsapi32.h>
 
 // The calls that not every supported Windows has, each looked up once, at the first question, and
 // null where the system lacks it. The DLLs that are not loaded already come from the system
 // folder only: a file of the same name beside the program or in the current directory (the
 // Downloads folder a portable copy was unpacked into, where a browser may have dropped one) is
 // never loaded.
+// The program reads an entry at each call, so that a test may put a stand-in in its place.
 struct SystemCalls {
     // user32
-    BOOL(WINAPI* printWindow)(HWND window, HDC dc, UINT flags) = nullptr;
-    UINT(WINAPI* getDpiForWindow)(HWND window) = nullptr;
-    int(WINAPI* getSystemMetricsForDpi)(int index, UINT dpi) = nullptr;
-    HANDLE(WINAPI* getWindowDpiAwarenessContext)(HWND window) = nullptr;
-    int(WINAPI* getAwarenessFromDpiAwarenessContext)(HANDLE context) = nullptr;
-    BOOL(WINAPI* setWindowDisplayAffinity)(HWND window, DWORD affinity) = nullptr;
-    BOOL(WINAPI* changeWindowMessageFilterEx)(HWND window, UINT message, DWORD action, void* status) = nullptr;
+    decltype(&::PrintWindow) printWindow = nullptr;
+    decltype(&::GetDpiForWindow) getDpiForWindow = nullptr;
+    decltype(&::GetSystemMetricsForDpi) getSystemMetricsForDpi = nullptr;
+    decltype(&::GetWindowDpiAwarenessContext) getWindowDpiAwarenessContext = nullptr;
+    decltype(&::GetAwarenessFromDpiAwarenessContext) getAwarenessFromDpiAwarenessContext = nullptr;
+    decltype(&::SetWindowDisplayAffinity) setWindowDisplayAffinity = nullptr;
+    decltype(&::ChangeWindowMessageFilterEx) changeWindowMessageFilterEx = nullptr;
     // Vista and later
     decltype(&::ShutdownBlockReasonCreate) shutdownBlockReasonCreate = nullptr;
     decltype(&::ShutdownBlockReasonDestroy) shutdownBlockReasonDestroy = nullptr;
     // shell32, Vista and later
-    HRESULT(WINAPI* shGetKnownFolderPath)(const GUID& folder, DWORD flags, HANDLE token, PWSTR* path) = nullptr;
+    decltype(&::SHGetKnownFolderPath) shGetKnownFolderPath = nullptr;
     // shcore, Windows 8.1 and later
-    HRESULT(WINAPI* getDpiForMonitor)(HMONITOR monitor, int type, UINT* x, UINT* y) = nullptr;
+    decltype(&::GetDpiForMonitor) getDpiForMonitor = nullptr;
     // dwmapi, Vista and later
-    HRESULT(WINAPI* dwmGetWindowAttribute)(HWND window, DWORD attribute, void* value, DWORD size) = nullptr;
-    HRESULT(WINAPI* dwmFlush)() = nullptr;
+    decltype(&::DwmGetWindowAttribute) dwmGetWindowAttribute = nullptr;
+    decltype(&::DwmFlush) dwmFlush = nullptr;
     // wtsapi32: looked up rather than imported, which would take a file of that name beside the program
-    BOOL(WINAPI* wtsRegisterSessionNotification)(HWND window, DWORD flags) = nullptr;
-    BOOL(WINAPI* wtsUnRegisterSessionNotification)(HWND window) = nullptr;
+    decltype(&::WTSRegisterSessionNotification) wtsRegisterSessionNotification = nullptr;
+    decltype(&::WTSUnRegisterSessionNotification) wtsUnRegisterSessionNotification = nullptr;
     // kernel32, Windows 8, and Windows 7 with its 2011 loader update
-    BOOL(WINAPI* setDefaultDllDirectories)(DWORD flags) = nullptr;
+    decltype(&::SetDefaultDllDirectories) setDefaultDllDirectories = nullptr;
+    // ntdll: the system's true version, where GetVersionEx answers that of the manifest's newest
+    // entry. Declared only in the driver kit's headers (ddk/ntddk.h), hence written out here:
+    // NTSTATUS (0 for success) RtlGetVersion(PRTL_OSVERSIONINFOW).
+    LONG(WINAPI* rtlGetVersion)(OSVERSIONINFOW* version) = nullptr;
 };
 
 const SystemCalls& systemCalls();
+
+// The same table, for tests that replace an entry (tests/support/SystemCallOverride.h).
+SystemCalls& systemCallsForTests();
 
 // From here on, DLLs loaded by name are searched for in the program's folder and the system
 // folder only, never in the current directory or along PATH. Where the system cannot (an old

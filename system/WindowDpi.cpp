@@ -3,11 +3,6 @@
 #include "../handles/GdiGuards.h"
 #include "SystemCalls.h"
 
-namespace {
-constexpr int kPerMonitorAware = 2;  // DPI_AWARENESS_PER_MONITOR_AWARE
-constexpr int kEffectiveDpi = 0;     // MDT_EFFECTIVE_DPI
-}  // namespace
-
 UINT systemDpi() {
     ScreenDc screen;
     const int dpi = screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSX) : 0;
@@ -25,7 +20,8 @@ UINT ownDpiOfWindow(HWND window) {
     if (!window || !calls.getDpiForWindow || !calls.getWindowDpiAwarenessContext ||
         !calls.getAwarenessFromDpiAwarenessContext)
         return 0;
-    if (calls.getAwarenessFromDpiAwarenessContext(calls.getWindowDpiAwarenessContext(window)) != kPerMonitorAware)
+    if (calls.getAwarenessFromDpiAwarenessContext(calls.getWindowDpiAwarenessContext(window)) !=
+        DPI_AWARENESS_PER_MONITOR_AWARE)
         return 0;
     return calls.getDpiForWindow(window);
 }
@@ -34,14 +30,14 @@ UINT monitorDpiAt(POINT point) {
     const auto forMonitor = systemCalls().getDpiForMonitor;
     if (!forMonitor) return 0;
     UINT x = 0, y = 0;
-    if (FAILED(forMonitor(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), kEffectiveDpi, &x, &y))) return 0;
+    if (FAILED(forMonitor(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), MDT_EFFECTIVE_DPI, &x, &y))) return 0;
     return x;
 }
 
 UINT dpiOfMonitor(HMONITOR monitor) {
     const auto forMonitor = systemCalls().getDpiForMonitor;
     UINT x = 0, y = 0;
-    if (forMonitor && monitor && SUCCEEDED(forMonitor(monitor, kEffectiveDpi, &x, &y)) && x) return x;
+    if (forMonitor && monitor && SUCCEEDED(forMonitor(monitor, MDT_EFFECTIVE_DPI, &x, &y)) && x) return x;
     return systemDpi();
 }
 

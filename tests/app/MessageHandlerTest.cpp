@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <sstream>
+#include <string>
 #include <thread>
 
 #include "app/HotkeyNotice.h"
@@ -22,6 +25,7 @@
 #include "tests/e2e/Dib.h"
 #include "tests/e2e/E2eFixture.h"
 #include "tests/e2e/RegionSelectorDriver.h"
+#include "tests/support/SystemCallOverride.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -55,10 +59,10 @@ protected:
         m_handler = std::make_unique<MessageHandler>();
         ASSERT_TRUE(m_handler->create(GetModuleHandleA(nullptr)));
     }
-    // The handler made anew over a system that answers for the button's capture exclusion so.
-    void restartHandler(DisplayAffinityFunction displayAffinity) {
+    // The handler made anew, over the system calls as they stand now.
+    void restartHandler() {
         m_handler.reset();
-        m_handler = std::make_unique<MessageHandler>(displayAffinity);
+        m_handler = std::make_unique<MessageHandler>();
         ASSERT_TRUE(m_handler->create(GetModuleHandleA(nullptr)));
     }
     static constexpr int kHeldId = 98;
@@ -193,7 +197,7 @@ const char* const kEverySlotInUse =
 TEST_F(Handler, EachHotkeySlotRegistersItsSettingRunsItsActionAndIsNamedInANotice) {
     m_handler.reset();
     writeUserConfig(kEverySlotInUse);
-    ASSERT_NO_FATAL_FAILURE(restartHandler(systemDisplayAffinity));
+    ASSERT_NO_FATAL_FAILURE(restartHandler());
     Settings settings;
     std::istringstream config(kEverySlotInUse);
     readConfig(config, settings);
@@ -269,15 +273,37 @@ TEST_F(Handler, EachHotkeySlotRegistersItsSettingRunsItsActionAndIsNamedInANotic
     }
 }
 
-// A system that cannot leave a window out of captures: every one before Windows 10 2004. Wine's
-// own SetWindowDisplayAffinity fails as well; this makes the test the same on a Windows that can.
+// The system as a test plays it for the button's capture exclusion: its answer to
+// SetWindowDisplayAffinity and its true version. What the program asked of it is noted, and
+// whether the button was still shown when the grab waited for the compositor.
+struct PlayedSystem {
+    const char* what;
+    BOOL affinityAnswer;
+    DWORD major, build;
+};
+void PrintTo(const PlayedSystem& system, std::ostream* out) { *out << system.what; }
+PlayedSystem g_system{};
 HWND g_affinityAskedFor = nullptr;
 DWORD g_affinityAsked = 0;
-BOOL WINAPI refuseDisplayAffinity(HWND window, DWORD affinity) {
+HWND g_button = nullptr;
+int g_flushes = 0, g_flushesWithButtonShown = 0;
+
+BOOL WINAPI playedDisplayAffinity(HWND window, DWORD affinity) {
     g_affinityAskedFor = window;
     g_affinityAsked = affinity;
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
+    if (!g_system.affinityAnswer) SetLastError(ERROR_NOT_SUPPORTED);
+    return g_system.affinityAnswer;
+}
+LONG WINAPI playedVersion(OSVERSIONINFOW* version) {
+    version->dwMajorVersion = g_system.major;
+    version->dwMinorVersion = g_system.major == 6 ? 3 : 0;
+    version->dwBuildNumber = g_system.build;
+    return 0;  // STATUS_SUCCESS
+}
+HRESULT WINAPI playedFlush() {
+    ++g_flushes;
+    g_flushesWithButtonShown += IsWindowVisible(g_button) != FALSE;
+    return S_OK;
 }
 
 COLORREF underTheButton(int x, int y) { return RGB((x * 7) & 0xFF, (y * 11) & 0xFF, (x + y * 3) & 0xFF); }
@@ -302,30 +328,58 @@ int buttonPixelsOnScreen(const RECT& button) {
     return shown;
 }
 
-// Where the system cannot leave the floating button out, it is hidden for the moment of each grab
-// (the whole screen, a window read from the screen, a region, the region selector's frozen
-// picture) and comes back afterwards, without taking the foreground.
-TEST_F(Handler, TheWindowSelectorButtonIsInNoCaptureWhereTheSystemCannotLeaveItOut) {
-    // A window at (0, 0) under the button (whose place is (10, 10) by default), in front.
-    TestWindow under(0, 0, 240, 180, underTheButton, nullptr, "Under the button", 0);
-    ASSERT_TRUE(under.waitShown(239, 179));
-    ASSERT_NO_FATAL_FAILURE(restartHandler(refuseDisplayAffinity));
-    WindowQuery query;
-    query.processId = GetCurrentProcessId();
-    query.className = WINDOW_SELECTOR_CLASS;
-    const HWND button = findWindow(query);
-    ASSERT_NE(button, nullptr);
-    // Asked for first: WDA_EXCLUDEFROMCAPTURE.
-    EXPECT_EQ(g_affinityAskedFor, button);
-    EXPECT_EQ(g_affinityAsked, 0x11u);
-    RECT r{};
-    GetWindowRect(button, &r);
-    const int all = (r.right - r.left) * (r.bottom - r.top);
-    ASSERT_TRUE(waitFor([&] { return buttonPixelsOnScreen(r) > all / 2; })) << "the button is not on the screen";
-    SetForegroundWindow(under.hwnd());
-    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == under.hwnd(); }));
+// The handler over a played system, with a window at (0, 0) under the button (whose place is
+// (10, 10) by default) in front.
+class PlayedExclusion : public Handler, public ::testing::WithParamInterface<PlayedSystem> {
+protected:
+    void SetUp() override {
+        Handler::SetUp();
+        g_system = GetParam();
+        g_affinityAskedFor = nullptr;
+        g_affinityAsked = 0;
+        g_flushes = g_flushesWithButtonShown = 0;
+        ASSERT_TRUE(m_under.waitShown(239, 179));
+        ASSERT_NO_FATAL_FAILURE(restartHandler());
+        WindowQuery query;
+        query.processId = GetCurrentProcessId();
+        query.className = WINDOW_SELECTOR_CLASS;
+        g_button = m_button = findWindow(query);
+        ASSERT_NE(m_button, nullptr);
+        GetWindowRect(m_button, &m_rect);
+        m_all = (m_rect.right - m_rect.left) * (m_rect.bottom - m_rect.top);
+        ASSERT_TRUE(waitFor([&] { return buttonPixelsOnScreen(m_rect) > m_all / 2; }))
+            << "the button is not on the screen";
+        SetForegroundWindow(m_under.hwnd());
+        ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == m_under.hwnd(); }));
+    }
+    void TearDown() override {
+        Handler::TearDown();
+        g_button = nullptr;
+    }
+    TestWindow m_under{0, 0, 240, 180, underTheButton, nullptr, "Under the button", 0};
+    const SystemCallOverride<decltype(SystemCalls::setWindowDisplayAffinity)> m_affinity{
+        &SystemCalls::setWindowDisplayAffinity, playedDisplayAffinity};
+    const SystemCallOverride<decltype(SystemCalls::rtlGetVersion)> m_version{&SystemCalls::rtlGetVersion,
+                                                                             playedVersion};
+    const SystemCallOverride<decltype(SystemCalls::dwmFlush)> m_flush{&SystemCalls::dwmFlush, playedFlush};
+    HWND m_button = nullptr;
+    RECT m_rect{};
+    int m_all = 0;
+};
 
+// Where the system cannot leave the floating button out, or would show it black (it takes the
+// value for WDA_MONITOR before Windows 10 2004), it is hidden for the moment of each grab (the
+// whole screen, a window read from the screen, a region, the region selector's frozen picture),
+// gone from the screen before the grab, and comes back afterwards, without taking the foreground.
+class HiddenForEachGrab : public PlayedExclusion {};
+
+TEST_P(HiddenForEachGrab, TheWindowSelectorButtonIsInNoCapture) {
+    // Only a system that leaves it out is asked to: WDA_EXCLUDEFROMCAPTURE.
+    const bool asks = g_system.major == 10 && g_system.build >= 19041;
+    EXPECT_EQ(g_affinityAskedFor, asks ? m_button : nullptr);
+    EXPECT_EQ(g_affinityAsked, asks ? 0x11u : 0u);
     const DWORD pid = GetCurrentProcessId();
+    const RECT& r = m_rect;
     const POINT from{2, 3}, to{200, 150};
     const struct Grab {
         const char* what;
@@ -351,8 +405,8 @@ TEST_F(Handler, TheWindowSelectorButtonIsInNoCaptureWhereTheSystemCannotLeaveItO
              if (!dragRegion(pid, from, to)) return false;
              // Wine activates the button as the selector closes (the next window in the z-order),
              // with or without it ever being hidden; the capture comes half a second later.
-             SetForegroundWindow(under.hwnd());
-             return waitFor([&] { return GetForegroundWindow() == under.hwnd(); }, 400);
+             SetForegroundWindow(m_under.hwnd());
+             return waitFor([&] { return GetForegroundWindow() == m_under.hwnd(); }, 400);
          },
          from,
          {to.x - from.x, to.y - from.y}},
@@ -360,6 +414,7 @@ TEST_F(Handler, TheWindowSelectorButtonIsInNoCaptureWhereTheSystemCannotLeaveItO
     for (const Grab& grab : grabs) {
         SCOPED_TRACE(grab.what);
         const DWORD before = m_clip.sequence();
+        const int flushes = g_flushes;
         ASSERT_TRUE(grab.press());
         ASSERT_EQ(copiesSince(before, 3000), 1u);
         const std::vector<unsigned char> dib = m_clip.dib();
@@ -367,10 +422,81 @@ TEST_F(Handler, TheWindowSelectorButtonIsInNoCaptureWhereTheSystemCannotLeaveItO
         ASSERT_EQ(dibWidth(dib), grab.size.cx);
         ASSERT_EQ(dibHeight(dib), grab.size.cy);
         EXPECT_EQ(buttonPixelsIn(dib, r, grab.origin.x, grab.origin.y), 0);
+        // The grab waited for the compositor's frame without the button.
+        EXPECT_GT(g_flushes, flushes);
+        EXPECT_EQ(g_flushesWithButtonShown, 0);
         // Back, where it was, and not activated.
-        EXPECT_TRUE(IsWindowVisible(button));
-        EXPECT_TRUE(waitFor([&] { return buttonPixelsOnScreen(r) > all / 2; })) << buttonPixelsOnScreen(r);
-        EXPECT_EQ(GetForegroundWindow(), under.hwnd());
+        EXPECT_TRUE(IsWindowVisible(m_button));
+        EXPECT_TRUE(waitFor([&] { return buttonPixelsOnScreen(r) > m_all / 2; })) << buttonPixelsOnScreen(r);
+        EXPECT_EQ(GetForegroundWindow(), m_under.hwnd());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, HiddenForEachGrab,
+    ::testing::Values(PlayedSystem{"Windows 10 2004 that refuses the value (as Wine does)", FALSE, 10, 19041},
+                      PlayedSystem{"Windows 10 1909, which takes it for WDA_MONITOR", TRUE, 10, 18363},
+                      PlayedSystem{"Windows 10 1809, likewise", TRUE, 10, 17763},
+                      PlayedSystem{"Windows 8.1 with the compositor, likewise", TRUE, 6, 9600}),
+    [](const ::testing::TestParamInfo<PlayedSystem>& info) {
+        return "Build" + std::to_string(info.param.build) + (info.param.affinityAnswer ? "Accepting" : "Refusing");
+    });
+
+// From Windows 10 2004 on, the system's word is taken: the button is asked out of captures and stays
+// on the screen through the grab. Wine leaves it in the picture all the same, which shows it was
+// not hidden.
+class LeftOutBySystem : public PlayedExclusion {};
+
+TEST_P(LeftOutBySystem, TheButtonIsNotHiddenForTheGrab) {
+    EXPECT_EQ(g_affinityAskedFor, m_button);
+    EXPECT_EQ(g_affinityAsked, 0x11u);
+    const DWORD before = m_clip.sequence();
+    ASSERT_TRUE(pressHotkey({VK_SNAPSHOT}));
+    ASSERT_EQ(copiesSince(before, 3000), 1u);
+    const std::vector<unsigned char> dib = m_clip.dib();
+    ASSERT_EQ(dibWidth(dib), GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    EXPECT_GT(buttonPixelsIn(dib, m_rect, 0, 0), m_all / 2);
+    EXPECT_EQ(g_flushes, 0);
+    EXPECT_TRUE(IsWindowVisible(m_button));
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, LeftOutBySystem,
+                         ::testing::Values(PlayedSystem{"Windows 10 2004", TRUE, 10, 19041},
+                                           PlayedSystem{"Windows 11 22H2", TRUE, 10, 22621}),
+                         [](const ::testing::TestParamInfo<PlayedSystem>& info) {
+                             return "Build" + std::to_string(info.param.build);
+                         });
+
+// A copy running elevated hears the shell's restart and a second start of normal rights: Windows
+// filters both messages from lower integrity levels unless the window lets them through. Wine has
+// no such filter; the stand-in notes what the handler asked of it.
+struct FilterRequest {
+    HWND window;
+    UINT message;
+    DWORD action;
+};
+std::vector<FilterRequest> g_filterRequests;
+BOOL WINAPI notedMessageFilter(HWND window, UINT message, DWORD action, PCHANGEFILTERSTRUCT) {
+    g_filterRequests.push_back({window, message, action});
+    return TRUE;
+}
+
+TEST_F(Handler, AnElevatedCopyLetsTheShellsRestartAndASecondStartThrough) {
+    g_filterRequests.clear();
+    const SystemCallOverride filter(&SystemCalls::changeWindowMessageFilterEx, notedMessageFilter);
+    ASSERT_NO_FATAL_FAILURE(restartHandler());
+    const struct {
+        const char* what;
+        UINT message;
+    } messages[] = {{"TaskbarCreated", taskbarCreatedMessage}, {"the settings request", showSettingsMessage}};
+    for (const auto& m : messages) {
+        SCOPED_TRACE(m.what);
+        ASSERT_NE(m.message, 0u);
+        const auto asked = std::find_if(g_filterRequests.begin(), g_filterRequests.end(),
+                                        [&](const FilterRequest& r) { return r.message == m.message; });
+        ASSERT_NE(asked, g_filterRequests.end());
+        EXPECT_EQ(asked->window, window());
+        EXPECT_EQ(asked->action, DWORD(MSGFLT_ALLOW));
     }
 }
 
@@ -385,7 +511,7 @@ protected:
         m_handler.reset();  // which keeps its settings as it goes
         writeUserConfig("SaveToFile=1\r\nCopyToClipboard=1\r\nFileType=1\r\nBaseName=shot\r\nSavePath=" + m_folder +
                         "\r\n");
-        restartHandler(systemDisplayAffinity);
+        restartHandler();
         setClosedFileHook([this](const std::string&) {
             ++m_heldSaves;
             Sleep(2000);

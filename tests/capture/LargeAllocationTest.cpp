@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/Images.h"
+#include "tests/support/SystemCallOverride.h"
 #include "tests/support/TestWindow.h"
 #include "tests/support/WinTestMain.h"
 
@@ -68,7 +69,6 @@ protected:
     }
     void TearDown() override {
         failLargeAllocation(0);
-        setWindowAttributeQuery(nullptr);
         clearFolder();
         RemoveDirectoryA(m_folder.c_str());
         DestroyWindow(m_owner);
@@ -108,7 +108,7 @@ TEST_F(LargeAllocation, EachOneRefusedLosesTheCaptureVisiblyAndTheNextIsWhole) {
     SetWindowRgn(round.hwnd(), ellipse, TRUE);  // the window owns it now
     ASSERT_TRUE(plain.waitShown(100, 80));
     ASSERT_TRUE(round.waitShown(100, 80));
-    setWindowAttributeQuery(compositorAnswer);
+    const SystemCallOverride compositor(&SystemCalls::dwmGetWindowAttribute, compositorAnswer);
     const unsigned screenW = GetSystemMetrics(SM_CXVIRTUALSCREEN), screenH = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     struct Case {
         const char* what;

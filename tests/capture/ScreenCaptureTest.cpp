@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "tests/support/Images.h"
+#include "tests/support/SystemCallOverride.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -149,8 +151,8 @@ TEST(CaptureWindow, PrintWindowAsksForTheFullContentAndFallsBack) {
         ASSERT_TRUE(cover.waitShown(5, 5));
         g_printFlags.clear();
         g_refusedFlags = c.refused;
+        const SystemCallOverride printing(&SystemCalls::printWindow, recordingPrintWindow);
         ScreenCapture capture;
-        capture.setPrintWindow(recordingPrintWindow);
         ASSERT_TRUE(capture.captureWindow(target.hwnd(), true));
         EXPECT_EQ(g_printFlags, c.asked);
         ASSERT_TRUE(capture.image());
@@ -182,9 +184,11 @@ protected:
     void SetUp() override {
         g_askedAbout.clear();
         g_frameOf = withoutBorders;
-        setWindowAttributeQuery(compositorAnswer);
+        m_compositor.emplace(&SystemCalls::dwmGetWindowAttribute, compositorAnswer);
     }
-    void TearDown() override { setWindowAttributeQuery(nullptr); }
+    void TearDown() override { m_compositor.reset(); }
+    // Dropped by a test to have Wine's own answer back.
+    std::optional<SystemCallOverride<decltype(SystemCalls::dwmGetWindowAttribute)>> m_compositor;
 };
 
 TEST_F(Compositor, WindowCaptureIsTheVisibleFrameOnScreenAndPrinted) {
@@ -252,7 +256,7 @@ TEST_F(Compositor, ControlsAndUnlikelyAnswersKeepTheWindowRectangle) {
         EXPECT_EQ(FreeImage_GetHeight(capture.image()), 120u);
     }
     // Wine's own compositor gives no answer: the window rectangle.
-    setWindowAttributeQuery(nullptr);
+    m_compositor.reset();
     RECT rect;
     GetWindowRect(target.hwnd(), &rect);
     ASSERT_TRUE(visibleWindowBounds(target.hwnd(), bounds));

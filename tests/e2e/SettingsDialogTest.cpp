@@ -1300,15 +1300,29 @@ TEST_F(Dialog, AKeyLockedByPolicyStillShowsTheEntry) {
     EXPECT_EQ(runValue().data, quoted + '\0');
 }
 
-TEST_F(Dialog, AutostartThatCannotBeWrittenWarnsAndKeepsTheOtherSettings) {
-    // A program path that fills the 260-character buffer comes back cut, and would name another file.
+// A program path longer than the 260-character buffer is asked for again with a larger one, and
+// the entry names it whole.
+TEST_F(Dialog, AutostartOfAProgramWhosePathFillsMaxPathNamesItWhole) {
     std::string deep = m_scratch + "\\" + std::string(120, 'a');
     const size_t rest = 261 - (deep.size() + 1 + std::strlen("\\kelvora.exe"));
     deep += "\\" + std::string(rest < 200 ? rest : 1, 'b');
     CreateDirectoryA((m_scratch + "\\" + std::string(120, 'a')).c_str(), nullptr);
     ASSERT_TRUE(copyProgramTo(deep));
+    const std::string exe = deep + "\\kelvora.exe";
+    ASSERT_GT(exe.size(), size_t(MAX_PATH));
     // Too long for CreateProcess: started through Wine's loader.
-    ASSERT_NO_FATAL_FAILURE(start("", deep + "\\kelvora.exe", true));
+    ASSERT_NO_FATAL_FAILURE(start("", exe, true));
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_FALSE(checked(Autostart));
+    ASSERT_NO_FATAL_FAILURE(toggle(Autostart));
+    ASSERT_NO_FATAL_FAILURE(press(IDOK));
+    EXPECT_EQ(runValue().data, "\"" + exe + "\"" + '\0');
+}
+
+TEST_F(Dialog, AutostartThatCannotBeWrittenWarnsAndKeepsTheOtherSettings) {
+    LockedRunKey lock;
+    ASSERT_TRUE(lock.locked());
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_FALSE(checked(Autostart));
     ASSERT_NO_FATAL_FAILURE(toggle(Autostart));
