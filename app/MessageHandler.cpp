@@ -9,6 +9,7 @@
 #include "../resources/Texts.h"
 #include "../settings/SettingsDialog.h"
 #include "../settings/SettingsFile.h"
+#include "../system/BalloonText.h"
 #include "../system/SystemCalls.h"
 #include "../system/WindowDpi.h"
 #include "HotkeySlot.h"
@@ -95,7 +96,8 @@ bool MessageHandler::showBalloon(const std::string& text, DWORD iconFlags, bool 
 // A file that cannot be written (read-only, a portable copy on a read-only medium) would otherwise
 // lose every change at the next start without a word.
 bool MessageHandler::tellSettingsNotSaved() {
-    return showBalloon(loadText(IDS_SETTINGS_NOT_SAVED, {m_settings.filePath()}), NIIF_WARNING);
+    // A long path would be cut off where the shell's field ends: the cut says so.
+    return showBalloon(cutToBalloon(loadText(IDS_SETTINGS_NOT_SAVED, {m_settings.filePath()})), NIIF_WARNING);
 }
 
 // Asked only on the user's click on the balloon that names the snipping, once per balloon, also

@@ -146,8 +146,11 @@ TEST_F(Region, EveryWayInShowsOneTopmostWindowOverTheFrozenScreen) {
              pressKeys({VK_CONTROL, VK_SNAPSHOT});
              return true;
          }},
-        {"the tray menu's select-region command", [&] { return chooseFromTrayMenu(*m_kelvora, 0); },
-         [&] { return chooseFromTrayMenu(*m_kelvora, IDM_SELECT_REGION); }},
+        // The pointer leaves the icon once the menu has closed, as a hand does: the icon's tooltip,
+        // which comes after a while over it, would be in the one picture and not the other.
+        {"the tray menu's select-region command",
+         [&] { return chooseFromTrayMenu(*m_kelvora, 0) && xdotool("mousemove 900 600"); },
+         [&] { return chooseFromTrayMenu(*m_kelvora, IDM_SELECT_REGION) && xdotool("mousemove 900 600"); }},
         {"the own hotkey", nothing,
          [&] {
              pressKeys({VK_CONTROL, VK_SHIFT, WORD(own.keyCode())});
