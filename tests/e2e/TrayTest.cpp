@@ -379,12 +379,20 @@ TEST_F(Tray, AltPrintTakesTheUsersWindowAfterTheMenuAndWhatItOpened) {
         ASSERT_TRUE(openMenu());
         ASSERT_NO_FATAL_FAILURE(way.close());
         EXPECT_TRUE(menuClosed());
-        EXPECT_TRUE(waitFor([&] { return GetForegroundWindow() == front.hwnd(); }));
+        // In front and staying there, as the user sees it before pressing: a dialog's end hands the
+        // foreground on in steps (the system to the next window, the program back to the user's).
+        DWORD frontSince = GetTickCount();
+        EXPECT_TRUE(waitFor([&] {
+            if (GetForegroundWindow() != front.hwnd()) frontSince = GetTickCount();
+            return GetTickCount() - frontSince >= 300;
+        }));
+        char frontClass[64] = {};
+        GetClassNameA(GetForegroundWindow(), frontClass, sizeof frontClass);
         const DWORD before = clip.sequence();
         ASSERT_TRUE(pressAltPrint());
         ASSERT_EQ(clip.settledDelta(before), oneCopy);
         const std::vector<unsigned char> dib = clip.dib();
-        EXPECT_EQ(dib.size(), 40u + 240u * 160u * 4u);
+        EXPECT_EQ(dib.size(), 40u + 240u * 160u * 4u) << "in front at the press: " << frontClass;
         EXPECT_EQ(mismatchesWithScreen(dib, front.hwnd()), 0);
     }
     // While the menu is open the hidden window is the foreground: the capture is still the user's.
