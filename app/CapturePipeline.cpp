@@ -62,11 +62,12 @@ std::wstring wide(const std::string& text) {
 }  // namespace
 
 CapturePipeline::CapturePipeline(HWND window, UINT savedMessage, Settings& settings, RegionSelector& regionSelector,
-                                 const CaptureExclusion& exclusion, Report report)
+                                 const CaptureExclusion& exclusion, AfterMenuQueue& afterMenu, Report report)
     : m_window(window),
       m_settings(settings),
       m_regionSelector(regionSelector),
       m_exclusion(exclusion),
+      m_afterMenu(afterMenu),
       m_report(std::move(report)),
       m_saves(window, savedMessage, kPendingSaveBytes) {}
 
@@ -155,7 +156,8 @@ void CapturePipeline::startRegionPass() {
 
 void CapturePipeline::openRegionPass() {
     // The frozen picture is a grab of the screen too.
-    const bool started = m_exclusion.grabWithout([&] { return m_regionSelector.start(m_window, WM_REGION_SELECTED); });
+    const bool started =
+        m_exclusion.grabWithout([&] { return m_regionSelector.start(m_window, WM_REGION_SELECTED, WM_SELECTOR_PASS); });
     // Without memory for the frozen picture (or a window for it) the region the user wanted is lost.
     if (!started) m_report(loadText(IDS_CAPTURE_FAILED));
 }
@@ -172,6 +174,11 @@ void CapturePipeline::captureChosenRegion() {
     // Killed first: a second tick must not capture the same region again.
     KillTimer(m_window, IDT_REGION_CAPTURE);
     if (!m_regionCapturePending) return;
+    // The tray menu opened over the region meanwhile: it would be in the picture.
+    if (m_afterMenu.menuOpen()) {
+        m_afterMenu.add([this] { captureChosenRegion(); });
+        return;
+    }
     m_regionCapturePending = false;
     const RECT selection = m_regionSelector.selection();
     grabArea(&selection);

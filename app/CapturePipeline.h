@@ -9,6 +9,7 @@
 #include "../capture/Picture.h"
 #include "../capture/SaveWorker.h"
 #include "../capture/ScreenCapture.h"
+#include "AfterMenuQueue.h"
 #include "CaptureExclusion.h"
 
 class RegionSelector;
@@ -24,9 +25,10 @@ public:
     using Report = std::function<void(const std::string& lostNotice)>;
 
     // window: the clipboard owner and the timers' window; savedMessage is posted to it as each save
-    // ends (then onSaved). Each picture waiting for its save counts against the bound.
+    // ends (then onSaved). Each picture waiting for its save counts against the bound. A region
+    // whose tick comes while the tray menu is open waits in afterMenu until the menu has gone.
     CapturePipeline(HWND window, UINT savedMessage, Settings& settings, RegionSelector& regionSelector,
-                    const CaptureExclusion& exclusion, Report report);
+                    const CaptureExclusion& exclusion, AfterMenuQueue& afterMenu, Report report);
     // Every save handed to the worker is done first.
     ~CapturePipeline();
     CapturePipeline(const CapturePipeline&) = delete;
@@ -63,6 +65,7 @@ private:
     Settings& m_settings;
     RegionSelector& m_regionSelector;
     const CaptureExclusion& m_exclusion;
+    AfterMenuQueue& m_afterMenu;
     Report m_report;
     // A window brought in front, given its moment to repaint before it is copied off the screen.
     struct SettlingWindow {

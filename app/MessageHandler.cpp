@@ -57,6 +57,7 @@ LRESULT MessageHandler::onMessage(HWND window, UINT message, WPARAM wParam, LPAR
         case WM_HOTKEY: return onHotkey(wParam, lParam);
         case WM_CAPTURE_SELECTED_WINDOW: return onCaptureSelectedWindow();
         case WM_REGION_SELECTED: return onRegionSelected();
+        case WM_SELECTOR_PASS: return onSelectorPass(wParam != 0, lParam != 0);
         case WM_CAPTURE_SAVED: return onCaptureSaved();
         case WM_TIMER: return onTimer(wParam);
         case WM_TRAY_NOTIFY: return onTrayNotify(wParam, lParam);
@@ -132,8 +133,8 @@ void MessageHandler::onNcCreate(HWND window) {
 LRESULT MessageHandler::onCreate() {
     m_trayIcon.emplace(m_window, kTrayIconId, IDI_KELVORA, loadText(IDS_APP_NAME).c_str());
     m_trayIcon->add();
-    m_foreground.emplace(m_window);
-    m_pipeline.emplace(m_window, WM_CAPTURE_SAVED, m_settings, m_regionSelector, m_captureExclusion,
+    m_afterMenu.emplace(m_window, IDT_MENU_CLOSED, MENU_CLOSED_DELAY_MS);
+    m_pipeline.emplace(m_window, WM_CAPTURE_SAVED, m_settings, m_regionSelector, m_captureExclusion, *m_afterMenu,
                        [this](const std::string& lostNotice) { reportOutcome(lostNotice); });
     m_hotkeys.emplace(m_window, m_settings, [this](const std::string& text, DWORD iconFlags, bool offersPrint) {
         showBalloon(text, iconFlags, offersPrint);
@@ -149,7 +150,8 @@ LRESULT MessageHandler::onCreate() {
     acceptMessagesFromLowerRights();
     if (const auto notify = systemCalls().wtsRegisterSessionNotification) notify(m_window, NOTIFY_FOR_THIS_SESSION);
     m_windowSelector.create(m_window, WM_CAPTURE_SELECTED_WINDOW, m_settings.m_windowSelectorXPos,
-                            m_settings.m_windowSelectorYPos);
+                            m_settings.m_windowSelectorYPos, WM_SELECTOR_PASS);
+    m_foreground.emplace(m_window, m_windowSelector.window());
     m_captureExclusion.exclude(m_windowSelector.window());
     if (m_settings.m_windowSelectorVisible) m_windowSelector.show();
     return 0;
@@ -225,11 +227,16 @@ void MessageHandler::runSettingsDialog() {
     if (!saved) tellSettingsNotSaved();
 }
 
-// A dialog the command opens gives the foreground back when it closes.
+// A command that opens a window of the program's own (a dialog, the box, the region selector)
+// leaves the foreground where it is: that window asks for it, and the system may refuse it once the
+// user's window has it again. The window gives it back when it closes.
 void MessageHandler::openTrayMenu() {
     m_foreground->noteFrontWindow();
+    m_afterMenu->menuOpened();
     const UINT command = showContextMenu(m_window, windowSelectorShown());
-    if (command != ID_SETTINGS && command != ID_ABOUT && command != ID_EXIT) m_foreground->giveForegroundBack();
+    m_afterMenu->menuClosed();
+    if (command != ID_SETTINGS && command != ID_ABOUT && command != ID_EXIT && command != ID_SELECT_REGION)
+        m_foreground->giveForegroundBack();
 }
 
 // A menu command that freezes or captures the screen would otherwise take the menu with it: the
@@ -237,18 +244,9 @@ void MessageHandler::openTrayMenu() {
 // command while the first still waits is not lost: both run, in their order, once the later menu
 // too has had its time to go.
 void MessageHandler::afterMenuClosed(WORD command) {
-    m_commandsAfterMenu.push_back(command);
-    SetTimer(m_window, IDT_MENU_CLOSED, MENU_CLOSED_DELAY_MS, nullptr);
-}
-
-void MessageHandler::runCommandAfterMenu() {
-    KillTimer(m_window, IDT_MENU_CLOSED);
-    const std::vector<WORD> commands = std::move(m_commandsAfterMenu);
-    m_commandsAfterMenu.clear();
-    for (WORD command : commands) {
-        if (command == ID_SELECT_REGION) m_pipeline->startRegionPass();
-        if (command == ID_WHOLE_SCREEN) m_pipeline->capture(CaptureRequest::of(CaptureRequest::Kind::WholeScreen));
-    }
+    if (command == ID_SELECT_REGION) m_afterMenu->add([this] { m_pipeline->startRegionPass(); });
+    if (command == ID_WHOLE_SCREEN)
+        m_afterMenu->add([this] { m_pipeline->capture(CaptureRequest::of(CaptureRequest::Kind::WholeScreen)); });
 }
 
 LRESULT MessageHandler::onCommand(WORD command) {
@@ -320,6 +318,8 @@ LRESULT MessageHandler::onTaskbarCreated() {
 // A second start asks for the settings. Answered at once, the dialog opened afterwards: it runs a
 // loop of its own, and the second copy waits only for the answer.
 LRESULT MessageHandler::onSettingsRequested() {
+    // The dialog gives the foreground back to the window in front now when it closes.
+    m_foreground->noteFrontWindow();
     PostMessageA(m_window, WM_COMMAND, ID_SETTINGS, 0);
     return SETTINGS_REQUEST_TAKEN;
 }
@@ -352,7 +352,14 @@ LRESULT MessageHandler::onCaptureSaved() {
 }
 
 LRESULT MessageHandler::onTimer(WPARAM id) {
-    if (m_pipeline->onTimer(id) || m_hotkeys->onTimer(id)) return 0;
-    if (id == IDT_MENU_CLOSED) runCommandAfterMenu();
+    if (!m_pipeline->onTimer(id) && !m_hotkeys->onTimer(id)) m_afterMenu->onTimer(id);
+    return 0;
+}
+
+// The window the user worked in when a pass or a drag began is in front again when it ends, unless
+// the user or a window of the program's own has taken the foreground meanwhile.
+LRESULT MessageHandler::onSelectorPass(bool began, bool handedOn) {
+    if (began) m_foreground->noteFrontWindow();
+    else m_foreground->giveForegroundBack(handedOn);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "../selectors/WindowSelector.h"
 #include "../settings/Settings.h"
 #include "../system/WindowClass.h"
+#include "AfterMenuQueue.h"
 #include "CaptureExclusion.h"
 #include "CapturePipeline.h"
 #include "ForegroundKeeper.h"
@@ -51,6 +52,7 @@ private:
     LRESULT onTrayNotify(WPARAM id, LPARAM event);
     LRESULT onCaptureSelectedWindow();
     LRESULT onRegionSelected();
+    LRESULT onSelectorPass(bool began, bool handedOn);
     LRESULT onCaptureSaved();
     LRESULT onTimer(WPARAM id);
     LRESULT onKeyboardSettingsChanged();
@@ -74,7 +76,6 @@ private:
     void runSettingsDialog();
     void openTrayMenu();
     void afterMenuClosed(WORD command);
-    void runCommandAfterMenu();
 
     // Registered by create, for as long as the handler lives.
     std::optional<WindowClass<MessageHandler>> m_windowClass;
@@ -86,6 +87,9 @@ private:
     WindowSelector m_windowSelector;
     // Keeps the window selector's button out of every capture and of the frozen picture.
     CaptureExclusion m_captureExclusion;
+    // The menu commands that freeze or capture the screen, and a region capture due while the menu
+    // is open, wait here until the menu is gone; made with the window, whose timer it uses.
+    std::optional<AfterMenuQueue> m_afterMenu;
     // Made with the window, whose timers and clipboard it uses.
     std::optional<CapturePipeline> m_pipeline;
 
@@ -94,11 +98,10 @@ private:
     // The balloon shown last names Print as held by Windows' screen snipping: a click on it offers
     // to switch that off.
     bool m_balloonOffersPrint = false;
-    // The window in front when the tray menu or the settings opened from the icon; made with the window.
+    // The window in front when the tray menu, the settings or a selector took the foreground; made
+    // with the window and the button.
     std::optional<ForegroundKeeper> m_foreground;
     bool m_settingsOpen = false;
-    // The menu commands that freeze or capture the screen, run in their order once the menu is gone.
-    std::vector<WORD> m_commandsAfterMenu;
     // The DPI the system last gave the handler window; the tray icon is loaded for it.
     UINT m_dpi = 96;
 };

@@ -15,6 +15,11 @@ constexpr UINT WM_CAPTURE_SAVED = WM_APP + 3;
 constexpr UINT WM_CAPTURE_SELECTED_WINDOW = WM_APP + 6;
 // From the region selector, once a pass has selected (the selector is told this number at start).
 constexpr UINT WM_REGION_SELECTED = WM_APP + 7;
+// From either selector as a region pass or a drag of the reticle begins (wParam 1) and once it has
+// ended (wParam 0), however it ended: the foreground goes back to where the user works. At the end
+// lParam 1 says that the pass still had the foreground as it went: whatever window the system then
+// handed it to, no one else took it.
+constexpr UINT WM_SELECTOR_PASS = WM_APP + 8;
 
 // The running copy's answer to the show-settings message of a second start (any other value, 0 from
 // a window that does not know it, means no).

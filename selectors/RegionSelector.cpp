@@ -76,7 +76,7 @@ RegionSelector::~RegionSelector() {
     if (m_selectorWindow) DestroyWindow(m_selectorWindow);
 }
 
-bool RegionSelector::start(HWND owner, UINT selectedMessage) {
+bool RegionSelector::start(HWND owner, UINT selectedMessage, UINT passMessage) {
     // Pressed again over the open selector: the pass goes on, with its frozen image.
     if (m_selectorWindow) {
         SetWindowPos(m_selectorWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -85,6 +85,7 @@ bool RegionSelector::start(HWND owner, UINT selectedMessage) {
     }
     m_ownerWindow = owner;
     m_selectedMessage = selectedMessage;
+    m_passMessage = passMessage;
     const RECT screen = virtualScreenRect();
     m_left = screen.left;
     m_top = screen.top;
@@ -96,16 +97,22 @@ bool RegionSelector::start(HWND owner, UINT selectedMessage) {
         pass->frozenDC = MemoryDc(screen.get());
         if (largeAllocationGranted()) pass->frozenBitmap.reset(CreateCompatibleBitmap(screen.get(), m_width, m_height));
         // Without memory for the picture there is no pass: nothing half drawn comes up.
-        if (!pass->frozenDC || !pass->frozenBitmap) return false;
+        if (!pass->frozenDC || !pass->frozenBitmap) {
+            tellPass(false);
+            return false;
+        }
         pass->frozenSelected.select(pass->frozenDC.get(), pass->frozenBitmap.get());
         // Before the window exists, so the frozen image never shows it. CAPTUREBLT: layered windows too.
         BitBlt(pass->frozenDC.get(), 0, 0, m_width, m_height, screen.get(), m_left, m_top, SRCCOPY | CAPTUREBLT);
     }
     m_pass = std::move(pass);
+    // Before the window exists: it takes the foreground as it comes up.
+    tellPass(true);
     m_selectorWindow = CreateWindowExA(WS_EX_TOPMOST, kClassName, kWindowTitle, WS_POPUP | WS_VISIBLE, m_left, m_top,
                                        m_width, m_height, m_ownerWindow, nullptr, GetModuleHandleA(nullptr), this);
     if (!m_selectorWindow) {
         m_pass.reset();
+        tellPass(false);
         return false;
     }
     // Escape must reach it.
@@ -336,12 +343,24 @@ void RegionSelector::onRelease(HWND window, POINT at) {
 // hears of the rectangle, and the owner takes it from the live screen.
 void RegionSelector::finish(HWND window, POINT at) {
     Pass& pass = *m_pass;
+    const bool heldForeground = GetForegroundWindow() == window;
     ShowWindow(window, SW_HIDE);
     pass.current = at;
     m_selection = RECT{std::min(pass.anchor.x, pass.current.x), std::min(pass.anchor.y, pass.current.y),
                        std::max(pass.anchor.x, pass.current.x), std::max(pass.anchor.y, pass.current.y)};
     SendMessageA(m_ownerWindow, m_selectedMessage, 0, 0);
+    end(window, heldForeground);
+}
+
+// The system hands the foreground on as the window goes, to whichever window it picks; the owner
+// hears of it afterwards, and whether the pass still had the foreground as it ended.
+void RegionSelector::end(HWND window, bool heldForeground) {
     DestroyWindow(window);
+    tellPass(false, heldForeground);
+}
+
+void RegionSelector::tellPass(bool began, bool heldForeground) const {
+    if (m_passMessage) SendMessageA(m_ownerWindow, m_passMessage, began ? 1 : 0, heldForeground ? 1 : 0);
 }
 
 LRESULT RegionSelector::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -353,7 +372,7 @@ LRESULT RegionSelector::onMessage(HWND window, UINT message, WPARAM wParam, LPAR
         case WM_PAINT: paint(window); return 0;
         case WM_KEYUP:
             // On the release, not the press: a held Escape does nothing yet.
-            if (wParam == VK_ESCAPE) DestroyWindow(window);
+            if (wParam == VK_ESCAPE) end(window, GetForegroundWindow() == window);
             return 0;
         case WM_MOUSEMOVE: onMove(window, screenPoint(lParam)); return 0;
         case WM_KEYDOWN: onKeyDown(window, wParam, lParam); return 0;

@@ -21,7 +21,10 @@ public:
 
     // Opens a pass; once it has selected, selectedMessage (wParam 0, lParam 0) is sent to owner.
     // While one is open it only brings that window forward. False when no window could be created.
-    bool start(HWND owner, UINT selectedMessage);
+    // passMessage, when given, is sent to owner with wParam 1 before the pass takes the foreground
+    // and with wParam 0 once its window is gone (after a selection, Escape, or a failed start),
+    // lParam 1 when the pass still had the foreground as it ended.
+    bool start(HWND owner, UINT selectedMessage, UINT passMessage = 0);
     // Where the choice to show the magnifier is kept: read at each start, changed by Z. Until one
     // is given the selector keeps its own, shown.
     void useMagnifierChoice(bool& shown) { m_magnifierShown = &shown; }
@@ -54,6 +57,8 @@ private:
     void invalidate(HWND window, RECT screenArea) const;
     void invalidateBandChange(HWND window, const RECT& before, const RECT& after) const;
     void finish(HWND window, POINT at);
+    void end(HWND window, bool heldForeground);
+    void tellPass(bool began, bool heldForeground = false) const;
 
     WindowClass<RegionSelector> m_windowClass;
     // The state of the open pass, the frozen picture among it, from `start` to the destruction of
@@ -62,6 +67,7 @@ private:
     HWND m_selectorWindow = nullptr;
     HWND m_ownerWindow = nullptr;
     UINT m_selectedMessage = 0;
+    UINT m_passMessage = 0;
     bool m_ownMagnifierChoice = true;
     bool* m_magnifierShown = &m_ownMagnifierChoice;
     RECT m_selection{0, 0, 0, 0};

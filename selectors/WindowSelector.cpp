@@ -319,9 +319,10 @@ WindowSelector::~WindowSelector() {
     if (IsWindow(m_button)) DestroyWindow(m_button);
 }
 
-bool WindowSelector::create(HWND owner, UINT pickedMessage, int x, int y) {
+bool WindowSelector::create(HWND owner, UINT pickedMessage, int x, int y, UINT dragMessage) {
     m_ownerWindow = owner;
     m_pickedMessage = pickedMessage;
+    m_dragMessage = dragMessage;
     m_createdAt = reachablePlace(x, y);
     // Never activated by a click, a touch or a pen: the user's window keeps the foreground.
     m_button = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kClassName,
@@ -357,6 +358,10 @@ RECT WindowSelector::frameBounds(HWND window) const {
     return GetAncestor(window, GA_ROOT) == window ? m_bounds(window) : windowRectOf(window);
 }
 
+void WindowSelector::tellDrag(bool began) const {
+    if (m_dragMessage) SendMessageA(m_ownerWindow, m_dragMessage, began ? 1 : 0, 0);
+}
+
 void WindowSelector::select(HWND target) {
     m_selectedWindow = target;
     SendMessageA(m_ownerWindow, m_pickedMessage, 0, 0);
@@ -375,8 +380,12 @@ LRESULT WindowSelector::onMessage(HWND window, UINT message, WPARAM wParam, LPAR
         case WM_LBUTTONDOWN:
             if (drag.dragging || drag.moving) return 0;
             // Ctrl as it was at this press: the key's state now may still carry an earlier chord.
-            if (wParam & MK_CONTROL) drag.startMove(window, lParam);
-            else drag.start(window);
+            if (wParam & MK_CONTROL) {
+                drag.startMove(window, lParam);
+                return 0;
+            }
+            tellDrag(true);
+            drag.start(window);
             return 0;
         case WM_MOUSEMOVE:
             if (drag.dragging) drag.followCursor(window);
@@ -388,12 +397,18 @@ LRESULT WindowSelector::onMessage(HWND window, UINT message, WPARAM wParam, LPAR
             if (!drag.dragging) return 0;
             const HWND target = targetAtRelease(window, lParam);
             drag.end(window, true, true);
+            // Before the capture: the window the user works in is the one in front again, and a
+            // window brought forward for its capture gives the foreground back to it.
+            tellDrag(false);
             if (target != window) select(target);
             return 0;
         }
         case WM_HOTKEY:
             if (wParam == HOTKEY_ESCAPE) drag.escapeCame();
-            if (wParam == HOTKEY_ESCAPE && drag.dragging) drag.end(window, true);
+            if (wParam == HOTKEY_ESCAPE && drag.dragging) {
+                drag.end(window, true);
+                tellDrag(false);
+            }
             return 0;
         case WM_TIMER:
             if (wParam == IDT_ESCAPE_WATCH) drag.watchEscape();
@@ -410,7 +425,10 @@ LRESULT WindowSelector::onMessage(HWND window, UINT message, WPARAM wParam, LPAR
         case WM_CAPTURECHANGED:
             // Someone took the mouse away (a window popping up, Alt+Tab): the drag ends without a pick.
             if (drag.moving) drag.endMove(window, false);
-            if (drag.dragging) drag.end(window, false);
+            if (drag.dragging) {
+                drag.end(window, false);
+                tellDrag(false);
+            }
             return 0;
         default: return DefWindowProcA(window, message, wParam, lParam);
     }

@@ -30,8 +30,9 @@ public:
     // area of its monitor (the primary one when it lies on none), as it is after each Ctrl move
     // too. False when the window cannot be created.
     // After each drop on a window the owner gets pickedMessage (sent, wParam and lParam 0) and
-    // reads selectedWindow().
-    bool create(HWND owner, UINT pickedMessage, int x, int y);
+    // reads selectedWindow(). dragMessage, when given, is sent to the owner with wParam 1 as a drag
+    // of the reticle begins and with wParam 0 as it ends, before the pick's message.
+    bool create(HWND owner, UINT pickedMessage, int x, int y, UINT dragMessage = 0);
     void show();
     void hide();
     HWND window() const { return m_button; }
@@ -50,6 +51,7 @@ private:
     friend class WindowClass<WindowSelector>;
     LRESULT onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void select(HWND target);
+    void tellDrag(bool began) const;
 
     WindowClass<WindowSelector> m_windowClass;
     HWND m_selectedWindow = nullptr;
@@ -57,6 +59,7 @@ private:
     HWND m_ownerWindow = nullptr;
     POINT m_createdAt{};
     UINT m_pickedMessage = 0;
+    UINT m_dragMessage = 0;
     KeyState m_keyState;
     Bounds m_bounds;
     std::unique_ptr<Drag> m_drag;  // the button's pictures and the drag under way
