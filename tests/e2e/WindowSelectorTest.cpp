@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -755,6 +756,80 @@ TEST_F(Selector, MouseTakenAwayDuringADragEndsItWithoutAPick) {
     ASSERT_TRUE(drag({POINT{300, 600}, centreOf(r)}));
     EXPECT_EQ(clip.settledDelta(sequence), oneCopy);
     EXPECT_EQ(mismatchesWithScreen(clip.dib(), target.hwnd()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Class and title, for a failure's message.
+std::string windowClassOf(HWND window) {
+    char name[64] = {}, title[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    GetWindowTextA(window, title, sizeof title);
+    return std::string(name) + " \"" + title + "\"";
+}
+
+// The button never takes keys, and the system may hand it the foreground as a selector's window
+// goes (Wine does): each pass and each drag gives the keyboard back to the window the user was
+// typing in when it began, with the button shown and hidden.
+TEST_F(Selector, ATypedLetterReachesTheUsersWindowAfterEveryPassAndDrag) {
+    TestWindow typing(400, 300, 240, 160, woven, nullptr, "Typing", 0);
+    TestWindow target(700, 150, 200, 120, teal, nullptr, "Target", 0);
+    ASSERT_TRUE(typing.waitShown(120, 80));
+    ASSERT_TRUE(target.waitShown(100, 60));
+    start();
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    ASSERT_GT(oneCopy, 0u);
+    struct Way {
+        const char* what;
+        bool buttonShown;
+        bool captures;
+        std::function<void()> run;
+    };
+    const auto released = [&] {
+        ASSERT_TRUE(openRegionSelector(*m_kelvora));
+        ASSERT_TRUE(dragRegion(*m_kelvora, POINT{100, 500}, POINT{220, 600}));
+    };
+    const auto escaped = [&] {
+        ASSERT_TRUE(openRegionSelector(*m_kelvora));
+        pressKeys({VK_ESCAPE});
+        ASSERT_TRUE(waitFor([&] { return regionSelector(*m_kelvora) == nullptr; }));
+    };
+    const Way ways[] = {
+        {"region released, button shown", true, true, released},
+        {"region Escape, button shown", true, false, escaped},
+        {"region released, button hidden", false, true, released},
+        {"region Escape, button hidden", false, false, escaped},
+        {"dropped on a window", true, true,
+         [&] {
+             ASSERT_TRUE(drag({POINT{800, 210}}));
+         }},
+        {"dropped back on the button", true, false,
+         [&] {
+             const POINT spot = reticleCentre();
+             ASSERT_TRUE(drag({POINT{spot.x + 3, spot.y + 3}}));
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        if (buttonShown() != way.buttonShown) {
+            PostMessageA(m_kelvora->handler(), WM_COMMAND, ID_TOGGLE_WINDOW_SELECTOR, 0);
+            ASSERT_TRUE(waitFor([&] { return buttonShown() == way.buttonShown; }));
+        }
+        SetForegroundWindow(typing.hwnd());
+        ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == typing.hwnd(); }));
+        const DWORD before = clip.sequence();
+        ASSERT_NO_FATAL_FAILURE(way.run());
+        if (way.captures) {
+            ASSERT_EQ(clip.settledDelta(before), oneCopy);
+        }
+        const int typed = typing.m_charsTyped;
+        pressKeys({'K'});
+        EXPECT_TRUE(waitFor([&] { return typing.m_charsTyped > typed; }, 2000))
+            << "in front: " << windowClassOf(GetForegroundWindow());
+    }
 }
 
 }  // namespace

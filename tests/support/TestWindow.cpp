@@ -140,6 +140,9 @@ LRESULT CALLBACK TestWindow::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_KEYDOWN:
             if (self && wp == VK_ESCAPE) ++self->m_escapeKeyDowns;
             return DefWindowProcA(hwnd, msg, wp, lp);
+        case WM_CHAR:
+            if (self) ++self->m_charsTyped;
+            return 0;
         case WM_PRINTCLIENT:
             if (self && self->m_printClient) self->paintPattern(reinterpret_cast<HDC>(wp), self->m_printClient);
             return 0;

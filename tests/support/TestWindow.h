@@ -31,6 +31,8 @@ public:
     Pattern m_printClient;
     // WM_KEYDOWN of Escape that reached the window (it has the keyboard when it is in front).
     std::atomic<int> m_escapeKeyDowns{0};
+    // Characters typed into the window (WM_CHAR), as into an editor the user types in.
+    std::atomic<int> m_charsTyped{0};
 
 private:
     static LRESULT CALLBACK proc(HWND, UINT, WPARAM, LPARAM);
