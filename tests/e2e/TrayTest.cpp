@@ -2,6 +2,7 @@
 // clicks (xdotool) on Wine's taskbar and real key presses in the open menu.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -411,6 +412,168 @@ TEST_F(Tray, AltPrintTakesTheUsersWindowAfterTheMenuAndWhatItOpened) {
         EXPECT_TRUE(xdotool("mousemove 900 120 click 1"));
     }
     EXPECT_TRUE(menuClosed());
+}
+
+// Pixels of the area that differ between the DIB, whose top left pixel lies at the screen point
+// origin, and the screen as read into `screen` (rows from the top of the area).
+int differences(const std::vector<unsigned char>& dib, POINT origin, const RECT& area,
+                const std::vector<DWORD>& screen) {
+    int different = 0;
+    for (LONG y = area.top; y < area.bottom; ++y)
+        for (LONG x = area.left; x < area.right; ++x) {
+            const DWORD p = screen[size_t(y - area.top) * (area.right - area.left) + (x - area.left)] & 0xFFFFFF;
+            const COLORREF c = dibPixel(dib, x - origin.x, y - origin.y);
+            different += p != (DWORD(GetRValue(c)) << 16 | DWORD(GetGValue(c)) << 8 | GetBValue(c));
+        }
+    return different;
+}
+
+// A command of the menu waits for the menu to leave the screen. Opened again meanwhile, the menu
+// holds it back until it has closed and gone too: neither the capture nor the region selector's
+// frozen picture holds it, nor does a region capture due while the menu is open.
+TEST_F(Tray, AMenuOpenedAgainWhileACommandWaitsIsInNoPicture) {
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    ASSERT_GT(oneCopy, 0u);
+    const POINT icon = trayIconCentre();
+    const std::string toIcon = "mousemove " + std::to_string(icon.x) + " " + std::to_string(icon.y);
+    // The menu closed, then the pointer off the icon at once, as a hand moves on: the icon's
+    // tooltip is in no picture.
+    const auto closeMenuAndMoveOn = [&] {
+        pressKeys({VK_ESCAPE});
+        ASSERT_TRUE(xdotool("mousemove 640 400"));
+        ASSERT_TRUE(menuClosed());
+    };
+    // The menu opened again `again` seconds after `since`; while it stays open nothing is taken and
+    // no pass opens.
+    RECT area{};
+    const auto menuAgain = [&](const char* again, bool shortly) {
+        const DWORD since = GetTickCount();
+        ASSERT_TRUE(xdotool(std::string("sleep ") + again + " " + toIcon + " click 3"));
+        HWND popup = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (popup = menu()) != nullptr; }));
+        // Else the row would not open it within the half second.
+        if (shortly) {
+            ASSERT_LT(GetTickCount() - since, MENU_CLOSED_DELAY_MS - 50);
+        }
+        GetWindowRect(popup, &area);
+        const DWORD whileOpen = clip.sequence();
+        EXPECT_FALSE(waitFor([&] { return clip.sequence() != whileOpen || regionSelector(*m_kelvora); }, 800))
+            << "taken or frozen while the menu was open";
+        ASSERT_NO_FATAL_FAILURE(closeMenuAndMoveOn());
+    };
+    const struct {
+        const char* what;
+        int downs;
+        const char* again;
+        bool shortly;
+    } cases[] = {
+        {"whole screen, the menu again at +100 ms", kDownsToWholeScreen, "0.1", true},
+        {"whole screen, the menu again at +900 ms", kDownsToWholeScreen, "0.9", false},
+        {"region, the menu again at +100 ms", kDownsToSelectRegion, "0.1", true},
+        {"region, the menu again at +900 ms", kDownsToSelectRegion, "0.9", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(openMenu());
+        // Off the icon, whose tooltip would come up over the place of the menu.
+        ASSERT_TRUE(xdotool("mousemove 640 400"));
+        ASSERT_TRUE(waitFor([] {
+            POINT p{};
+            return GetCursorPos(&p) && p.x == 640 && p.y == 400;
+        }));
+        const DWORD before = clip.sequence();
+        choose(c.downs);
+        ASSERT_TRUE(menuClosed());
+        const bool region = c.downs == kDownsToSelectRegion;
+        // Past the half second the selector is up over the taskbar: no menu can open then.
+        if (!region || c.shortly) {
+            ASSERT_NO_FATAL_FAILURE(menuAgain(c.again, c.shortly));
+        }
+        std::vector<unsigned char> dib;
+        POINT origin{0, 0};
+        std::vector<DWORD> frozen;
+        if (region) {
+            HWND selector = nullptr;
+            ASSERT_TRUE(waitFor([&] { return (selector = regionSelector(*m_kelvora)) != nullptr; }));
+            if (c.shortly) frozen = screenPixels(area);
+            // Over where the menu opens, released; then the menu again, before or after the tick.
+            const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+            const POINT from{w - 420, h - 360}, to{w - 1, h - 1};
+            ASSERT_TRUE(dragRegion(*m_kelvora, from, to));
+            ASSERT_NO_FATAL_FAILURE(menuAgain(c.again, c.shortly));
+            origin = from;
+        }
+        ASSERT_EQ(clip.settledDelta(before), oneCopy);
+        dib = clip.dib();
+        const std::vector<DWORD> settled = settledPixels(area);
+        EXPECT_EQ(differences(dib, origin, area, settled), 0)
+            << "of the menu's " << area.right - area.left << "x" << area.bottom - area.top << " pixels";
+        if (!frozen.empty()) {
+            EXPECT_EQ(frozen, settled) << "the selector froze the menu";
+        }
+    }
+}
+
+// Ctrl+Print while the menu is open: the pass comes up over it. Escape closes the menu (on its
+// press) and leaves the keyboard with the pass, which the release of the key (or the next Escape)
+// ends; then the user's window has the keyboard again.
+TEST_F(Tray, EscapeClosesTheMenuThenThePassOverItAndTheUsersWindowIsInFrontAgain) {
+    TestWindow front(
+        300, 200, 240, 160, [](int, int) { return RGB(30, 90, 60); }, nullptr, "Front", 0);
+    ASSERT_TRUE(front.waitShown(239, 159));
+    SetForegroundWindow(front.hwnd());
+    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == front.hwnd(); }));
+    ASSERT_TRUE(openMenu());
+    ASSERT_TRUE(pressHotkey({VK_CONTROL, VK_SNAPSHOT}));
+    ASSERT_TRUE(shownRegionSelector(*m_kelvora));
+    ASSERT_TRUE(menu());
+    pressKeys({VK_ESCAPE});
+    EXPECT_TRUE(menuClosed());
+    pressKeys({VK_ESCAPE});
+    EXPECT_TRUE(waitFor([&] { return regionSelector(*m_kelvora) == nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return GetForegroundWindow() == front.hwnd(); }));
+}
+
+// "Bereich wählen..." keeps the foreground with the program until the selector asks for it: given
+// to the user's window meanwhile, Windows could refuse it to the selector (its foreground lock).
+// The arrows and Enter then reach the selector, and its end gives the user's window the keys.
+TEST_F(Tray, SelectRegionFromTheMenuKeepsTheKeysForTheSelector) {
+    TestWindow front(
+        300, 200, 240, 160, [](int, int) { return RGB(30, 90, 60); }, nullptr, "Front", 0);
+    ASSERT_TRUE(front.waitShown(239, 159));
+    SetForegroundWindow(front.hwnd());
+    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == front.hwnd(); }));
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    ASSERT_GT(oneCopy, 0u);
+    ASSERT_TRUE(openMenu());
+    choose(kDownsToSelectRegion);
+    bool givenAway = false;
+    HWND selector = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        givenAway = givenAway || GetForegroundWindow() == front.hwnd();
+        return (selector = regionSelector(*m_kelvora)) != nullptr;
+    }));
+    EXPECT_FALSE(givenAway) << "the user's window had the foreground before the selector came";
+    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == selector; }));
+    const DWORD before = clip.sequence();
+    POINT start{};
+    GetCursorPos(&start);
+    holdKey(VK_RETURN, 20);
+    for (int i = 0; i < 6; ++i) holdKey(VK_RIGHT, 20);
+    for (int i = 0; i < 4; ++i) holdKey(VK_DOWN, 20);
+    EXPECT_TRUE(waitFor([&] {
+        POINT p{};
+        return GetCursorPos(&p) && p.x == start.x + 6 && p.y == start.y + 4;
+    }));
+    holdKey(VK_RETURN, 20);
+    EXPECT_TRUE(waitFor([&] { return regionSelector(*m_kelvora) == nullptr; }));
+    ASSERT_EQ(clip.settledDelta(before), oneCopy);
+    const std::vector<unsigned char> dib = clip.dib();
+    EXPECT_EQ(dibWidth(dib), 6);
+    EXPECT_EQ(dibHeight(dib), 4);
+    EXPECT_TRUE(waitFor([&] { return GetForegroundWindow() == front.hwnd(); }));
 }
 
 TEST_F(Tray, TaskbarCreatedBringsTheIconBack) {
