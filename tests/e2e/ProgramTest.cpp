@@ -61,6 +61,8 @@ TEST_F(E2e, ASecondStartOpensTheSettingsOfTheFirstAndEndsWithoutABox) {
     ASSERT_TRUE(dialog);
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(waitFor([&] { return countWindows(dialogs) == 0; }));
+    // The window in front at the second start has the keyboard again.
+    EXPECT_TRUE(waitFor([&] { return GetForegroundWindow() == other.hwnd(); }));
 
     // The first copy goes on working.
     ClipboardWatch clip;
