@@ -414,6 +414,15 @@ TEST_F(Tray, AltPrintTakesTheUsersWindowAfterTheMenuAndWhatItOpened) {
     EXPECT_TRUE(menuClosed());
 }
 
+COLORREF green(int, int) { return RGB(30, 90, 60); }
+
+// The user's window, shown and in front, as the user works in it.
+void putInFront(const TestWindow& window) {
+    ASSERT_TRUE(window.waitShown(0, 0));
+    SetForegroundWindow(window.hwnd());
+    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == window.hwnd(); }));
+}
+
 // Pixels of the area that differ between the DIB, whose top left pixel lies at the screen point
 // origin, and the screen as read into `screen` (rows from the top of the area).
 int differences(const std::vector<unsigned char>& dib, POINT origin, const RECT& area,
@@ -519,11 +528,8 @@ TEST_F(Tray, AMenuOpenedAgainWhileACommandWaitsIsInNoPicture) {
 // press) and leaves the keyboard with the pass, which the release of the key (or the next Escape)
 // ends; then the user's window has the keyboard again.
 TEST_F(Tray, EscapeClosesTheMenuThenThePassOverItAndTheUsersWindowIsInFrontAgain) {
-    TestWindow front(
-        300, 200, 240, 160, [](int, int) { return RGB(30, 90, 60); }, nullptr, "Front", 0);
-    ASSERT_TRUE(front.waitShown(239, 159));
-    SetForegroundWindow(front.hwnd());
-    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == front.hwnd(); }));
+    TestWindow front(300, 200, 240, 160, green, nullptr, "Front", 0);
+    ASSERT_NO_FATAL_FAILURE(putInFront(front));
     ASSERT_TRUE(openMenu());
     ASSERT_TRUE(pressHotkey({VK_CONTROL, VK_SNAPSHOT}));
     ASSERT_TRUE(shownRegionSelector(*m_kelvora));
@@ -539,11 +545,8 @@ TEST_F(Tray, EscapeClosesTheMenuThenThePassOverItAndTheUsersWindowIsInFrontAgain
 // to the user's window meanwhile, Windows could refuse it to the selector (its foreground lock).
 // The arrows and Enter then reach the selector, and its end gives the user's window the keys.
 TEST_F(Tray, SelectRegionFromTheMenuKeepsTheKeysForTheSelector) {
-    TestWindow front(
-        300, 200, 240, 160, [](int, int) { return RGB(30, 90, 60); }, nullptr, "Front", 0);
-    ASSERT_TRUE(front.waitShown(239, 159));
-    SetForegroundWindow(front.hwnd());
-    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == front.hwnd(); }));
+    TestWindow front(300, 200, 240, 160, green, nullptr, "Front", 0);
+    ASSERT_NO_FATAL_FAILURE(putInFront(front));
     ClipboardWatch clip;
     const DWORD oneCopy = clip.deltaOfOneCopy();
     ASSERT_GT(oneCopy, 0u);
