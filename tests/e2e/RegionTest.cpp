@@ -147,9 +147,15 @@ TEST_F(Region, EveryWayInShowsOneTopmostWindowOverTheFrozenScreen) {
              return true;
          }},
         // The pointer leaves the icon once the menu has closed, as a hand does: the icon's tooltip,
-        // which comes after a while over it, would be in the one picture and not the other.
+        // which comes after a while over it, would be in the one picture and not the other. The
+        // command leaves the foreground with the hidden handler until the selector takes it, so the
+        // taskbar shows the user's window as inactive then: so it does before.
         {"the tray menu's select-region command",
-         [&] { return chooseFromTrayMenu(*m_kelvora, 0) && xdotool("mousemove 900 600"); },
+         [&] {
+             return chooseFromTrayMenu(*m_kelvora, 0) && xdotool("mousemove 900 600") &&
+                    SetForegroundWindow(m_kelvora->handler()) &&
+                    waitFor([&] { return GetForegroundWindow() == m_kelvora->handler(); });
+         },
          [&] { return chooseFromTrayMenu(*m_kelvora, IDM_SELECT_REGION) && xdotool("mousemove 900 600"); }},
         {"the own hotkey", nothing,
          [&] {
