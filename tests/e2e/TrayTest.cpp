@@ -453,17 +453,15 @@ TEST_F(Tray, AMenuOpenedAgainWhileACommandWaitsIsInNoPicture) {
         ASSERT_TRUE(xdotool("mousemove 640 400"));
         ASSERT_TRUE(menuClosed());
     };
-    // The menu opened again `again` seconds after `since`; while it stays open nothing is taken and
-    // no pass opens.
+    // The menu opened again `again` seconds from now; while it stays open nothing is taken and no
+    // pass opens. Opened shortly, it comes while the capture since `before` still waits.
     RECT area{};
-    const auto menuAgain = [&](const char* again, bool shortly) {
-        const DWORD since = GetTickCount();
+    const auto menuAgain = [&](const char* again, bool shortly, DWORD before) {
         ASSERT_TRUE(xdotool(std::string("sleep ") + again + " " + toIcon + " click 3"));
         HWND popup = nullptr;
         ASSERT_TRUE(waitFor([&] { return (popup = menu()) != nullptr; }));
-        // Else the row would not open it within the half second.
         if (shortly) {
-            ASSERT_LT(GetTickCount() - since, MENU_CLOSED_DELAY_MS - 50);
+            ASSERT_EQ(clip.sequence(), before) << "the menu came after the wait: the row shows nothing";
         }
         GetWindowRect(popup, &area);
         const DWORD whileOpen = clip.sequence();
@@ -497,7 +495,7 @@ TEST_F(Tray, AMenuOpenedAgainWhileACommandWaitsIsInNoPicture) {
         const bool region = c.downs == kDownsToSelectRegion;
         // Past the half second the selector is up over the taskbar: no menu can open then.
         if (!region || c.shortly) {
-            ASSERT_NO_FATAL_FAILURE(menuAgain(c.again, c.shortly));
+            ASSERT_NO_FATAL_FAILURE(menuAgain(c.again, c.shortly, before));
         }
         std::vector<unsigned char> dib;
         POINT origin{0, 0};
@@ -510,7 +508,7 @@ TEST_F(Tray, AMenuOpenedAgainWhileACommandWaitsIsInNoPicture) {
             const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
             const POINT from{w - 420, h - 360}, to{w - 1, h - 1};
             ASSERT_TRUE(dragRegion(*m_kelvora, from, to));
-            ASSERT_NO_FATAL_FAILURE(menuAgain(c.again, c.shortly));
+            ASSERT_NO_FATAL_FAILURE(menuAgain(c.again, c.shortly, before));
             origin = from;
         }
         ASSERT_EQ(clip.settledDelta(before), oneCopy);
