@@ -150,7 +150,7 @@ LRESULT MessageHandler::onCreate() {
     if (const auto notify = systemCalls().wtsRegisterSessionNotification) notify(m_window, NOTIFY_FOR_THIS_SESSION);
     m_windowSelector.create(m_window, WM_CAPTURE_SELECTED_WINDOW, m_settings.m_windowSelectorXPos,
                             m_settings.m_windowSelectorYPos);
-    m_captureExclusion.exclude(m_windowSelector.window());
+    m_captureExclusion.exclude(m_windowSelector);
     if (m_settings.m_windowSelectorVisible) m_windowSelector.show();
     return 0;
 }
