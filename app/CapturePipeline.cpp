@@ -48,7 +48,7 @@ OutputOptions deliveryOptions(const Settings& settings) {
 
 std::string noticeOf(const Delivery& delivery) {
     const LostCaptureTexts texts{loadText(IDS_SAVE_FAILED), loadText(IDS_CAPTURE_IN_CLIPBOARD),
-                                 loadText(IDS_COPY_FAILED), loadText(IDS_SAVED_AS)};
+                                 loadText(IDS_COPY_FAILED), loadText(IDS_SAVED_AS), loadText(IDS_SAVE_FAILED_REASON)};
     return lostCaptureNotice(delivery, texts);
 }
 

@@ -152,7 +152,7 @@ LRESULT MessageHandler::onCreate() {
     m_windowSelector.create(m_window, WM_CAPTURE_SELECTED_WINDOW, m_settings.m_windowSelectorXPos,
                             m_settings.m_windowSelectorYPos, WM_SELECTOR_PASS);
     m_foreground.emplace(m_window, m_windowSelector.window());
-    m_captureExclusion.exclude(m_windowSelector.window());
+    m_captureExclusion.exclude(m_windowSelector);
     if (m_settings.m_windowSelectorVisible) m_windowSelector.show();
     return 0;
 }

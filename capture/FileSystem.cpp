@@ -22,6 +22,10 @@ bool fileExists(const std::string& path) { return StdFile(std::fopen(path.c_str(
 
 bool nameTaken(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+unsigned systemError() { return GetLastError(); }
+
+void clearSystemError() { SetLastError(0); }
+
 TemporaryFile createTemporaryBeside(const std::string& path) {
     const std::string folder = folderOf(path);
     // Made and written through one handle: a second open would cost as much again, and a scanner
@@ -91,6 +95,10 @@ bool nameTaken(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
 }
+
+unsigned systemError() { return unsigned(errno); }
+
+void clearSystemError() { errno = 0; }
 
 TemporaryFile createTemporaryBeside(const std::string& path) {
     TemporaryFile temporary{folderOf(path) + "klvXXXXXX.tmp", StdFile()};

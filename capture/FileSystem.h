@@ -33,3 +33,8 @@ bool removeFile(const std::string& path);
 
 // Paths of the files and folders whose path begins with the prefix (folder part + name start).
 std::vector<std::string> pathsStartingWith(const std::string& pathPrefix);
+
+// The system's code for the error of its last failed call on this thread (GetLastError on Windows,
+// errno elsewhere), and the same set to 0, so that a later 0 says that no system call failed since.
+unsigned systemError();
+void clearSystemError();

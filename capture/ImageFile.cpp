@@ -181,6 +181,8 @@ namespace {
 
 ClosedFileHook closedFileHook;
 
+thread_local unsigned saveError = 0;
+
 // Scanners, indexers and sync clients open a new file the moment it is closed, often without
 // letting it be renamed, and let go again after a moment: the move waits for them up to a second.
 MoveResult moveWhenFree(const std::string& from, const std::string& to, bool replace) {
@@ -198,11 +200,16 @@ MoveResult moveWhenFree(const std::string& from, const std::string& to, bool rep
 // name while names are taken. "" when it cannot be placed.
 std::string placeFile(const std::string& temporary, std::string target, const NextName& nextName) {
     if (closedFileHook) closedFileHook(temporary);
-    if (!nextName) return moveWhenFree(temporary, target, true) == MoveResult::Moved ? target : std::string();
+    if (!nextName) {
+        if (moveWhenFree(temporary, target, true) == MoveResult::Moved) return target;
+        saveError = systemError();
+        return std::string();
+    }
     constexpr int kMaxTries = 100;  // each try follows another program taking the name just found
     for (int tries = 0; tries < kMaxTries && !target.empty(); ++tries) {
         const MoveResult result = moveWhenFree(temporary, target, false);
         if (result == MoveResult::Moved) return target;
+        saveError = systemError();  // before the look at the name sets another
         if (result == MoveResult::Busy || !nameTaken(target)) break;
         target = nextName();
     }
@@ -228,6 +235,8 @@ void removeLeftovers() {
 
 void setClosedFileHook(ClosedFileHook hook) { closedFileHook = std::move(hook); }
 
+unsigned lastSaveError() { return saveError; }
+
 bool saveImage(FIBITMAP* image, bool hasAlpha, const std::string& path, ImageFormat format) {
     PackedRows packed;  // restores the image on the way out
     return saveImage(image, hasAlpha, path, format, packed);
@@ -239,15 +248,20 @@ bool saveImage(FIBITMAP* image, bool hasAlpha, const std::string& path, ImageFor
 
 std::string saveImageAs(FIBITMAP* image, bool hasAlpha, const std::string& path, ImageFormat imageFormat,
                         PackedRows& packed, const NextName& nextName) {
+    saveError = 0;
     packed.restore();
     if (!leftovers.empty()) removeLeftovers();
+    clearSystemError();
     if (!image) return std::string();
     const FileFormat* fileFormat = fileFormatOf(imageFormat);
     if (!fileFormat) return std::string();
     const FREE_IMAGE_FORMAT format = fileFormat->libraryFormat;
     const std::string target = finalSavePath(path, imageFormat);
     TemporaryFile temporary = createTemporaryBeside(target);
-    if (!temporary.file) return std::string();
+    if (!temporary.file) {
+        saveError = systemError();
+        return std::string();
+    }
     const bool keepAlpha = hasAlpha && imageFormat != ImageFormat::Jpeg;
     const bool is32 = FreeImage_GetBPP(image) == 32;
     bool written;
@@ -266,6 +280,7 @@ std::string saveImageAs(FIBITMAP* image, bool hasAlpha, const std::string& path,
                                                    : FreeImage_ConvertTo24Bits(image));
         written = copy && writeImageFile(format, copy.get(), std::move(temporary.file));
     }
+    if (!written) saveError = systemError();
     temporary.file.close();  // where no write took it: a file still open could not be removed
     NextName next;
     if (nextName)

@@ -51,3 +51,7 @@ using NextName = std::function<std::string()>;
 // nextName gives while its name is taken. The path written, "" when nothing was.
 std::string saveImageAs(FIBITMAP* image, bool hasAlpha, const std::string& path, ImageFormat format, PackedRows& packed,
                         const NextName& nextName);
+
+// Why the last save of this thread wrote nothing: the system's code for the error of the step that
+// failed (systemError), 0 when the save worked or failed without a system call failing (memory short).
+unsigned lastSaveError();

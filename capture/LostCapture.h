@@ -8,6 +8,7 @@ struct Delivery {
     std::string path;  // the file written, or the one that could not be
     bool copyAsked = false;
     bool copied = false;
+    std::string saveReason{};  // why the save failed: the system's message, empty when none is known
 };
 
 // The program's words for a lost capture (from its string table), each a line of its own.
@@ -15,7 +16,8 @@ struct LostCaptureTexts {
     std::string saveFailed;   // followed by the path
     std::string inClipboard;  // the capture survived on the clipboard
     std::string copyFailed;
-    std::string savedAs;  // followed by the path
+    std::string savedAs;       // followed by the path
+    std::string saveReason{};  // why the save failed, under its line: %1 is the system's message
 };
 
 // The warning that tells the user a capture was lost, wholly or in part, and where what survived

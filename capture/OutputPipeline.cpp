@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "../system/SystemMessage.h"
 #include "FileNaming.h"
 #include "OutputOptions.h"
 #include "Picture.h"
@@ -25,6 +26,7 @@ void savePicture(const OutputOptions& options, Picture& picture, Delivery& deliv
         picture.saveToFile(delivery.path, options.format, [&] { return nextCapturePath(options, stemTitle); });
     delivery.saved = !placed.empty();
     if (delivery.saved) delivery.path = placed;
+    else delivery.saveReason = systemMessage(lastSaveError());
 }
 
 void copyPicture(HWND owner, const OutputOptions& options, Picture& picture, Delivery& delivery) {

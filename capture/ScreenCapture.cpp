@@ -86,12 +86,17 @@ bool ScreenCapture::grabArea(HDC source, POINT origin, const RECT& area, DWORD r
     return true;
 }
 
-// 255 where the window region covers a pixel, 0 elsewhere; null when the window has no region.
-// False when it has one and memory is short for its mask.
-bool ScreenCapture::regionMask(HWND window, HDC windowDc, int width, int height, FiBitmapPtr& mask) {
+// 255 where the window region covers a pixel of the window's visible part, 0 elsewhere; null when
+// the window has no region. Only as large as that part, as the picture is: the mask of a shaped
+// control far larger than the screen would not fit in memory. False when the window has a region
+// and memory is short for its mask.
+bool ScreenCapture::regionMask(HWND window, HDC windowDc, const RECT& rect, const RECT& visible, FiBitmapPtr& mask) {
     mask.reset();
     GdiObject<HRGN> region(CreateRectRgn(0, 0, 0, 0));
     if (GetWindowRgn(window, region.get()) == ERROR) return true;
+    // The region lies in window coordinates; the mask's origin is the visible part's.
+    OffsetRgn(region.get(), rect.left - visible.left, rect.top - visible.top);
+    const int width = visible.right - visible.left, height = visible.bottom - visible.top;
     MemoryDc maskDc(windowDc);
     GdiObject<HBITMAP> maskBitmap(pictureBitmap(windowDc, width, height));
     if (!maskBitmap) return false;
@@ -193,8 +198,7 @@ bool ScreenCapture::captureWindowFrom(HWND window, WindowSource source) {
     GdiObject<HBITMAP> bitmap(
         pictureBitmap(windowDc.get(), visible.right - visible.left, visible.bottom - visible.top));
     FiBitmapPtr mask;
-    if (!bitmap || !regionMask(window, windowDc.get(), rect.right - rect.left, rect.bottom - rect.top, mask))
-        return false;
+    if (!bitmap || !regionMask(window, windowDc.get(), rect, visible, mask)) return false;
     Selection selected(memory.get(), bitmap.get());
     // The window draws, and is copied, at its own place: the bitmap's origin is the visible part's.
     SetViewportOrgEx(memory.get(), rect.left - visible.left, rect.top - visible.top, nullptr);
@@ -203,22 +207,10 @@ bool ScreenCapture::captureWindowFrom(HWND window, WindowSource source) {
     SetViewportOrgEx(memory.get(), 0, 0, nullptr);
     // An image that was never grabbed is black, not a capture; nor is a part of one.
     FiBitmapPtr image;
-    if (!grabbed || !loadFromBitmap(memory.get(), bitmap.get(), image) || !cutMaskToVisible(mask, visible, rect) ||
-        (mask && !applyRegionMask(image, mask.get())))
+    if (!grabbed || !loadFromBitmap(memory.get(), bitmap.get(), image) || (mask && !applyRegionMask(image, mask.get())))
         return false;
     m_picture.hold(std::move(image), mask != nullptr, captureDpi(window, visible));
     return true;
-}
-
-// The image holds only the visible part: without the compositor's invisible borders, and so without
-// what lies behind them, nor what lies off the screen. The mask was made over the window rectangle
-// and is cut the same way.
-bool ScreenCapture::cutMaskToVisible(FiBitmapPtr& mask, const RECT& visible, const RECT& rect) {
-    const MaskBounds seen{visible.left - rect.left, visible.top - rect.top, visible.right - rect.left,
-                          visible.bottom - rect.top};
-    const bool whole = seen.left == 0 && seen.top == 0 && seen.right == rect.right - rect.left &&
-                       seen.bottom == rect.bottom - rect.top;
-    return whole || !mask || cropTo(mask, seen);
 }
 
 bool ScreenCapture::saveToFile(std::string path, ImageFormat format, const NextName& another, std::string* written) {

@@ -73,8 +73,7 @@ private:
     bool captureWindowFrom(HWND window, WindowSource source);
     bool printWindow(HWND window, HDC memoryDc) const;
     bool loadFromBitmap(HDC dc, HBITMAP bitmap, FiBitmapPtr& image);
-    bool regionMask(HWND window, HDC windowDc, int width, int height, FiBitmapPtr& mask);
-    bool cutMaskToVisible(FiBitmapPtr& mask, const RECT& visible, const RECT& rect);
+    bool regionMask(HWND window, HDC windowDc, const RECT& rect, const RECT& visible, FiBitmapPtr& mask);
 
     Picture m_picture;
 };

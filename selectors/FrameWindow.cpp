@@ -7,6 +7,7 @@
 #include "../handles/GdiGuards.h"
 #include "../handles/Win32Handles.h"
 #include "../resources/WindowNames.h"
+#include "../system/CaptureAffinity.h"
 #include "../system/Gdi.h"
 #include "../system/SystemCalls.h"
 #include "../system/VirtualScreen.h"
@@ -166,6 +167,9 @@ void FrameWindow::show(HWND target, const RECT& bounds) {
             WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE, kClassName, "",
             WS_POPUP, at.left, at.top, width, height, nullptr, nullptr, GetModuleHandleA(nullptr), this);
         SetLayeredWindowAttributes(m_window, 0, 255, LWA_ALPHA);
+        // Like the button, never in a capture; where the system cannot be trusted with that, it
+        // leaves the screen for each of our grabs.
+        m_excludedBySystem = leaveOutOfCaptures(m_window);
     }
     if (!m_window) return;
     SetWindowRgn(m_window, copyOf(m_covered->band.get()).release(), FALSE);  // the system owns the copy
@@ -177,14 +181,30 @@ void FrameWindow::show(HWND target, const RECT& bounds) {
 void FrameWindow::hide(bool waitUncovered) {
     if (m_window) DestroyWindow(m_window);
     m_window = nullptr;
-    if (waitUncovered && m_covered) {
-        // The compositor shows the change with its next frame; without one, the windows below
-        // repaint what the frame uncovered, each in its own time.
-        if (const auto flush = systemCalls().dwmFlush) flush();
-        const DWORD start = GetTickCount();
-        while (!uncovered() && GetTickCount() - start < kUncoverWaitMs) Sleep(5);
-    }
+    if (waitUncovered && m_covered) this->waitUncovered();
     m_covered.reset();
+}
+
+bool FrameWindow::hideForGrab() {
+    if (!m_window || !m_covered || m_excludedBySystem || !IsWindowVisible(m_window)) return false;
+    SetWindowPos(m_window, nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    waitUncovered();
+    return true;
+}
+
+void FrameWindow::showAfterGrab() {
+    if (!m_window) return;
+    SetWindowPos(m_window, HWND_TOPMOST, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+    UpdateWindow(m_window);
+}
+
+// The compositor shows the change with its next frame; without one, the windows below repaint
+// what the frame uncovered, each in its own time.
+void FrameWindow::waitUncovered() const {
+    if (const auto flush = systemCalls().dwmFlush) flush();
+    const DWORD start = GetTickCount();
+    while (!uncovered() && GetTickCount() - start < kUncoverWaitMs) Sleep(5);
 }
 
 // The band's pixels on the screen are the ones the frame covered.

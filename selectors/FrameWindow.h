@@ -25,6 +25,11 @@ public:
     // Takes the frame away; with waitUncovered, returns once the screen shows again what the frame
     // covered (bounded), so that a capture right after does not see it.
     void hide(bool waitUncovered);
+    // Off the screen for a grab of ours, returning once the screen shows what it covered (bounded),
+    // and back after it; false when there was nothing to take off: no frame shown, or one that the
+    // system leaves out of captures itself.
+    bool hideForGrab();
+    void showAfterGrab();
     HWND window() const { return m_window; }
 
 private:
@@ -34,8 +39,10 @@ private:
     LRESULT onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void paint(HWND window);
     bool uncovered() const;
+    void waitUncovered() const;
 
     WindowClass<FrameWindow> m_windowClass;
     HWND m_window = nullptr;
+    bool m_excludedBySystem = false;     // left out of captures by the system
     std::unique_ptr<Covered> m_covered;  // what the frame shows inverted
 };

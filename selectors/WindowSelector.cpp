@@ -348,6 +348,12 @@ POINT WindowSelector::position() const {
     return POINT{r.left, r.top};
 }
 
+bool WindowSelector::dragging() const { return m_drag->dragging; }
+
+bool WindowSelector::hideFrameForGrab() { return m_drag->dragging && m_drag->frame.hideForGrab(); }
+
+void WindowSelector::showFrameAfterGrab() { m_drag->frame.showAfterGrab(); }
+
 RECT WindowSelector::windowRectOf(HWND window) {
     RECT r{};
     GetWindowRect(window, &r);

@@ -39,6 +39,12 @@ public:
     // Top-left screen corner of the button; where it was created once the window is gone.
     POINT position() const;
     HWND selectedWindow() const { return m_selectedWindow; }
+    // A drag holds the pointer the hand presses, from the press to its end.
+    bool dragging() const;
+    // The frame of a drag under way, off the screen for a grab of ours and back after it; false
+    // when there was none to take off (FrameWindow::hideForGrab).
+    bool hideFrameForGrab();
+    void showFrameAfterGrab();
     // Held down now, by the key-state answer.
     bool keyDown(int virtualKey) const { return (m_keyState(virtualKey) & 0x8000) != 0; }
     // Where the frame of the window goes.

@@ -21,6 +21,7 @@
 #include "app/MessageHandler.h"
 #include "app/Messages.h"
 #include "capture/ImageFile.h"
+#include "resources/SelectorArt.h"
 #include "settings/ConfigFile.h"
 #include "tests/e2e/Dib.h"
 #include "tests/e2e/E2eFixture.h"
@@ -466,6 +467,78 @@ INSTANTIATE_TEST_SUITE_P(Systems, LeftOutBySystem,
                          [](const ::testing::TestParamInfo<PlayedSystem>& info) {
                              return "Build" + std::to_string(info.param.build);
                          });
+
+// The frame of a window-selector drag under way is kept out as the button is: asked out of captures
+// where the system can be trusted with it, else off the screen for the grab, the button then
+// emptied of its shape rather than hidden, as it holds the pointer the hand presses. The drag goes
+// on and ends as the hand ends it. The drag is real X pointer input onto this process's button.
+class FrameOfADrag : public PlayedExclusion {};
+
+TEST_P(FrameOfADrag, IsInNoCaptureAndTheDragGoesOn) {
+    // Only a system that leaves it out is asked to; the one that refuses is then trusted with nothing.
+    const bool asks = g_system.major == 10 && g_system.build >= 19041, trusted = asks && g_system.affinityAnswer;
+    const int size = m_rect.right - m_rect.left, hotSpot = selector_art::hotSpot(size);
+    const POINT spot{m_rect.left + hotSpot, m_rect.top + hotSpot}, onUnder{150, 120};
+    WindowQuery query;
+    query.processId = GetCurrentProcessId();
+    query.className = WINDOW_SELECTOR_FRAME_CLASS;
+    // The frame shows the inverse of the window's pixels along its outline: (0, 0) is on it.
+    const COLORREF corner = underTheButton(0, 0);
+    const DWORD inverted = (DWORD(GetRValue(corner)) << 16 | GetGValue(corner) << 8 | GetBValue(corner)) ^ 0xFFFFFF;
+    const auto framed = [&] {
+        const HWND frame = findWindow(query);
+        return frame && screenPixels(RECT{0, 0, 1, 1})[0] == inverted;
+    };
+    ASSERT_TRUE(xdotool("mousemove " + xPoint(spot.x + 4, spot.y + 4) + " sleep 0.2 mousemove " +
+                        xPoint(spot.x, spot.y) + " sleep 0.2 mousedown 1 sleep 0.3 mousemove " +
+                        xPoint(onUnder.x, onUnder.y)));
+    ASSERT_TRUE(waitFor(framed));
+    const HWND frame = findWindow(query);
+    EXPECT_EQ(g_affinityAskedFor, asks ? frame : nullptr);
+    const DWORD before = m_clip.sequence();
+    const int flushes = g_flushes;
+    ASSERT_TRUE(pressHotkey({VK_SNAPSHOT}));
+    ASSERT_EQ(copiesSince(before, 3000), 1u);
+    const std::vector<unsigned char> dib = m_clip.dib();
+    ASSERT_EQ(dibWidth(dib), GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    // The frame's pixels along the window's outline, and the button's.
+    int frameShown = 0;
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 240; ++x) {
+            const POINT p{x, y};
+            if (!PtInRect(&m_rect, p)) frameShown += dibPixel(dib, x, y) != underTheButton(x, y);
+        }
+    if (trusted) {
+        // Wine leaves it in the picture all the same, which shows it was not taken off the screen.
+        EXPECT_GT(frameShown, 3 * (240 + 180));
+        EXPECT_GT(buttonPixelsIn(dib, m_rect, 0, 0), m_all / 2);
+        EXPECT_EQ(g_flushes, flushes);
+    } else {
+        EXPECT_EQ(frameShown, 0) << "the frame in the capture";
+        EXPECT_EQ(buttonPixelsIn(dib, m_rect, 0, 0), 0) << "the button in the capture";
+        EXPECT_GT(g_flushes, flushes);
+    }
+    // The drag goes on: its frame and the button back, the button still holding the mouse.
+    EXPECT_TRUE(waitFor(framed));
+    EXPECT_TRUE(waitFor([&] { return buttonPixelsOnScreen(m_rect) > m_all / 2; }));
+    EXPECT_EQ(GetCapture(), m_button);
+    EXPECT_EQ(GetForegroundWindow(), m_under.hwnd());
+    // Ended as the hand ends it: released on the button, which picks nothing.
+    const DWORD next = m_clip.sequence();
+    ASSERT_TRUE(xdotool("mousemove " + xPoint(spot.x, spot.y) + " sleep 0.3 mouseup 1"));
+    EXPECT_TRUE(waitFor([&] { return GetCapture() == nullptr && findWindow(query) == nullptr; }));
+    EXPECT_EQ(copiesSince(next, 1000), 0u);
+    EXPECT_TRUE(waitFor([&] { return screenPixels(RECT{0, 0, 1, 1})[0] != inverted; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, FrameOfADrag,
+    ::testing::Values(PlayedSystem{"Windows 10 2004 that refuses the value (as Wine does)", FALSE, 10, 19041},
+                      PlayedSystem{"Windows 10 1909, which takes it for WDA_MONITOR", TRUE, 10, 18363},
+                      PlayedSystem{"Windows 10 2004", TRUE, 10, 19041}),
+    [](const ::testing::TestParamInfo<PlayedSystem>& info) {
+        return "Build" + std::to_string(info.param.build) + (info.param.affinityAnswer ? "Accepting" : "Refusing");
+    });
 
 // A copy running elevated hears the shell's restart and a second start of normal rights: Windows
 // filters both messages from lower integrity levels unless the window lets them through. Wine has

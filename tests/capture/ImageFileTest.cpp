@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -355,6 +356,24 @@ TEST_F(SaveImage, NoImageOrUnknownTypeWritesNothing) {
     EXPECT_FALSE(saveImage(image.get(), false, file("kv_seven."), ImageFormat::None));
     EXPECT_FALSE(fileExists("kv_seven."));
     EXPECT_FALSE(saveImage(image.get(), false, "no_such_folder_kv/x.png", ImageFormat::Png));
+}
+
+// A save that fails keeps the system's code for why, for the balloon that tells of it; one that
+// works, or fails with no system call failing, keeps none.
+TEST_F(SaveImage, AFailedSaveKeepsTheSystemsReason) {
+#ifdef _WIN32
+    const unsigned pathNotFound = 3;  // ERROR_PATH_NOT_FOUND
+#else
+    const unsigned pathNotFound = ENOENT;
+#endif
+    FiBitmapPtr image = regionCapture();
+    EXPECT_FALSE(saveImage(image.get(), false, "no_such_folder_kv/x.png", ImageFormat::Png));
+    EXPECT_EQ(lastSaveError(), pathNotFound);
+    EXPECT_TRUE(saveImage(image.get(), false, file("kv_why.png"), ImageFormat::Png));
+    EXPECT_EQ(lastSaveError(), 0u);
+    EXPECT_FALSE(saveImage(image.get(), false, "no_such_folder_kv/x.png", ImageFormat::Png));
+    EXPECT_FALSE(saveImage(nullptr, false, file("kv_why.png"), ImageFormat::Png));
+    EXPECT_EQ(lastSaveError(), 0u);
 }
 
 }  // namespace

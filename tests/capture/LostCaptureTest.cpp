@@ -47,4 +47,30 @@ TEST(LostCaptureNotice, LongPathIsCutToTheBalloon) {
     EXPECT_EQ(lostCaptureNotice({true, false, fits, false, false}, kTexts), "Speichern fehlgeschlagen: " + fits);
 }
 
+// Why the save failed, the system's own sentence, follows its path; the first line stays as it was.
+TEST(LostCaptureNotice, AFailedSaveSaysWhy) {
+    LostCaptureTexts texts = kTexts;
+    texts.saveReason = "Windows meldet: %1";
+    const std::string path = "E:\\Shots\\Screen001.png", why = "Das Ger\xE4t ist nicht bereit.";
+    Delivery copied{true, false, path, true, true};
+    copied.saveReason = why;
+    EXPECT_EQ(lostCaptureNotice(copied, texts), "Speichern fehlgeschlagen: " + path + "\nWindows meldet: " + why +
+                                                    "\nDie Aufnahme liegt in der Zwischenablage.");
+    Delivery alone{true, false, path, false, false};
+    alone.saveReason = why;
+    EXPECT_EQ(lostCaptureNotice(alone, texts), "Speichern fehlgeschlagen: " + path + "\nWindows meldet: " + why);
+    // No reason known: the notice as without one.
+    EXPECT_EQ(lostCaptureNotice({true, false, path, false, false}, texts), "Speichern fehlgeschlagen: " + path);
+    // A save that worked has nothing to explain.
+    Delivery saved{true, true, path, true, false};
+    saved.saveReason = why;
+    EXPECT_EQ(lostCaptureNotice(saved, texts), "Kopieren in die Zwischenablage fehlgeschlagen.\nGespeichert: " + path);
+    // Still within the balloon.
+    Delivery longPath{true, false, "C:\\" + std::string(240, 'x') + "\\001.png", true, true};
+    longPath.saveReason = why;
+    const std::string cut = lostCaptureNotice(longPath, texts);
+    EXPECT_EQ(cut.size(), 255u);
+    EXPECT_EQ(cut.substr(252), "...");
+}
+
 }  // namespace

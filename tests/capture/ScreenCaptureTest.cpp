@@ -2,6 +2,7 @@
 
 #include "capture/ScreenCapture.h"
 #include "capture/VisibleBounds.h"
+#include "handles/GdiGuards.h"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +289,48 @@ TEST(CaptureWindow, EllipticRegionBecomesAlphaMaskAndCrop) {
             if (inside && !same(p, stripes(x + box.left, y + box.top))) ++wrongColour;
         }
     DeleteObject(probe);
+    EXPECT_EQ(wrongAlpha, 0);
+    EXPECT_EQ(wrongColour, 0);
+}
+
+// A shaped control far larger than the screen (a drawing or a map scrolled to its corner): its mask
+// is made for the part the screen shows, as its picture is, so the capture fits in memory; each
+// alpha byte belongs to its pixel, 0 in the hole of the shape.
+TEST(CaptureWindow, ShapedControlFarLargerThanTheScreenIsCapturedByItsVisiblePart) {
+    TestWindow parent(300, 200, 400, 300, stripes);
+    const HWND huge = parent.addChild(parent.hwnd(), 0, 0, 20000, 20000, RGB(30, 90, 160));
+    ASSERT_TRUE(huge);
+    GdiObject<HRGN> shape(CreateRectRgn(0, 0, 20000, 20000));
+    GdiObject<HRGN> hole(CreateEllipticRgn(50, 40, 250, 200));
+    CombineRgn(shape.get(), shape.get(), hole.get(), RGN_DIFF);
+    SetWindowRgn(huge, shape.release(), TRUE);  // the system owns it now
+    RECT rect;
+    ASSERT_TRUE(GetWindowRect(huge, &rect));
+    const DWORD shownBy = GetTickCount() + 3000;
+    while (screenPixel(rect.left + 300, rect.top + 250) != RGB(30, 90, 160) && GetTickCount() < shownBy)
+        pumpMessages(10);
+    ASSERT_EQ(screenPixel(rect.left + 300, rect.top + 250), RGB(30, 90, 160));
+    const RECT screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                      GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                      GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    RECT visible;
+    ASSERT_TRUE(IntersectRect(&visible, &rect, &screen));
+    ScreenCapture capture;
+    ASSERT_TRUE(capture.captureWindow(huge, false));
+    ASSERT_TRUE(capture.image());
+    EXPECT_TRUE(capture.hasAlpha());
+    ASSERT_EQ(int(FreeImage_GetWidth(capture.image())), visible.right - visible.left);
+    ASSERT_EQ(int(FreeImage_GetHeight(capture.image())), visible.bottom - visible.top);
+    int wrongAlpha = 0, wrongColour = 0;
+    for (int y = 0; y < visible.bottom - visible.top; y += 3)
+        for (int x = 0; x < visible.right - visible.left; x += 3) {
+            const Bgra p = pixelAt(capture.image(), x, y);
+            const int wx = x + visible.left - rect.left, wy = y + visible.top - rect.top;
+            const bool inside = PtInRegion(hole.get(), wx, wy) == FALSE;
+            if (p.a != (inside ? 255 : 0)) ++wrongAlpha;
+            // Within the parent's client area the screen shows the control itself.
+            if (inside && wx < 380 && wy < 280 && !same(p, RGB(30, 90, 160))) ++wrongColour;
+        }
     EXPECT_EQ(wrongAlpha, 0);
     EXPECT_EQ(wrongColour, 0);
 }

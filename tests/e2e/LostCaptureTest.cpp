@@ -40,15 +40,30 @@ protected:
     std::unique_ptr<KelvoraProcess> m_kelvora;
 };
 
-TEST_F(LostCapture, AFailedSaveNamesThePathAndTheClipboardThatHoldsTheCapture) {
+// The line under the path that says why the save failed: the system's own sentence for the error.
+std::string reasonLine(DWORD error) {
+    char message[512] = {};
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                        message, sizeof message, nullptr);
+    std::string text(message, length);
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text.empty() ? "" : "Windows meldet: " + text;
+}
+
+TEST_F(LostCapture, AFailedSaveNamesThePathWhyAndTheClipboardThatHoldsTheCapture) {
     const std::string folder = m_scratch + "\\gone\\";  // removed, as a stick pulled out
+    const std::string why = reasonLine(ERROR_PATH_NOT_FOUND);
+    ASSERT_FALSE(why.empty());
     const struct Case {
         const char* what;
         bool copy;
         std::string notice;
     } cases[] = {
-        {"copy on", true, "Speichern fehlgeschlagen: " + folder + "001.png\nDie Aufnahme liegt in der Zwischenablage."},
-        {"copy off", false, "Speichern fehlgeschlagen: " + folder + "001.png"},
+        {"copy on", true,
+         "Speichern fehlgeschlagen: " + folder + "001.png\n" + why + "\nDie Aufnahme liegt in der Zwischenablage."},
+        {"copy off", false, "Speichern fehlgeschlagen: " + folder + "001.png\n" + why},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,15 +150,16 @@ std::vector<std::string> namesIn(const std::string& folder) {
 }
 
 // A whole-screen BMP (1280 x 1024, 3.9 MB) on a disk of 1 MiB: the save fails part-way, and nothing
-// is left under a capture's name or a temporary one; the balloon says so. The next capture, into a
-// roomy folder, is saved whole.
+// is left under a capture's name or a temporary one; the balloon says so, and that the disk is full. The next capture,
+// into a roomy folder, is saved whole.
 TEST_F(LostCapture, AFullDiskLeavesNoFileAndTheNextCaptureIsSaved) {
     const std::string full = smallDisk();
     if (full.empty()) GTEST_SKIP() << "no small disk: run through CTest, which mounts one (tools/small-disk)";
     ASSERT_NO_FATAL_FAILURE(start("SaveToFile=1\r\nSavePath=" + full + "\r\nCopyToClipboard=1\r\nFileType=3\r\n"));
     pressKeys({VK_SNAPSHOT});
-    EXPECT_EQ(settledBalloons(1), std::vector<std::string>{"Speichern fehlgeschlagen: " + full +
-                                                           "001.bmp\nDie Aufnahme liegt in der Zwischenablage."});
+    EXPECT_EQ(settledBalloons(1),
+              std::vector<std::string>{"Speichern fehlgeschlagen: " + full + "001.bmp\n" + reasonLine(ERROR_DISK_FULL) +
+                                       "\nDie Aufnahme liegt in der Zwischenablage."});
     EXPECT_EQ(namesIn(full), std::vector<std::string>{});
     ULARGE_INTEGER available{}, total{};
     ASSERT_TRUE(GetDiskFreeSpaceExA(full.c_str(), &available, &total, nullptr));

@@ -16,6 +16,7 @@
 #include "WindowSelectorDriver.h"
 #include "app/Messages.h"
 #include "resources/SelectorArt.h"
+#include "settings/Hotkey.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -599,6 +600,88 @@ TEST_F(Selector, FrameIsAWindowOfItsOwnOnTheOutlineShowingTheInverseAndNothingIs
         EXPECT_EQ(frameWindow(*m_kelvora), nullptr);
         EXPECT_EQ(differences(before, settledPixels(r)), 0);
         EXPECT_EQ(ownPixels(c.target), own);
+    }
+}
+
+// A capture key while a drag is under way takes the screen or the window in front as the user sees
+// it, without the frame that marks the window under the reticle; the frame comes back, and the drag
+// goes on and ends as the user ends it: dropped on a window, back on the button, or with Escape.
+TEST_F(Selector, ACaptureKeyDuringADragLeavesTheFrameOutAndTheDragGoesOn) {
+    const int w = 300, h = 200;
+    // Under the button, whose place is (10, 10).
+    TestWindow under(0, 0, 240, 180, teal, nullptr, "Under the button", 0);
+    TestWindow target(400, 300, w, h, woven, nullptr, "Target", 0);
+    ASSERT_TRUE(under.waitShown(239, 179) && target.waitShown(w / 2, h / 2));
+    SetForegroundWindow(target.hwnd());
+    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == target.hwnd(); }));
+    Hotkey own;
+    own.m_ctrl = own.m_shift = true;
+    own.m_keyCode = VK_F9;
+    writeUserConfig("CaptureWindowHotkey=" + own.toText() + "\r\n");
+    start();
+    ClipboardWatch clip;
+    const DWORD oneCopy = clip.deltaOfOneCopy();
+    const RECT r = windowRect(target.hwnd());
+    // The frame shows the inverse of what it covers: the window's top-left pixel inverted.
+    const COLORREF corner = woven(0, 0);
+    const DWORD inverted = (DWORD(GetRValue(corner)) << 16 | GetGValue(corner) << 8 | GetBValue(corner)) ^ 0xFFFFFF;
+    const auto framed = [&] { return screenPixels(RECT{r.left, r.top, r.left + 1, r.top + 1})[0] == inverted; };
+    enum class End { DropOnTarget, DropOnButton, Escape };
+    const struct {
+        const char* what;
+        std::initializer_list<WORD> keys;
+        bool wholeScreen;
+        End end;
+    } presses[] = {
+        {"Print, then dropped on the window", {VK_SNAPSHOT}, true, End::DropOnTarget},
+        {"Alt+Print, then dropped back on the button", {VK_MENU, VK_SNAPSHOT}, false, End::DropOnButton},
+        {"a window hotkey of one's own, then Escape", {VK_CONTROL, VK_SHIFT, VK_F9}, false, End::Escape},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.what);
+        ASSERT_TRUE(drag({POINT{250, 800}, centreOf(r)}, false));
+        ASSERT_TRUE(waitFor([&] { return frameWindow(*m_kelvora) && framed(); }));
+        DWORD since = clip.sequence();
+        ASSERT_TRUE(pressHotkey(press.keys));
+        ASSERT_EQ(clip.settledDelta(since), oneCopy);
+        const std::vector<unsigned char> dib = clip.dib();
+        const POINT origin = press.wholeScreen ? POINT{r.left, r.top} : POINT{0, 0};
+        ASSERT_EQ(dibWidth(dib), press.wholeScreen ? GetSystemMetrics(SM_CXVIRTUALSCREEN) : w);
+        ASSERT_EQ(dibHeight(dib), press.wholeScreen ? GetSystemMetrics(SM_CYVIRTUALSCREEN) : h);
+        int frameShown = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) frameShown += dibPixel(dib, origin.x + x, origin.y + y) != woven(x, y);
+        EXPECT_EQ(frameShown, 0) << "the frame in the capture";
+        if (press.wholeScreen) {
+            const RECT b = windowRect(button());
+            int buttonShown = 0;
+            for (int y = b.top; y < b.bottom; ++y)
+                for (int x = b.left; x < b.right; ++x) buttonShown += dibPixel(dib, x, y) != teal(x, y);
+            EXPECT_EQ(buttonShown, 0) << "the button in the capture";
+        }
+        // The drag goes on, with its frame on the screen again.
+        EXPECT_TRUE(waitFor([&] { return frameWindow(*m_kelvora) && framed(); }));
+        EXPECT_TRUE(showsFace(false));
+        since = clip.sequence();
+        switch (press.end) {
+            case End::DropOnTarget:
+                ASSERT_TRUE(releaseAt(centreOf(r)));
+                EXPECT_EQ(clip.settledDelta(since), oneCopy);
+                EXPECT_EQ(mismatches(clip.dib(), woven, 0, 0), 0);
+                break;
+            case End::DropOnButton:
+                ASSERT_TRUE(releaseAt(reticleCentre()));
+                EXPECT_EQ(clip.settledDelta(since, 1500), 0u);
+                break;
+            case End::Escape:
+                ASSERT_TRUE(xdotool("keydown Escape sleep 0.3 keyup Escape"));
+                EXPECT_TRUE(waitFor([&] { return showsFace(true); }));
+                ASSERT_TRUE(xdotool("mouseup 1"));
+                EXPECT_EQ(clip.settledDelta(since, 1500), 0u);
+                break;
+        }
+        EXPECT_EQ(frameWindow(*m_kelvora), nullptr);
+        EXPECT_TRUE(waitFor([&] { return !framed(); }));
     }
 }
 

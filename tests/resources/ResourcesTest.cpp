@@ -198,6 +198,8 @@ TEST_F(Resources, StringTableHoldsEveryTextOfTheProgram) {
         {252, "Kopieren in die Zwischenablage fehlgeschlagen."},
         {253, "Gespeichert: "},
         {254, "Die Aufnahme ist fehlgeschlagen."},
+        // %1: the system's message for why the save failed.
+        {310, "Windows meldet: %1"},
         // %1: the configuration file's path.
         {258, "Die Einstellungen konnten nicht in %1 gespeichert werden."},
         {220, "Nichts tun"},
