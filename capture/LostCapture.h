@@ -8,6 +8,10 @@ struct Delivery {
     std::string path;  // the file written, or the one that could not be
     bool copyAsked = false;
     bool copied = false;
+    // The exact file asked for was there already, and was not to be replaced.
+    bool existed = false;
+    // Nonzero for a capture that someone waits for (a script's), who hears of it by this number.
+    unsigned long ticket = 0;
 };
 
 // The program's words for a lost capture (from its string table), each a line of its own.
