@@ -12,6 +12,7 @@
 #include "../system/WindowClass.h"
 #include "CaptureExclusion.h"
 #include "CapturePipeline.h"
+#include "CommandRequests.h"
 #include "ForegroundKeeper.h"
 #include "HotkeyKeeper.h"
 #include "TrayIcon.h"
@@ -51,6 +52,7 @@ private:
     LRESULT onTrayNotify(WPARAM id, LPARAM event);
     LRESULT onCaptureSelectedWindow();
     LRESULT onRegionSelected();
+    LRESULT onRegionCancelled();
     LRESULT onCaptureSaved();
     LRESULT onTimer(WPARAM id);
     LRESULT onKeyboardSettingsChanged();
@@ -58,6 +60,8 @@ private:
     LRESULT onPowerBroadcast(WPARAM event);
     LRESULT onTaskbarCreated();
     LRESULT onSettingsRequested();
+    LRESULT onCopyData(HWND sender, LPARAM data);
+    LRESULT onCommandRequest();
     LRESULT onDpiChanged(WPARAM dpis);
 
     void reportOutcome(const std::string& lostNotice);
@@ -86,7 +90,8 @@ private:
     WindowSelector m_windowSelector;
     // Keeps the window selector's button out of every capture and of the frozen picture.
     CaptureExclusion m_captureExclusion;
-    // Made with the window, whose timers and clipboard it uses.
+    // Made with the window: scripts' requests, and the pipeline, whose timers and clipboard are the window's.
+    std::optional<CommandRequests> m_commandRequests;
     std::optional<CapturePipeline> m_pipeline;
 
     // Made with the window, whose hotkeys and timers they are.

@@ -19,9 +19,10 @@ public:
     RegionSelector(const RegionSelector&) = delete;
     RegionSelector& operator=(const RegionSelector&) = delete;
 
-    // Opens a pass; once it has selected, selectedMessage (wParam 0, lParam 0) is sent to owner.
-    // While one is open it only brings that window forward. False when no window could be created.
-    bool start(HWND owner, UINT selectedMessage);
+    // Opens a pass; once it has selected, selectedMessage (wParam 0, lParam 0) is sent to owner, and
+    // once Escape has ended it without a selection, cancelledMessage, when one is given. While one
+    // is open it only brings that window forward. False when no window could be created.
+    bool start(HWND owner, UINT selectedMessage, UINT cancelledMessage = 0);
     // Where the choice to show the magnifier is kept: read at each start, changed by Z. Until one
     // is given the selector keeps its own, shown.
     void useMagnifierChoice(bool& shown) { m_magnifierShown = &shown; }
@@ -54,6 +55,7 @@ private:
     void invalidate(HWND window, RECT screenArea) const;
     void invalidateBandChange(HWND window, const RECT& before, const RECT& after) const;
     void finish(HWND window, POINT at);
+    void cancel(HWND window);
 
     WindowClass<RegionSelector> m_windowClass;
     // The state of the open pass, the frozen picture among it, from `start` to the destruction of
@@ -62,6 +64,7 @@ private:
     HWND m_selectorWindow = nullptr;
     HWND m_ownerWindow = nullptr;
     UINT m_selectedMessage = 0;
+    UINT m_cancelledMessage = 0;
     bool m_ownMagnifierChoice = true;
     bool* m_magnifierShown = &m_ownMagnifierChoice;
     RECT m_selection{0, 0, 0, 0};
