@@ -498,6 +498,10 @@ TEST_F(Handler, AnElevatedCopyLetsTheShellsRestartAndASecondStartThrough) {
         EXPECT_EQ(asked->window, window());
         EXPECT_EQ(asked->action, DWORD(MSGFLT_ALLOW));
     }
+    // A script's request is not let through: a caller of lower rights captures by itself.
+    EXPECT_EQ(std::count_if(g_filterRequests.begin(), g_filterRequests.end(),
+                            [](const FilterRequest& r) { return r.message == WM_COPYDATA; }),
+              0);
 }
 
 // Saving on: each save is held 2 s on its way to its name (once its file is complete), as a slow
