@@ -149,6 +149,16 @@ TEST_P(CommandLine, CapturesIntoTheFileAndTellsWhatBecameOfIt) {
          -1,
          -1,
          {}},
+        {"the monitor under the pointer",
+         "--capture monitor --file monitor.jpeg",
+         "",
+         0,
+         m_scratch + "\\monitor.jpeg",
+         GetSystemMetrics(SM_CXSCREEN),
+         GetSystemMetrics(SM_CYSCREEN),
+         -1,
+         -1,
+         {}},
         {"the window in front",
          "--capture window --file window.bmp",
          "",
@@ -364,6 +374,37 @@ TEST_P(CommandLine, ARegionIsDraggedOutOrCancelled) {
     EXPECT_EQ(command.out(), "");
     EXPECT_TRUE(contains(command.err(), "Die Bereichsauswahl wurde abgebrochen")) << command.err();
     EXPECT_FALSE(exists(m_scratch + "\\cancelled.png"));
+}
+
+// Plays a copy that takes no request: an elevated one, whose WM_COPYDATA from a caller of lower
+// rights Windows filters (Wine has no such filter). The caller captures by itself.
+LRESULT CALLBACK refusingCopy(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_COPYDATA) return DefWindowProcA(window, message, wParam, lParam);
+    ++*reinterpret_cast<int*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    return FALSE;
+}
+
+TEST_F(E2e, ARunningCopyThatTakesNoRequestLeavesTheCaptureToTheCaller) {
+    const HANDLE mutex = CreateMutexA(nullptr, FALSE, SINGLE_INSTANCE_MUTEX);
+    ASSERT_TRUE(mutex);
+    int requests = 0;
+    WNDCLASSA shape{};
+    shape.lpfnWndProc = refusingCopy;
+    shape.hInstance = GetModuleHandleA(nullptr);
+    shape.lpszClassName = HANDLER_WINDOW_CLASS;
+    RegisterClassA(&shape);
+    const HWND copy = CreateWindowExA(0, HANDLER_WINDOW_CLASS, HANDLER_WINDOW_TITLE, 0, 0, 0, 1, 1, nullptr, nullptr,
+                                      shape.hInstance, nullptr);
+    ASSERT_TRUE(copy);
+    SetWindowLongPtrA(copy, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&requests));
+    KelvoraCommand command(m_scratch, "--capture screen --file alone.png");
+    EXPECT_EQ(command.wait(), 0);  // its messages are handled meanwhile
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(command.out(), m_scratch + "\\alone.png\r\n");
+    EXPECT_EQ(dibWidth(pictureOf(m_scratch + "\\alone.png")), GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    DestroyWindow(copy);
+    UnregisterClassA(HANDLER_WINDOW_CLASS, shape.hInstance);
+    CloseHandle(mutex);
 }
 
 TEST_F(E2e, HelpAndVersionSpeakOnStandardOutput) {
