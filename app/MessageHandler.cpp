@@ -4,11 +4,9 @@
 
 #include <utility>
 
-#include "../capture/FileSystem.h"
 #include "../capture/VisibleBounds.h"
 #include "../resources/Texts.h"
 #include "../settings/SettingsDialog.h"
-#include "../settings/SettingsFile.h"
 #include "../system/BalloonText.h"
 #include "../system/SystemCalls.h"
 #include "../system/WindowDpi.h"
