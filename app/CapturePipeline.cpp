@@ -327,7 +327,11 @@ void CapturePipeline::onSaved() {
     tellEndOfSessionWhy();
 }
 
-void CapturePipeline::finishSaves() { m_saves.finishAll(); }
+void CapturePipeline::finishSaves() {
+    m_saves.finishAll();
+    for (const Delivery& delivery : m_saves.takeFinished())
+        if (delivery.ticket) conclude(delivery);
+}
 
 // While captures are still being saved, Windows shows why the end of the session waits.
 void CapturePipeline::tellEndOfSessionWhy() {

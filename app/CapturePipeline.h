@@ -50,7 +50,8 @@ public:
     // True when the timer was one of the pipeline's.
     bool onTimer(UINT_PTR id);
     void onSaved();
-    // Waits until every picture handed to the worker is saved (the program's end, the session's).
+    // Waits until every picture handed to the worker is saved (the program's end, the session's);
+    // those who wait for one of them hear of it then, as no message of the worker is handled any more.
     void finishSaves();
 
     // Pictures of very large screens: four at 7680 x 4320.

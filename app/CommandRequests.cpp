@@ -25,9 +25,6 @@ bool CommandRequests::take(HWND sender, const COPYDATASTRUCT& data) {
         decodeRequest(std::string(static_cast<const char*>(data.lpData), data.cbData));
     if (!request || windowOf(request->answerTo) != sender || !IsWindow(sender)) return false;
     if (!whole(request->commandLine.file) || !whole(request->commandLine.folder)) return false;
-    DWORD caller = 0;
-    GetWindowThreadProcessId(sender, &caller);
-    if (caller == GetCurrentProcessId()) return false;
     m_taken.push_back(*request);
     PostMessageA(m_window, WM_COMMAND_REQUEST, 0, 0);
     return true;

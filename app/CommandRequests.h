@@ -15,8 +15,8 @@ class CommandRequests {
 public:
     explicit CommandRequests(HWND window) : m_window(window) {}
 
-    // True when the data is a sound request with whole paths from a window of another process:
-    // it then waits to be run, once the caller has its answer to this call.
+    // True when the data is a sound request with whole paths, whose answer goes to the window that
+    // sent it: it then waits to be run, once the caller has its answer to this call.
     bool take(HWND sender, const COPYDATASTRUCT& data);
     // Runs the requests taken, each under a ticket of its own.
     void runTaken(const Settings& settings, CapturePipeline& pipeline);
