@@ -376,6 +376,18 @@ TEST_P(CommandLine, ARegionIsDraggedOutOrCancelled) {
     EXPECT_FALSE(exists(m_scratch + "\\cancelled.png"));
 }
 
+// A region pass waits for the user as long as it takes; a running copy that ends meanwhile ends the
+// wait too.
+TEST_F(RunningKelvora, AScriptWaitingOnARegionPassEndsWithTheRunningCopy) {
+    ASSERT_NO_FATAL_FAILURE(startKelvora());
+    KelvoraCommand command(m_scratch, "--capture region --file never.png");
+    ASSERT_TRUE(shownRegionSelector(*m_kelvora));
+    EXPECT_EQ(m_kelvora->close(), 0);
+    EXPECT_EQ(command.wait(5000), 2);
+    EXPECT_TRUE(contains(command.err(), "Das laufende Kelvora hat nicht geantwortet")) << command.err();
+    EXPECT_FALSE(exists(m_scratch + "\\never.png"));
+}
+
 // Plays a copy that takes no request: an elevated one, whose WM_COPYDATA from a caller of lower
 // rights Windows filters (Wine has no such filter). The caller captures by itself.
 LRESULT CALLBACK refusingCopy(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
