@@ -329,7 +329,10 @@ LRESULT MessageHandler::onSettingsRequested() {
 }
 
 // A script's request (WM_COPYDATA) is answered at once; it runs once the caller has heard that.
+// One that comes while the window is still being made (the icon's add waits for the shell, and
+// messages sent meanwhile are handled) is not taken: its caller captures by itself.
 LRESULT MessageHandler::onCopyData(HWND sender, LPARAM data) {
+    if (!m_commandRequests || !m_pipeline) return FALSE;
     return m_commandRequests->take(sender, *reinterpret_cast<const COPYDATASTRUCT*>(data)) ? COMMAND_REQUEST_TAKEN
                                                                                            : FALSE;
 }
