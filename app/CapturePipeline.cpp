@@ -1,5 +1,7 @@
 #include "CapturePipeline.h"
 
+#include <algorithm>
+
 #include "../capture/OutputPipeline.h"
 #include "../resources/Texts.h"
 #include "../selectors/RegionSelector.h"
@@ -62,41 +64,70 @@ std::wstring wide(const std::string& text) {
 }  // namespace
 
 CapturePipeline::CapturePipeline(HWND window, UINT savedMessage, Settings& settings, RegionSelector& regionSelector,
-                                 const CaptureExclusion& exclusion, AfterMenuQueue& afterMenu, Report report)
+                                 const CaptureExclusion& exclusion, AfterMenuQueue& afterMenu, Report report,
+                                 Answer answer)
     : m_window(window),
       m_settings(settings),
       m_regionSelector(regionSelector),
       m_exclusion(exclusion),
       m_afterMenu(afterMenu),
       m_report(std::move(report)),
+      m_answer(std::move(answer)),
       m_saves(window, savedMessage, kPendingSaveBytes) {}
 
 CapturePipeline::~CapturePipeline() { finishSaves(); }
 
+void CapturePipeline::addOrder(std::vector<Order>& orders, Order order) {
+    if (!order.ticket)
+        for (const Order& other : orders)
+            if (!other.ticket) return;
+    orders.push_back(std::move(order));
+}
+
 void CapturePipeline::capture(const CaptureRequest& request) {
+    if (request.delayMs) {
+        CaptureRequest later = request;
+        later.delayMs = 0;
+        m_delayed.push_back(Delayed{GetTickCount() + request.delayMs, std::move(later)});
+        scheduleDelayed();
+        return;
+    }
+    captureNow(request, Order{request.output, request.ticket});
+}
+
+void CapturePipeline::captureNow(const CaptureRequest& request, const Order& order) {
     switch (request.kind) {
-        case CaptureRequest::Kind::WholeScreen: grabArea(nullptr); break;
+        case CaptureRequest::Kind::WholeScreen: grabArea(nullptr, order); break;
         case CaptureRequest::Kind::MonitorUnderPointer: {
             RECT monitor;
-            if (monitorUnderPointer(monitor)) grabArea(&monitor);
+            if (monitorUnderPointer(monitor)) grabArea(&monitor, order);
+            else missed(order, Missed::CaptureFailed);
             break;
         }
-        case CaptureRequest::Kind::Window: captureWindow(request.window); break;
-        case CaptureRequest::Kind::Area: grabArea(&request.area); break;
+        case CaptureRequest::Kind::Window: captureWindow(request.window, order); break;
+        case CaptureRequest::Kind::WindowInFront: {
+            const HWND front = GetForegroundWindow();
+            if (front) captureWindow(front, order);
+            else missed(order, Missed::NoWindow);
+            break;
+        }
+        case CaptureRequest::Kind::Area: grabArea(&request.area, order); break;
         case CaptureRequest::Kind::LastRegion: {
             // Without a region to take (none chosen yet, or none of it left on the screen) the user
-            // drags one out, which is then kept for the next time.
+            // drags one out, which is then kept for the next time; a script cannot, and is told.
             const RECT part = m_settings.m_lastRegion ? onScreenPart(*m_settings.m_lastRegion) : RECT{0, 0, 0, 0};
-            if (IsRectEmpty(&part)) startRegionPass();
-            else grabArea(&part);
+            if (!IsRectEmpty(&part)) grabArea(&part, order);
+            else if (order.ticket) missed(order, Missed::NoRegion);
+            else startRegionPass(order);
             break;
         }
+        case CaptureRequest::Kind::Region: startRegionPass(order); break;
     }
 }
 
 // While a region pass is open, the screen is what the pass froze: its band, magnifier and text are
 // Kelvora's own and no part of any capture.
-void CapturePipeline::grabArea(const RECT* area) {
+void CapturePipeline::grabArea(const RECT* area, const Order& order) {
     ScreenCapture capture;
     RECT frozenArea, part;
     bool captured;
@@ -106,18 +137,18 @@ void CapturePipeline::grabArea(const RECT* area) {
     } else {
         captured = m_exclusion.grabWithout([&] { return capture.captureScreen(area); });
     }
-    finish(captured, capture.takePicture());
+    finish(captured, capture.takePicture(), order);
 }
 
 // PrintWindow waits for the window to paint itself: a hung window would stall the program. The
 // screen still shows what the user sees of it, and there the button may lie over it. A window
 // behind others is brought forward and copied once it has had its moment to repaint.
-void CapturePipeline::captureWindow(HWND target) {
+void CapturePipeline::captureWindow(HWND target, const Order& order) {
     if (m_settling) grabSettledWindow();  // one still waiting is taken as it is now
     // The window in front is the region pass itself: what it shows of the screen is taken.
     RECT frozenArea;
     if (m_regionSelector.frozenPicture(frozenArea)) {
-        grabArea(nullptr);
+        grabArea(nullptr, order);
         return;
     }
     ScreenCapture capture;
@@ -125,11 +156,11 @@ void CapturePipeline::captureWindow(HWND target) {
     if (print && m_exclusion.grabWithout([&] { return capture.printWindowCapture(target); })) {
         Picture picture = capture.takePicture();
         picture.setWindowTitle(windowTitle(target));
-        finish(true, std::move(picture));
+        finish(true, std::move(picture), order);
         return;
     }
     WindowBroughtForward forward(target);
-    m_settling = SettlingWindow{target, std::move(forward)};
+    m_settling = SettlingWindow{target, std::move(forward), order};
     if (m_settling->forward.moved()) SetTimer(m_window, IDT_WINDOW_SETTLE, WINDOW_SETTLE_MS, nullptr);
     else grabSettledWindow();
 }
@@ -144,30 +175,53 @@ void CapturePipeline::grabSettledWindow() {
     settling.forward.putBack();
     Picture picture = capture.takePicture();
     picture.setWindowTitle(windowTitle(settling.window));
-    finish(captured, std::move(picture));
+    finish(captured, std::move(picture), settling.order);
 }
+
+void CapturePipeline::startRegionPass() { startRegionPass(Order{}); }
 
 // A region capture still waiting for its tick would take the new pass's frozen picture and band:
 // the pass opens once it has been taken.
-void CapturePipeline::startRegionPass() {
-    if (m_regionCapturePending) m_passAfterRegionCapture = true;
-    else openRegionPass();
+void CapturePipeline::startRegionPass(Order order) {
+    if (m_regionCapturePending) {
+        addOrder(m_ordersAfterRegionCapture, std::move(order));
+        return;
+    }
+    std::vector<Order> orders;
+    orders.push_back(std::move(order));
+    openRegionPass(std::move(orders));
 }
 
-void CapturePipeline::openRegionPass() {
+// A pass open already serves the new orders too: it only comes forward.
+void CapturePipeline::openRegionPass(std::vector<Order> orders) {
+    RECT frozenArea;
+    if (!m_regionSelector.frozenPicture(frozenArea)) m_passOrders.clear();
+    for (Order& order : orders) addOrder(m_passOrders, std::move(order));
     // The frozen picture is a grab of the screen too.
-    const bool started =
-        m_exclusion.grabWithout([&] { return m_regionSelector.start(m_window, WM_REGION_SELECTED, WM_SELECTOR_PASS); });
+    const bool started = m_exclusion.grabWithout(
+        [&] { return m_regionSelector.start(m_window, WM_REGION_SELECTED, WM_SELECTOR_PASS, WM_REGION_CANCELLED); });
     // Without memory for the frozen picture (or a window for it) the region the user wanted is lost.
-    if (!started) m_report(loadText(IDS_CAPTURE_FAILED));
+    if (started) return;
+    const std::vector<Order> lost = std::move(m_passOrders);
+    m_passOrders.clear();
+    for (const Order& order : lost) missed(order, Missed::CaptureFailed);
 }
 
 // The selector has been gone from the screen for a moment by the tick: the region comes from the
 // live screen. A second choice meanwhile restarts the wait and is the one taken.
 void CapturePipeline::regionSelected() {
     rememberRegion(m_regionSelector.selection(), m_settings);
+    for (Order& order : m_passOrders) addOrder(m_regionCaptureOrders, std::move(order));
+    m_passOrders.clear();
+    if (m_regionCaptureOrders.empty()) m_regionCaptureOrders.push_back(Order{});
     SetTimer(m_window, IDT_REGION_CAPTURE, REGION_CAPTURE_DELAY_MS, nullptr);
     m_regionCapturePending = true;
+}
+
+void CapturePipeline::regionPassCancelled() {
+    const std::vector<Order> orders = std::move(m_passOrders);
+    m_passOrders.clear();
+    for (const Order& order : orders) missed(order, Missed::RegionCancelled);
 }
 
 void CapturePipeline::captureChosenRegion() {
@@ -181,10 +235,13 @@ void CapturePipeline::captureChosenRegion() {
     }
     m_regionCapturePending = false;
     const RECT selection = m_regionSelector.selection();
-    grabArea(&selection);
-    if (m_passAfterRegionCapture) {
-        m_passAfterRegionCapture = false;
-        openRegionPass();
+    const std::vector<Order> orders = std::move(m_regionCaptureOrders);
+    m_regionCaptureOrders.clear();
+    for (const Order& order : orders) grabArea(&selection, order);
+    if (!m_ordersAfterRegionCapture.empty()) {
+        std::vector<Order> next = std::move(m_ordersAfterRegionCapture);
+        m_ordersAfterRegionCapture.clear();
+        openRegionPass(std::move(next));
     }
 }
 
@@ -194,6 +251,34 @@ void CapturePipeline::captureScreenLater() {
         m_screenLaterPending = SetTimer(m_window, IDT_SCREEN_LATER, SCREEN_LATER_DELAY_MS, nullptr) != 0;
 }
 
+// One timer for every delayed request: it fires when the earliest is due.
+void CapturePipeline::scheduleDelayed() {
+    if (m_delayed.empty()) {
+        KillTimer(m_window, IDT_DELAYED_CAPTURE);
+        return;
+    }
+    const DWORD now = GetTickCount();
+    long wait = 0x7FFFFFFF;
+    for (const Delayed& delayed : m_delayed) wait = std::min(wait, long(delayed.due - now));
+    SetTimer(m_window, IDT_DELAYED_CAPTURE, UINT(std::max(wait, 0L)), nullptr);
+}
+
+void CapturePipeline::captureDelayed() {
+    KillTimer(m_window, IDT_DELAYED_CAPTURE);
+    const DWORD now = GetTickCount();
+    std::vector<CaptureRequest> due;
+    for (auto it = m_delayed.begin(); it != m_delayed.end();) {
+        if (long(it->due - now) <= 0) {
+            due.push_back(std::move(it->request));
+            it = m_delayed.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    scheduleDelayed();
+    for (const CaptureRequest& request : due) captureNow(request, Order{request.output, request.ticket});
+}
+
 bool CapturePipeline::onTimer(UINT_PTR id) {
     switch (id) {
         case IDT_REGION_CAPTURE: captureChosenRegion(); return true;
@@ -201,43 +286,59 @@ bool CapturePipeline::onTimer(UINT_PTR id) {
         case IDT_SCREEN_LATER:
             KillTimer(m_window, IDT_SCREEN_LATER);
             m_screenLaterPending = false;
-            grabArea(nullptr);
+            grabArea(nullptr, Order{});
             return true;
+        case IDT_DELAYED_CAPTURE: captureDelayed(); return true;
         default: return false;
     }
 }
 
 // A capture that is lost, wholly or in part, is never silent: the user would believe it was taken.
-// An empty region holds nothing to capture and tells nothing.
-void CapturePipeline::finish(bool captured, Picture picture) {
-    if (!captured) {
-        m_report(loadText(IDS_CAPTURE_FAILED));
+// An empty region holds nothing to capture and tells nothing, except to a script that waits.
+void CapturePipeline::finish(bool captured, Picture picture, const Order& order) {
+    if (!captured) missed(order, Missed::CaptureFailed);
+    else if (picture.empty()) missed(order, Missed::Empty);
+    else deliver(std::move(picture), order);
+}
+
+void CapturePipeline::missed(const Order& order, Missed why) {
+    if (order.ticket) {
+        if (m_answer) m_answer(order.ticket, why, Delivery{});
         return;
     }
-    if (picture.empty()) return;
-    deliver(std::move(picture));
+    if (why == Missed::CaptureFailed || why == Missed::NoWindow) m_report(loadText(IDS_CAPTURE_FAILED));
 }
 
 // The clipboard at once (it belongs to the window's thread), the file on the worker; the outcome is
 // told once both are known.
-void CapturePipeline::deliver(Picture picture) {
-    const OutputOptions options = deliveryOptions(m_settings);
+void CapturePipeline::deliver(Picture picture, const Order& order) {
+    const OutputOptions options = order.output ? *order.output : deliveryOptions(m_settings);
     Delivery delivery;
+    delivery.ticket = order.ticket;
     copyPicture(m_window, options, picture, delivery);
     if (!options.save) {
-        m_report(noticeOf(delivery));
+        conclude(delivery);
         return;
     }
     m_saves.submit(SaveWorker::Job{std::move(picture), options, delivery});
     tellEndOfSessionWhy();
 }
 
+void CapturePipeline::conclude(const Delivery& delivery) {
+    if (!delivery.ticket) m_report(noticeOf(delivery));
+    else if (m_answer) m_answer(delivery.ticket, Missed::None, delivery);
+}
+
 void CapturePipeline::onSaved() {
-    for (const Delivery& delivery : m_saves.takeFinished()) m_report(noticeOf(delivery));
+    for (const Delivery& delivery : m_saves.takeFinished()) conclude(delivery);
     tellEndOfSessionWhy();
 }
 
-void CapturePipeline::finishSaves() { m_saves.finishAll(); }
+void CapturePipeline::finishSaves() {
+    m_saves.finishAll();
+    for (const Delivery& delivery : m_saves.takeFinished())
+        if (delivery.ticket) conclude(delivery);
+}
 
 // While captures are still being saved, Windows shows why the end of the session waits.
 void CapturePipeline::tellEndOfSessionWhy() {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "../capture/CaptureRequest.h"
 #include "../capture/Picture.h"
@@ -23,12 +24,16 @@ class CapturePipeline {
 public:
     // Tells the user of a capture that was lost, wholly or in part; "" for one that worked.
     using Report = std::function<void(const std::string& lostNotice)>;
+    // Why a request with a ticket got no picture; None when it did.
+    enum class Missed { None, NoWindow, RegionCancelled, NoRegion, CaptureFailed, Empty };
+    // What became of a request with a ticket: told once, instead of the report.
+    using Answer = std::function<void(unsigned long ticket, Missed missed, const Delivery& delivery)>;
 
     // window: the clipboard owner and the timers' window; savedMessage is posted to it as each save
     // ends (then onSaved). Each picture waiting for its save counts against the bound. A region
     // whose tick comes while the tray menu is open waits in afterMenu until the menu has gone.
     CapturePipeline(HWND window, UINT savedMessage, Settings& settings, RegionSelector& regionSelector,
-                    const CaptureExclusion& exclusion, AfterMenuQueue& afterMenu, Report report);
+                    const CaptureExclusion& exclusion, AfterMenuQueue& afterMenu, Report report, Answer answer = {});
     // Every save handed to the worker is done first.
     ~CapturePipeline();
     CapturePipeline(const CapturePipeline&) = delete;
@@ -39,26 +44,43 @@ public:
     void startRegionPass();
     // The selector's message: the chosen region is taken from the live screen half a second later.
     void regionSelected();
+    // The selector's message after Escape: those who wait for the pass hear that nothing was taken.
+    void regionPassCancelled();
     // The whole screen a few seconds from now; a second request meanwhile changes nothing.
     void captureScreenLater();
 
     // True when the timer was one of the pipeline's.
     bool onTimer(UINT_PTR id);
     void onSaved();
-    // Waits until every picture handed to the worker is saved (the program's end, the session's).
+    // Waits until every picture handed to the worker is saved (the program's end, the session's);
+    // those who wait for one of them hear of it then, as no message of the worker is handled any more.
     void finishSaves();
 
     // Pictures of very large screens: four at 7680 x 4320.
     static constexpr size_t kPendingSaveBytes = size_t(512) << 20;
 
 private:
-    void grabArea(const RECT* area);
-    void captureWindow(HWND target);
+    // Where a picture goes and who waits for it (CaptureRequest's output and ticket).
+    struct Order {
+        std::optional<OutputOptions> output;
+        unsigned long ticket = 0;
+    };
+    // A region pass serves each order once; the program's own (ticket 0) once in all.
+    static void addOrder(std::vector<Order>& orders, Order order);
+
+    void captureNow(const CaptureRequest& request, const Order& order);
+    void grabArea(const RECT* area, const Order& order);
+    void captureWindow(HWND target, const Order& order);
     void grabSettledWindow();
+    void startRegionPass(Order order);
     void captureChosenRegion();
-    void openRegionPass();
-    void finish(bool captured, Picture picture);
-    void deliver(Picture picture);
+    void openRegionPass(std::vector<Order> orders);
+    void captureDelayed();
+    void scheduleDelayed();
+    void finish(bool captured, Picture picture, const Order& order);
+    void missed(const Order& order, Missed why);
+    void deliver(Picture picture, const Order& order);
+    void conclude(const Delivery& delivery);
     void tellEndOfSessionWhy();
 
     const HWND m_window;
@@ -67,15 +89,27 @@ private:
     const CaptureExclusion& m_exclusion;
     AfterMenuQueue& m_afterMenu;
     Report m_report;
+    Answer m_answer;
     // A window brought in front, given its moment to repaint before it is copied off the screen.
     struct SettlingWindow {
         HWND window;
         WindowBroughtForward forward;
+        Order order;
     };
     std::optional<SettlingWindow> m_settling;
-    // The region capture's tick is pending; a pass asked for meanwhile opens after it.
+    // Those the open region pass will serve.
+    std::vector<Order> m_passOrders;
+    // The region capture's tick is pending, for these; a pass asked for meanwhile opens after it,
+    // for those.
     bool m_regionCapturePending = false;
-    bool m_passAfterRegionCapture = false;
+    std::vector<Order> m_regionCaptureOrders;
+    std::vector<Order> m_ordersAfterRegionCapture;
+    // Requests taken once their delay has passed (GetTickCount), each on its own.
+    struct Delayed {
+        DWORD due;
+        CaptureRequest request;
+    };
+    std::vector<Delayed> m_delayed;
     bool m_screenLaterPending = false;
     bool m_blockingShutdown = false;
     SaveWorker m_saves;

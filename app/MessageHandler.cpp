@@ -4,17 +4,16 @@
 
 #include <utility>
 
-#include "../capture/FileSystem.h"
 #include "../capture/VisibleBounds.h"
 #include "../resources/Texts.h"
 #include "../settings/SettingsDialog.h"
-#include "../settings/SettingsFile.h"
 #include "../system/BalloonText.h"
 #include "../system/SystemCalls.h"
 #include "../system/WindowDpi.h"
 #include "HotkeySlot.h"
 #include "Hotkeys.h"
 #include "Messages.h"
+#include "PortableMode.h"
 #include "TrayMenu.h"
 
 const UINT taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
@@ -58,7 +57,10 @@ LRESULT MessageHandler::onMessage(HWND window, UINT message, WPARAM wParam, LPAR
         case WM_CAPTURE_SELECTED_WINDOW: return onCaptureSelectedWindow();
         case WM_REGION_SELECTED: return onRegionSelected();
         case WM_SELECTOR_PASS: return onSelectorPass(wParam != 0, lParam != 0);
+        case WM_REGION_CANCELLED: return onRegionCancelled();
         case WM_CAPTURE_SAVED: return onCaptureSaved();
+        case WM_COPYDATA: return onCopyData(reinterpret_cast<HWND>(wParam), lParam);
+        case WM_COMMAND_REQUEST: return onCommandRequest();
         case WM_TIMER: return onTimer(wParam);
         case WM_TRAY_NOTIFY: return onTrayNotify(wParam, lParam);
         case WM_KEYBOARD_SETTINGS_CHANGED: return onKeyboardSettingsChanged();
@@ -134,15 +136,17 @@ LRESULT MessageHandler::onCreate() {
     m_trayIcon.emplace(m_window, kTrayIconId, IDI_KELVORA, loadText(IDS_APP_NAME).c_str());
     m_trayIcon->add();
     m_afterMenu.emplace(m_window, IDT_MENU_CLOSED, MENU_CLOSED_DELAY_MS);
-    m_pipeline.emplace(m_window, WM_CAPTURE_SAVED, m_settings, m_regionSelector, m_captureExclusion, *m_afterMenu,
-                       [this](const std::string& lostNotice) { reportOutcome(lostNotice); });
+    m_commandRequests.emplace(m_window);
+    m_pipeline.emplace(
+        m_window, WM_CAPTURE_SAVED, m_settings, m_regionSelector, m_captureExclusion, *m_afterMenu,
+        [this](const std::string& lostNotice) { reportOutcome(lostNotice); },
+        [this](unsigned long ticket, CapturePipeline::Missed missed, const Delivery& delivery) {
+            m_commandRequests->answer(ticket, missed, delivery);
+        });
     m_hotkeys.emplace(m_window, m_settings, [this](const std::string& text, DWORD iconFlags, bool offersPrint) {
         showBalloon(text, iconFlags, offersPrint);
     });
-    // A marker beside the program makes the copy portable wherever it was started from (a shortcut,
-    // a launcher, another folder); one in the current directory counts too. It decides which file is read.
-    const std::string marker = portableMarkerPath();
-    m_settings.m_portable = (!marker.empty() && fileExists(marker)) || fileExists("klv_portable");
+    m_settings.m_portable = portableMarkerFound();
     m_settings.load();
     // Z during a pass changes the choice in the record, which keeps it for the next start.
     m_regionSelector.useMagnifierChoice(m_settings.m_regionMagnifier);
@@ -324,9 +328,24 @@ LRESULT MessageHandler::onSettingsRequested() {
     return SETTINGS_REQUEST_TAKEN;
 }
 
+// A script's request (WM_COPYDATA) is answered at once; it runs once the caller has heard that.
+// One that comes while the window is still being made (the icon's add waits for the shell, and
+// messages sent meanwhile are handled) is not taken: its caller captures by itself.
+LRESULT MessageHandler::onCopyData(HWND sender, LPARAM data) {
+    if (!m_commandRequests || !m_pipeline) return FALSE;
+    return m_commandRequests->take(sender, *reinterpret_cast<const COPYDATASTRUCT*>(data)) ? COMMAND_REQUEST_TAKEN
+                                                                                           : FALSE;
+}
+
+LRESULT MessageHandler::onCommandRequest() {
+    m_commandRequests->runTaken(m_settings, *m_pipeline);
+    return 0;
+}
+
 // A copy running elevated (started by an installer, say) would not hear a second start of normal
 // rights, nor the shell's restart (and would lose its icon with it): Windows filters such messages
-// from lower integrity levels (Windows 7 and later).
+// from lower integrity levels (Windows 7 and later). WM_COPYDATA stays filtered: a script of lower
+// rights must not have an elevated copy write files where it may not, and captures by itself.
 void MessageHandler::acceptMessagesFromLowerRights() {
     if (const auto allow = systemCalls().changeWindowMessageFilterEx)
         for (const UINT message : {showSettingsMessage, taskbarCreatedMessage})
@@ -343,6 +362,11 @@ LRESULT MessageHandler::onDpiChanged(WPARAM dpis) {
 
 LRESULT MessageHandler::onRegionSelected() {
     m_pipeline->regionSelected();
+    return 0;
+}
+
+LRESULT MessageHandler::onRegionCancelled() {
+    m_pipeline->regionPassCancelled();
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "AfterMenuQueue.h"
 #include "CaptureExclusion.h"
 #include "CapturePipeline.h"
+#include "CommandRequests.h"
 #include "ForegroundKeeper.h"
 #include "HotkeyKeeper.h"
 #include "TrayIcon.h"
@@ -53,6 +54,7 @@ private:
     LRESULT onCaptureSelectedWindow();
     LRESULT onRegionSelected();
     LRESULT onSelectorPass(bool began, bool handedOn);
+    LRESULT onRegionCancelled();
     LRESULT onCaptureSaved();
     LRESULT onTimer(WPARAM id);
     LRESULT onKeyboardSettingsChanged();
@@ -60,6 +62,8 @@ private:
     LRESULT onPowerBroadcast(WPARAM event);
     LRESULT onTaskbarCreated();
     LRESULT onSettingsRequested();
+    LRESULT onCopyData(HWND sender, LPARAM data);
+    LRESULT onCommandRequest();
     LRESULT onDpiChanged(WPARAM dpis);
 
     void reportOutcome(const std::string& lostNotice);
@@ -91,6 +95,8 @@ private:
     // is open, wait here until the menu is gone; made with the window, whose timer it uses.
     std::optional<AfterMenuQueue> m_afterMenu;
     // Made with the window, whose timers and clipboard it uses.
+    // Made with the window: scripts' requests; the pipeline, whose timers and clipboard are the window's.
+    std::optional<CommandRequests> m_commandRequests;
     std::optional<CapturePipeline> m_pipeline;
 
     // Made with the window, whose hotkeys and timers they are.

@@ -19,13 +19,27 @@ constexpr UINT WM_REGION_SELECTED = WM_APP + 7;
 // ended (wParam 0), however it ended: the foreground goes back to where the user works. At the end
 // lParam 1 says that the pass still had the foreground as it went: whatever window the system then
 // handed it to, no one else took it.
-constexpr UINT WM_SELECTOR_PASS = WM_APP + 8;
+constexpr UINT WM_SELECTOR_PASS = WM_APP + 10;
+// From the region selector, once Escape has ended a pass without a selection.
+constexpr UINT WM_REGION_CANCELLED = WM_APP + 8;
+// Posted to itself by the handler: a script's request taken from WM_COPYDATA waits to be run.
+constexpr UINT WM_COMMAND_REQUEST = WM_APP + 9;
 
 // The running copy's answer to the show-settings message of a second start (any other value, 0 from
 // a window that does not know it, means no).
 constexpr LRESULT SETTINGS_REQUEST_TAKEN = 0x4B4C56;
 // How long a second start waits for the running copy's window and its answer.
 constexpr DWORD SETTINGS_REQUEST_TIMEOUT_MS = 2000;
+
+// A script's request, handed by its copy to the running one in WM_COPYDATA (dwData, the text of
+// encodeRequest), and the running copy's answer, to the caller's window (the text of
+// encodeOutcome). The running copy answers the request itself with COMMAND_REQUEST_TAKEN.
+constexpr ULONG_PTR COMMAND_REQUEST_DATA = 0x4B4C5631;
+constexpr ULONG_PTR COMMAND_OUTCOME_DATA = 0x4B4C5632;
+constexpr LRESULT COMMAND_REQUEST_TAKEN = 0x4B4C57;
+// How long a script's copy waits for the answer, unless a region pass or a delay is asked for,
+// which take what the user takes.
+constexpr DWORD COMMAND_ANSWER_TIMEOUT_MS = 10000;
 
 // Fires once, 500 ms after a region was chosen, so the selector is gone from the screen.
 constexpr UINT_PTR IDT_REGION_CAPTURE = 1;
@@ -58,6 +72,9 @@ constexpr DWORD SETTINGS_NOTICE_AT_EXIT_MS = 5000;
 
 // Fires once a window brought in front for its capture has had its moment to repaint.
 constexpr UINT_PTR IDT_WINDOW_SETTLE = 6;
+
+// Fires when the earliest capture asked for with a delay (a script's --delay) is due.
+constexpr UINT_PTR IDT_DELAYED_CAPTURE = 7;
 
 // Commands of the context menu (menu resource 101); the numbers live in the resource header,
 // which the resource compiler reads too.

@@ -1,15 +1,19 @@
 #include <windows.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "../handles/Initialisation.h"
 #include "../handles/Win32Handles.h"
 #include "../resources/Texts.h"
 #include "../system/SystemCalls.h"
+#include "CommandLineRun.h"
 #include "MessageHandler.h"
 #include "Messages.h"
 #include "RegistryWatch.h"
 
 namespace {
-const char* const kMutexName = "KLVSingleInstanceChecker";
 
 // Users start a program again to reach it: the running copy is asked to open its settings. True
 // when it answered within the time; the running copy may still be starting, so its window is
@@ -55,12 +59,22 @@ void runMessageLoop(HWND handler, RegistryWatch& keyboardSettings) {
         }
     }
 }
+
+// The arguments after the program's name, as the run time split them.
+std::vector<std::string> commandLineArguments() {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < __argc; ++i) arguments.emplace_back(__argv[i]);
+    return arguments;
+}
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     searchDllsInSafeFoldersOnly();  // before anything loads a DLL by name
+    // A script's call: no tray icon, no hotkeys, and not the single-instance mutex.
+    const std::vector<std::string> arguments = commandLineArguments();
+    if (!arguments.empty()) return runCommandLine(arguments);
     // Held until the entry point returns; without a mutex at all the program runs unprotected.
-    KernelHandle mutex(CreateMutexA(nullptr, TRUE, kMutexName));
+    KernelHandle mutex(CreateMutexA(nullptr, TRUE, SINGLE_INSTANCE_MUTEX));
     if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
         if (askRunningCopyForSettings()) return 0;
         MessageBoxA(nullptr, loadText(IDS_ALREADY_RUNNING).c_str(), loadText(IDS_APP_NAME).c_str(),

@@ -1,6 +1,7 @@
 #include "ImageFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -53,11 +54,24 @@ std::string fileExtension(ImageFormat format) {
     return f ? f->extension : "";
 }
 
+namespace {
+
+// "png" and "PNG", and "jpeg" beside "jpg": a name the user gave keeps its own spelling.
+bool namesFormat(std::string extension, ImageFormat format) {
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == fileExtension(format) || (format == ImageFormat::Jpeg && extension == "jpeg");
+}
+
+}  // namespace
+
 std::string finalSavePath(const std::string& path, ImageFormat format) {
     const std::string ext = fileExtension(format);
     const auto dot = path.rfind('.');
     const auto sep = path.find_last_of("\\/");
-    if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) return path.substr(0, dot + 1) + ext;
+    if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) {
+        if (!ext.empty() && namesFormat(path.substr(dot + 1), format)) return path;
+        return path.substr(0, dot + 1) + ext;
+    }
     return path + "." + ext;
 }
 

@@ -18,7 +18,8 @@ int librarySaveFlags(ImageFormat format);
 std::string fileExtension(ImageFormat format);
 
 // The path actually written: the extension replaces what follows the file name's last dot,
-// or is appended when the file name has no dot.
+// or is appended when the file name has no dot; an extension that names the format already (in
+// any case, "jpeg" too) stays as it is.
 std::string finalSavePath(const std::string& path, ImageFormat format);
 
 // Writes the 32-bit image with 32 bits and the mask when hasAlpha (not for JPEG), else with 24; the

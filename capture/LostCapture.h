@@ -9,6 +9,10 @@ struct Delivery {
     bool copyAsked = false;
     bool copied = false;
     std::string saveReason{};  // why the save failed: the system's message, empty when none is known
+    // The exact file asked for was there already, and was not to be replaced.
+    bool existed = false;
+    // Nonzero for a capture that someone waits for (a script's), who hears of it by this number.
+    unsigned long ticket = 0;
 };
 
 // The program's words for a lost capture (from its string table), each a line of its own.

@@ -11,4 +11,8 @@ struct OutputOptions {
     ImageFormat format = ImageFormat::Png;
     bool save = false;
     bool copy = true;
+    // This file instead of a numbered one (a script's --file), in `format`; a file of that name is
+    // replaced only when `overwrite` says so.
+    std::string exactPath;
+    bool overwrite = false;
 };

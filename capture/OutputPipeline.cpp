@@ -4,6 +4,7 @@
 
 #include "../system/SystemMessage.h"
 #include "FileNaming.h"
+#include "FileSystem.h"
 #include "OutputOptions.h"
 #include "Picture.h"
 #include "ScreenCapture.h"
@@ -16,10 +17,30 @@ std::string windowTitle(HWND window) {
     return std::string(buffer.data());
 }
 
+namespace {
+
+// Written then moved to the name, as every save: never a half-written file under it, and a file
+// that another call put there meanwhile stays unless it is to be replaced.
+void saveExactly(const OutputOptions& options, Picture& picture, Delivery& delivery) {
+    delivery.path = options.exactPath;
+    const NextName noOther = [] { return std::string(); };
+    const std::string placed =
+        picture.saveToFile(delivery.path, options.format, options.overwrite ? NextName() : noOther);
+    delivery.saved = !placed.empty();
+    if (delivery.saved) delivery.path = placed;
+    delivery.existed = !delivery.saved && !options.overwrite && nameTaken(delivery.path);
+}
+
+}  // namespace
+
 void savePicture(const OutputOptions& options, Picture& picture, Delivery& delivery) {
     if (!options.save) return;
-    const std::string* stemTitle = picture.windowTitle() ? &*picture.windowTitle() : nullptr;
     delivery.saveAsked = true;
+    if (!options.exactPath.empty()) {
+        saveExactly(options, picture, delivery);
+        return;
+    }
+    const std::string* stemTitle = picture.windowTitle() ? &*picture.windowTitle() : nullptr;
     delivery.path = nextCapturePath(options, stemTitle);
     // Another program may take the name while the file is written: the next free number then.
     const std::string placed =

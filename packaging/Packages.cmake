@@ -1,5 +1,6 @@
 # The release packages, made with every build of the program: kelvora-VERSION-win32.zip (portable:
-# the program, FreeImage.dll, both licences and a readme) and kelvora-VERSION-setup.exe (NSIS).
+# the program, FreeImage.dll, both licences and a readme, all in a folder kelvora-VERSION, so that
+# unpacking it "here" in Downloads gives one folder) and kelvora-VERSION-setup.exe (NSIS).
 set(KELVORA_DIST_DIR "${CMAKE_BINARY_DIR}/dist" CACHE PATH "Folder for the release packages")
 if(NOT FREEIMAGE_LICENSE)
   message(STATUS "No FreeImage licence file (FREEIMAGE_ROOT): no release packages")
@@ -7,8 +8,10 @@ if(NOT FREEIMAGE_LICENSE)
 endif()
 find_program(MAKENSIS makensis REQUIRED)
 
-set(_stage ${CMAKE_BINARY_DIR}/packaging/stage)
+set(_zip_folder kelvora-${PROJECT_VERSION})
+set(_stage ${CMAKE_BINARY_DIR}/packaging/stage/${_zip_folder})
 set(_files kelvora.exe FreeImage.dll LICENSE.txt license-freeimage.txt readme.txt)
+list(TRANSFORM _files PREPEND ${_zip_folder}/ OUTPUT_VARIABLE _zipped)
 set(KELVORA_ZIP ${KELVORA_DIST_DIR}/kelvora-${PROJECT_VERSION}-win32.zip)
 set(KELVORA_SETUP ${KELVORA_DIST_DIR}/kelvora-${PROJECT_VERSION}-setup.exe)
 # Windows' own editors want CR LF; the readme carries a byte-order mark for the older ones.
@@ -38,7 +41,7 @@ add_custom_command(OUTPUT ${KELVORA_ZIP}
   COMMAND ${CMAKE_STRIP} ${_stage}/kelvora.exe
   COMMAND ${CMAKE_COMMAND} -E make_directory ${KELVORA_DIST_DIR}
   COMMAND ${CMAKE_COMMAND} -E rm -f ${KELVORA_ZIP}
-  COMMAND ${CMAKE_COMMAND} -E chdir ${_stage} ${CMAKE_COMMAND} -E tar cf ${KELVORA_ZIP} --format=zip ${_files}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${_stage}/.. ${CMAKE_COMMAND} -E tar cf ${KELVORA_ZIP} --format=zip ${_zipped}
   DEPENDS kelvora ${FREEIMAGE_DLL} ${FREEIMAGE_LICENSE} ${_stage}/readme.txt ${_stage}/LICENSE.txt
   COMMENT "Packing ${KELVORA_ZIP}")
 add_custom_command(OUTPUT ${KELVORA_SETUP}

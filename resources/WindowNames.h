@@ -3,6 +3,12 @@
 // tests among them) find them.
 constexpr const char* HANDLER_WINDOW_CLASS = "KLVMessageHandlerWndClass";
 constexpr const char* HANDLER_WINDOW_TITLE = "Kelvora MSG Handler Window";
+// The single-instance mutex of the tray program; a script's copy looks for it too.
+constexpr const char* SINGLE_INSTANCE_MUTEX = "KLVSingleInstanceChecker";
+// A script's copy: its hidden window while it captures by itself, and the window that hears the
+// running copy's answer.
+constexpr const char* COMMAND_LINE_WINDOW_CLASS = "KLVCommandLineWndClass";
+constexpr const char* COMMAND_ANSWER_WINDOW_CLASS = "KLVCommandAnswerWndClass";
 constexpr const char* REGION_SELECTOR_CLASS = "ScreenSelectorClass";
 constexpr const char* REGION_SELECTOR_TITLE = "Select region from screen";
 constexpr const char* WINDOW_SELECTOR_CLASS = "WndSelectorClass";

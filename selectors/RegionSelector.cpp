@@ -76,7 +76,7 @@ RegionSelector::~RegionSelector() {
     if (m_selectorWindow) DestroyWindow(m_selectorWindow);
 }
 
-bool RegionSelector::start(HWND owner, UINT selectedMessage, UINT passMessage) {
+bool RegionSelector::start(HWND owner, UINT selectedMessage, UINT passMessage, UINT cancelledMessage) {
     // Pressed again over the open selector: the pass goes on, with its frozen image.
     if (m_selectorWindow) {
         SetWindowPos(m_selectorWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -86,6 +86,7 @@ bool RegionSelector::start(HWND owner, UINT selectedMessage, UINT passMessage) {
     m_ownerWindow = owner;
     m_selectedMessage = selectedMessage;
     m_passMessage = passMessage;
+    m_cancelledMessage = cancelledMessage;
     const RECT screen = virtualScreenRect();
     m_left = screen.left;
     m_top = screen.top;
@@ -363,6 +364,14 @@ void RegionSelector::tellPass(bool began, bool heldForeground) const {
     if (m_passMessage) SendMessageA(m_ownerWindow, m_passMessage, began ? 1 : 0, heldForeground ? 1 : 0);
 }
 
+// The owner hears of it once the pass has gone, so that it may open the next one at once.
+void RegionSelector::cancel(HWND window) {
+    const HWND owner = m_ownerWindow;
+    const UINT cancelled = m_cancelledMessage;
+    end(window, GetForegroundWindow() == window);
+    if (cancelled) SendMessageA(owner, cancelled, 0, 0);
+}
+
 LRESULT RegionSelector::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // After the pass has gone, the system answers.
     if (!m_pass) return DefWindowProcA(window, message, wParam, lParam);
@@ -372,7 +381,7 @@ LRESULT RegionSelector::onMessage(HWND window, UINT message, WPARAM wParam, LPAR
         case WM_PAINT: paint(window); return 0;
         case WM_KEYUP:
             // On the release, not the press: a held Escape does nothing yet.
-            if (wParam == VK_ESCAPE) end(window, GetForegroundWindow() == window);
+            if (wParam == VK_ESCAPE) cancel(window);
             return 0;
         case WM_MOUSEMOVE: onMove(window, screenPoint(lParam)); return 0;
         case WM_KEYDOWN: onKeyDown(window, wParam, lParam); return 0;

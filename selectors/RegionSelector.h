@@ -19,12 +19,13 @@ public:
     RegionSelector(const RegionSelector&) = delete;
     RegionSelector& operator=(const RegionSelector&) = delete;
 
-    // Opens a pass; once it has selected, selectedMessage (wParam 0, lParam 0) is sent to owner.
-    // While one is open it only brings that window forward. False when no window could be created.
+    // Opens a pass; once it has selected, selectedMessage (wParam 0, lParam 0) is sent to owner, and
+    // once Escape has ended it without a selection, cancelledMessage, when one is given. While one
+    // is open it only brings that window forward. False when no window could be created.
     // passMessage, when given, is sent to owner with wParam 1 before the pass takes the foreground
     // and with wParam 0 once its window is gone (after a selection, Escape, or a failed start),
     // lParam 1 when the pass still had the foreground as it ended.
-    bool start(HWND owner, UINT selectedMessage, UINT passMessage = 0);
+    bool start(HWND owner, UINT selectedMessage, UINT passMessage = 0, UINT cancelledMessage = 0);
     // Where the choice to show the magnifier is kept: read at each start, changed by Z. Until one
     // is given the selector keeps its own, shown.
     void useMagnifierChoice(bool& shown) { m_magnifierShown = &shown; }
@@ -59,6 +60,7 @@ private:
     void finish(HWND window, POINT at);
     void end(HWND window, bool heldForeground);
     void tellPass(bool began, bool heldForeground = false) const;
+    void cancel(HWND window);
 
     WindowClass<RegionSelector> m_windowClass;
     // The state of the open pass, the frozen picture among it, from `start` to the destruction of
@@ -68,6 +70,7 @@ private:
     HWND m_ownerWindow = nullptr;
     UINT m_selectedMessage = 0;
     UINT m_passMessage = 0;
+    UINT m_cancelledMessage = 0;
     bool m_ownMagnifierChoice = true;
     bool* m_magnifierShown = &m_ownMagnifierChoice;
     RECT m_selection{0, 0, 0, 0};

@@ -21,6 +21,7 @@
 #include "app/MessageHandler.h"
 #include "app/Messages.h"
 #include "capture/ImageFile.h"
+#include "commandline/CommandLine.h"
 #include "resources/SelectorArt.h"
 #include "settings/ConfigFile.h"
 #include "tests/e2e/Dib.h"
@@ -571,6 +572,10 @@ TEST_F(Handler, AnElevatedCopyLetsTheShellsRestartAndASecondStartThrough) {
         EXPECT_EQ(asked->window, window());
         EXPECT_EQ(asked->action, DWORD(MSGFLT_ALLOW));
     }
+    // A script's request is not let through: a caller of lower rights captures by itself.
+    EXPECT_EQ(std::count_if(g_filterRequests.begin(), g_filterRequests.end(),
+                            [](const FilterRequest& r) { return r.message == WM_COPYDATA; }),
+              0);
 }
 
 // Saving on: each save is held 2 s on its way to its name (once its file is complete), as a slow
@@ -686,6 +691,41 @@ TEST_F(HeldSave, TheEndOfTheSessionWaitsForTheSaveInFlight) {
     SendMessageA(window(), WM_ENDSESSION, TRUE, 0);
     EXPECT_EQ(m_heldSaves, 0);
     EXPECT_EQ(filePixel("shot001.png", {400, 275}), RGB(128, 128, 0));
+}
+
+// The window a script's copy waits on: it keeps the running copy's answer.
+LRESULT CALLBACK keptAnswer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_COPYDATA) return DefWindowProcA(window, message, wParam, lParam);
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (data->dwData == COMMAND_OUTCOME_DATA)
+        reinterpret_cast<std::string*>(GetWindowLongPtrA(window, GWLP_USERDATA))
+            ->assign(static_cast<const char*>(data->lpData), data->cbData);
+    return TRUE;
+}
+
+// A script's capture still being saved as the program ends is saved first, and its script hears so.
+TEST_F(HeldSave, AScriptWhoseCaptureIsSavedAtTheEndHearsOfIt) {
+    std::string answer;
+    const HWND caller = createOwnerWindow("KelvoraTestCaller", "caller", keptAnswer, &answer);
+    ASSERT_TRUE(caller);
+    CommandRequest request;
+    request.commandLine.kind = CaptureKind::Screen;
+    request.commandLine.folder = m_folder;
+    request.answerTo = static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(caller));
+    request.ticket = 7;
+    const std::string text = encodeRequest(request);
+    COPYDATASTRUCT data{COMMAND_REQUEST_DATA, DWORD(text.size()), const_cast<char*>(text.data())};
+    ASSERT_EQ(SendMessageA(window(), WM_COPYDATA, reinterpret_cast<WPARAM>(caller), reinterpret_cast<LPARAM>(&data)),
+              COMMAND_REQUEST_TAKEN);
+    ASSERT_TRUE(waitFor([&] { return m_heldSaves > 0; }, 5000));
+    m_handler.reset();
+    const std::optional<CommandOutcome> outcome = decodeOutcome(answer);
+    ASSERT_TRUE(outcome) << answer;
+    EXPECT_EQ(outcome->exitCode, 0);
+    EXPECT_EQ(outcome->ticket, 7u);
+    EXPECT_EQ(outcome->out, m_folder + "shot001.png\n");
+    EXPECT_NE(filePixel("shot001.png", {0, 0}), CLR_INVALID);
+    DestroyWindow(caller);
 }
 
 }  // namespace

@@ -34,6 +34,12 @@ TEST(SavePath, ExtensionReplacedOrAppended) {
         {"001.", ImageFormat::Png, "001.png"},
         {"a.b.c", ImageFormat::Jpeg, "a.b.jpg"},
         {"dir\\.hidden", ImageFormat::Png, "dir\\.png"},
+        // A name that names its format already keeps its spelling.
+        {"C:\\x\\shot.jpeg", ImageFormat::Jpeg, "C:\\x\\shot.jpeg"},
+        {"shot.PNG", ImageFormat::Png, "shot.PNG"},
+        {"shot.Jpg", ImageFormat::Jpeg, "shot.Jpg"},
+        {"shot.jpeg", ImageFormat::Png, "shot.png"},
+        {"shot.bmp", ImageFormat::None, "shot."},
     };
     for (const Case& c : cases) EXPECT_EQ(finalSavePath(c.in, c.type), c.out) << c.in;
 }

@@ -282,6 +282,35 @@ TEST_F(Output, LockedFileIsNeverOverwritten) {
     EXPECT_EQ(contentOf(locked), "keep");
 }
 
+// A script's --file: the name as given, with its own spelling of the extension; a file of that name
+// there already (another call's, made meanwhile) stays unless it is to be replaced.
+TEST_F(Output, AGivenNameIsReplacedOnlyWhenAsked) {
+    const std::string given = m_folder + "given.jpeg";
+    std::FILE* out = std::fopen(given.c_str(), "wb");
+    ASSERT_TRUE(out);
+    std::fputs("keep", out);
+    std::fclose(out);
+    m_options.save = true;
+    m_options.copy = false;
+    m_options.exactPath = given;
+    m_options.format = ImageFormat::Jpeg;
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "replaced" : "kept");
+        m_options.overwrite = overwrite;
+        ScreenCapture capture;
+        captureArea(capture);
+        const Delivery delivery = deliverCapture(m_owner, nullptr, m_options, capture);
+        EXPECT_TRUE(delivery.saveAsked);
+        EXPECT_EQ(delivery.saved, overwrite);
+        EXPECT_EQ(delivery.existed, !overwrite);
+        EXPECT_EQ(delivery.path, given);
+        EXPECT_EQ(filesIn(m_folder), std::vector<std::string>{"given.jpeg"});
+    }
+    FiBitmapPtr back(FreeImage_Load(FIF_JPEG, given.c_str(), 0));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(FreeImage_GetWidth(back.get()), 100u);
+}
+
 // Another program took the name while the capture was written: the capture goes to the next free
 // number and the other file stays as it is; no temporary file is left.
 TEST_F(Output, ANameTakenMeanwhileGoesToTheNextNumber) {

@@ -142,6 +142,65 @@ int KelvoraProcess::close(DWORD timeoutMs) {
     return waitExit(timeoutMs);
 }
 
+namespace {
+// A file of the test's own that a child may write to: deleted when its last handle closes.
+HANDLE inheritableTemporaryFile() {
+    char folder[MAX_PATH], path[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    GetTempFileNameA(folder, "kvc", 0, path);
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+}
+}  // namespace
+
+KelvoraCommand::KelvoraCommand(const std::string& workDir, const std::string& arguments)
+    : m_out(inheritableTemporaryFile()), m_err(inheritableTemporaryFile()) {
+    if (m_out == INVALID_HANDLE_VALUE || m_err == INVALID_HANDLE_VALUE) return;
+    const std::string exe = kelvoraExePath();
+    std::string command = "\"" + exe + "\" " + arguments;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = m_out;
+    si.hStdError = m_err;
+    if (!CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr, workDir.c_str(), &si, &m_process))
+        m_process = PROCESS_INFORMATION{};
+}
+
+KelvoraCommand::~KelvoraCommand() {
+    if (m_process.hProcess) {
+        if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(m_process.hProcess, 97);
+        WaitForSingleObject(m_process.hProcess, 5000);
+        CloseHandle(m_process.hThread);
+        CloseHandle(m_process.hProcess);
+    }
+    if (m_out != INVALID_HANDLE_VALUE) CloseHandle(m_out);
+    if (m_err != INVALID_HANDLE_VALUE) CloseHandle(m_err);
+}
+
+int KelvoraCommand::wait(DWORD timeoutMs) {
+    if (!m_process.hProcess) return -2;
+    if (!waitFor([&] { return WaitForSingleObject(m_process.hProcess, 0) == WAIT_OBJECT_0; }, timeoutMs)) {
+        TerminateProcess(m_process.hProcess, 97);
+        return -2;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(m_process.hProcess, &code);
+    return static_cast<int>(code);
+}
+
+std::string KelvoraCommand::written(HANDLE file) {
+    std::string bytes;
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    // The child's writes moved the shared position: read from the start.
+    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &n, nullptr) && n > 0) bytes.append(buffer, n);
+    return bytes;
+}
+
 HWND KelvoraProcess::visibleWindow(const char* className, const char* title) const {
     WindowQuery query;
     query.processId = m_process.dwProcessId;

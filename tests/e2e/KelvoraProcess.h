@@ -47,3 +47,28 @@ public:
 private:
     PROCESS_INFORMATION m_process{};
 };
+
+// kelvora.exe as a script calls it: with its arguments, in that folder, its standard output and
+// standard error each going to a file of the test's own (its standard input none), as a batch
+// file's redirection gives them.
+class KelvoraCommand {
+public:
+    KelvoraCommand(const std::string& workDir, const std::string& arguments);
+    ~KelvoraCommand();
+    KelvoraCommand(const KelvoraCommand&) = delete;
+    KelvoraCommand& operator=(const KelvoraCommand&) = delete;
+
+    bool started() const { return m_process.hProcess != nullptr; }
+    DWORD processId() const { return m_process.dwProcessId; }
+    // The exit code once it has ended (-2: not within the time; it is then ended).
+    int wait(DWORD timeoutMs = 20000);
+    // What it wrote there, once it has ended.
+    std::string out() const { return written(m_out); }
+    std::string err() const { return written(m_err); }
+
+private:
+    static std::string written(HANDLE file);
+    PROCESS_INFORMATION m_process{};
+    HANDLE m_out = INVALID_HANDLE_VALUE;
+    HANDLE m_err = INVALID_HANDLE_VALUE;
+};

@@ -246,10 +246,13 @@ protected:
 TEST_F(Packages, ZipUnpackedBesideAMarkerRunsPortable) {
     char unpacked[MAX_PATH];
     GetFullPathNameA("kv_zip", MAX_PATH, unpacked, nullptr);  // the zip, unpacked before this test
-    const std::string folder = unpacked;
-    const std::set<std::string> contents{"FreeImage.dll", "LICENSE.txt", "kelvora.exe", "license-freeimage.txt",
-                                         "readme.txt"};
-    ASSERT_EQ(tree(folder), contents);
+    // Unpacked "here", the zip gives one folder named after the version, which holds everything.
+    const std::string own = "kelvora-" KELVORA_VERSION;
+    std::set<std::string> contents{own};
+    for (const char* file : {"FreeImage.dll", "LICENSE.txt", "kelvora.exe", "license-freeimage.txt", "readme.txt"})
+        contents.insert(own + "\\" + file);
+    ASSERT_EQ(tree(unpacked), contents);
+    const std::string folder = std::string(unpacked) + "\\" + own;
     // The readme names the version it came with, and says both in German and English how to run portable.
     const std::string readme = readFile(folder + "\\readme.txt");
     EXPECT_EQ(readme.rfind("\xEF\xBB\xBF"
