@@ -309,7 +309,8 @@ HRESULT WINAPI playedFlush() {
 COLORREF underTheButton(int x, int y) { return RGB((x * 7) & 0xFF, (y * 11) & 0xFF, (x + y * 3) & 0xFF); }
 
 // Pixels of the button's rectangle that do not show the window under it: in a DIB whose top-left
-// pixel is the screen point (left, top), or on the screen now.
+// pixel is the screen point (left, top), or on the screen now (there dimmed, as the region
+// selector shows it before a drag, when asked).
 int buttonPixelsIn(const std::vector<unsigned char>& dib, const RECT& button, int left, int top) {
     int shown = 0;
     for (int y = button.top; y < button.bottom; ++y)
@@ -317,13 +318,14 @@ int buttonPixelsIn(const std::vector<unsigned char>& dib, const RECT& button, in
             shown += dibPixel(dib, x - left, y - top) != underTheButton(x, y);
     return shown;
 }
-int buttonPixelsOnScreen(const RECT& button) {
+int buttonPixelsOnScreen(const RECT& button, bool dimmedBySelector = false) {
     const std::vector<DWORD> pixels = screenPixels(button);
     int shown = 0, at = 0;
     for (int y = button.top; y < button.bottom; ++y)
         for (int x = button.left; x < button.right; ++x, ++at) {
-            const DWORD p = pixels[at];
-            shown += RGB(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF) != underTheButton(x, y);
+            const COLORREF c = underTheButton(x, y);
+            const DWORD under = DWORD(GetRValue(c)) << 16 | DWORD(GetGValue(c)) << 8 | GetBValue(c);
+            shown += pixels[at] != (dimmedBySelector ? dimmed(under) : under);
         }
     return shown;
 }
@@ -400,8 +402,9 @@ TEST_P(HiddenForEachGrab, TheWindowSelectorButtonIsInNoCapture) {
         {"a region, and the frozen picture",
          [&] {
              if (!pressHotkey({VK_CONTROL, VK_SNAPSHOT}) || !shownRegionSelector(pid)) return false;
-             // The selector shows the frozen picture over everything, the button too.
-             EXPECT_EQ(buttonPixelsOnScreen(r), 0) << "the frozen picture";
+             // The selector shows the frozen picture over everything, the button too, dimmed
+             // until the drag starts.
+             EXPECT_EQ(buttonPixelsOnScreen(r, true), 0) << "the frozen picture";
              if (!dragRegion(pid, from, to)) return false;
              // Wine activates the button as the selector closes (the next window in the z-order),
              // with or without it ever being hidden; the capture comes half a second later.
