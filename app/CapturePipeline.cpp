@@ -3,7 +3,6 @@
 #include "../capture/OutputPipeline.h"
 #include "../resources/Texts.h"
 #include "../selectors/RegionSelector.h"
-#include "../settings/PicturesFolder.h"
 #include "../settings/Settings.h"
 #include "../system/SystemCalls.h"
 #include "../system/VirtualScreen.h"
@@ -38,11 +37,9 @@ bool monitorUnderPointer(RECT& area) {
     return true;
 }
 
-// An empty folder means the user's Pictures folder: the current directory is often the program's
-// own folder (a shortcut's), which a user cannot write.
 OutputOptions deliveryOptions(const Settings& settings) {
     OutputOptions options = outputOptionsOf(settings);
-    if (options.save && options.folder.empty()) options.folder = picturesFolder();
+    if (options.save) options.folder = captureFolderOf(settings);
     return options;
 }
 
@@ -157,7 +154,7 @@ void CapturePipeline::openRegionPass() {
     // The frozen picture is a grab of the screen too.
     const bool started = m_exclusion.grabWithout([&] { return m_regionSelector.start(m_window, WM_REGION_SELECTED); });
     // Without memory for the frozen picture (or a window for it) the region the user wanted is lost.
-    if (!started) m_report(loadText(IDS_CAPTURE_FAILED));
+    if (!started) m_report(loadText(IDS_CAPTURE_FAILED), std::string());
 }
 
 // The selector has been gone from the screen for a moment by the tick: the region comes from the
@@ -204,7 +201,7 @@ bool CapturePipeline::onTimer(UINT_PTR id) {
 // An empty region holds nothing to capture and tells nothing.
 void CapturePipeline::finish(bool captured, Picture picture) {
     if (!captured) {
-        m_report(loadText(IDS_CAPTURE_FAILED));
+        m_report(loadText(IDS_CAPTURE_FAILED), std::string());
         return;
     }
     if (picture.empty()) return;
@@ -218,7 +215,7 @@ void CapturePipeline::deliver(Picture picture) {
     Delivery delivery;
     copyPicture(m_window, options, picture, delivery);
     if (!options.save) {
-        m_report(noticeOf(delivery));
+        m_report(noticeOf(delivery), std::string());
         return;
     }
     m_saves.submit(SaveWorker::Job{std::move(picture), options, delivery});
@@ -226,7 +223,8 @@ void CapturePipeline::deliver(Picture picture) {
 }
 
 void CapturePipeline::onSaved() {
-    for (const Delivery& delivery : m_saves.takeFinished()) m_report(noticeOf(delivery));
+    for (const Delivery& delivery : m_saves.takeFinished())
+        m_report(noticeOf(delivery), delivery.saved ? delivery.path : std::string());
     tellEndOfSessionWhy();
 }
 

@@ -20,8 +20,9 @@ struct Settings;
 // delayed capture) it waits for on timers of the window, so the message loop stays free.
 class CapturePipeline {
 public:
-    // Tells the user of a capture that was lost, wholly or in part; "" for one that worked.
-    using Report = std::function<void(const std::string& lostNotice)>;
+    // Tells the user of a capture that was lost, wholly or in part ("" for one that worked), and
+    // names the file it was saved to ("" when none was written).
+    using Report = std::function<void(const std::string& lostNotice, const std::string& savedFile)>;
 
     // window: the clipboard owner and the timers' window; savedMessage is posted to it as each save
     // ends (then onSaved). Each picture waiting for its save counts against the bound.
