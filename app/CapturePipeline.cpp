@@ -100,6 +100,7 @@ void CapturePipeline::grabArea(const RECT* area) {
         if (!area || !IntersectRect(&part, area, &frozenArea)) part = area ? RECT{0, 0, 0, 0} : frozenArea;
         captured = capture.captureFrom(frozen, POINT{frozenArea.left, frozenArea.top}, part);
     } else {
+        capture.includePointer(m_settings.m_captureCursor);
         captured = m_exclusion.grabWithout([&] { return capture.captureScreen(area); });
     }
     finish(captured, capture.takePicture());
@@ -117,6 +118,7 @@ void CapturePipeline::captureWindow(HWND target) {
         return;
     }
     ScreenCapture capture;
+    capture.includePointer(m_settings.m_captureCursor);
     const bool print = m_settings.m_usePrintWindow && !IsHungAppWindow(target);
     if (print && m_exclusion.grabWithout([&] { return capture.printWindowCapture(target); })) {
         Picture picture = capture.takePicture();
@@ -136,6 +138,7 @@ void CapturePipeline::grabSettledWindow() {
     SettlingWindow settling = std::move(*m_settling);
     m_settling.reset();
     ScreenCapture capture;
+    capture.includePointer(m_settings.m_captureCursor);
     const bool captured = m_exclusion.grabWithout([&] { return capture.screenWindowCapture(settling.window); });
     settling.forward.putBack();
     Picture picture = capture.takePicture();
