@@ -28,6 +28,7 @@
 #include "tests/e2e/E2eFixture.h"
 #include "tests/e2e/RegionSelectorDriver.h"
 #include "tests/support/SystemCallOverride.h"
+#include "tests/support/TestCursor.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -618,6 +619,24 @@ TEST_F(HeldSave, TheEndOfTheSessionWaitsForTheSaveInFlight) {
     SendMessageA(window(), WM_ENDSESSION, TRUE, 0);
     EXPECT_EQ(m_heldSaves, 0);
     EXPECT_EQ(filePixel("shot001.png", {400, 275}), RGB(128, 128, 0));
+}
+
+// "Mauszeiger aufnehmen" reaches the captures: Print takes the pointer (a cursor of this test's own
+// under the real X pointer) with it while the setting is on, and leaves it out while it is off.
+TEST_F(Handler, PrintTakesThePointerExactlyWhileTheSettingIsOn) {
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        m_handler.reset();
+        writeUserConfig(on ? "CaptureCursor=1\r\nWindowSelectorVisible=0\r\n" : "WindowSelectorVisible=0\r\n");
+        ASSERT_NO_FATAL_FAILURE(restartHandler());
+        const CursorShown pointer(RECT{100, 80, 400, 280}, 32, POINT{4, 4}, POINT{200, 150});
+        ASSERT_TRUE(pointer.shown());
+        const DWORD before = m_clip.sequence();
+        ASSERT_TRUE(pressHotkey({VK_SNAPSHOT}));
+        ASSERT_EQ(m_clip.settledDelta(before), m_oneCopy);
+        // The cursor's opaque ring, one pixel right of its left edge, at the hot spot's height.
+        EXPECT_EQ(dibPixel(m_clip.dib(), 200 - 4 + 1, 150) == cursorColour(1, 4), on);
+    }
 }
 
 // What the handler asks Explorer for, noted instead of opening its windows: the files it selects in

@@ -17,80 +17,9 @@
 #include "tests/e2e/RegionSelectorDriver.h"
 #include "tests/e2e/Wait.h"
 #include "tests/support/SystemCallOverride.h"
+#include "tests/support/TestCursor.h"
 
 namespace {
-
-// The cursor's own pixels: an opaque square ring of two colours round a see-through middle, so
-// that both what it covers and what shows through it are looked at.
-COLORREF cursorColour(int x, int y) { return ((x / 3 + y / 3) & 1) ? RGB(250, 20, 160) : RGB(10, 240, 30); }
-bool cursorOpaque(int x, int y, int size) {
-    const int ring = size / 4;
-    return x < ring || y < ring || x >= size - ring || y >= size - ring;
-}
-
-// A colour cursor of size x size with an alpha channel, its hot spot off the middle.
-HCURSOR makeCursor(int size, POINT hotSpot) {
-    BITMAPV5HEADER header{};
-    header.bV5Size = sizeof header;
-    header.bV5Width = size;
-    header.bV5Height = -size;
-    header.bV5Planes = 1;
-    header.bV5BitCount = 32;
-    header.bV5Compression = BI_BITFIELDS;
-    header.bV5RedMask = 0x00FF0000;
-    header.bV5GreenMask = 0x0000FF00;
-    header.bV5BlueMask = 0x000000FF;
-    header.bV5AlphaMask = 0xFF000000;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HBITMAP colour =
-        CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
-    ReleaseDC(nullptr, screen);
-    if (!colour) return nullptr;
-    auto* pixels = static_cast<std::uint32_t*>(bits);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const COLORREF c = cursorColour(x, y);
-            pixels[y * size + x] =
-                cursorOpaque(x, y, size) ? 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c) : 0;
-        }
-    std::vector<std::uint8_t> maskBits(size_t((size + 15) / 16 * 2) * size, 0);
-    HBITMAP mask = CreateBitmap(size, size, 1, 1, maskBits.data());
-    ICONINFO info{FALSE, DWORD(hotSpot.x), DWORD(hotSpot.y), mask, colour};
-    HCURSOR cursor = CreateIconIndirect(&info);
-    DeleteObject(mask);
-    DeleteObject(colour);
-    return cursor;
-}
-
-HCURSOR g_cursor = nullptr;
-
-LRESULT CALLBACK pointerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT) {
-        SetCursor(g_cursor);
-        return TRUE;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// A plain window of this thread, its client painted grey-blue, that sets g_cursor while the
-// pointer is over it.
-HWND makePointerWindow(const RECT& r) {
-    static const ATOM registered = [] {
-        WNDCLASSA c{};
-        c.lpfnWndProc = pointerWindowProc;
-        c.hInstance = GetModuleHandleA(nullptr);
-        c.hbrBackground = CreateSolidBrush(RGB(90, 110, 140));
-        c.lpszClassName = "KelvoraPointerTestWindow";
-        return RegisterClassA(&c);
-    }();
-    HWND w = CreateWindowExA(WS_EX_TOPMOST, MAKEINTATOM(registered), "Under the pointer", WS_POPUP | WS_VISIBLE, r.left,
-                             r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr, GetModuleHandleA(nullptr),
-                             nullptr);
-    SetForegroundWindow(w);
-    UpdateWindow(w);
-    return w;
-}
 
 // The picture as rows from the top, 0x00RRGGBB.
 std::vector<std::uint32_t> rowsOf(FIBITMAP* image) {
@@ -153,19 +82,12 @@ TEST(Pointer, EveryCaptureOfTheLiveScreenHoldsThePointerAsDrawnAtItsHotSpotOnEve
             SCOPED_TRACE("monitor at " + std::to_string(monitor.left) + "," + std::to_string(monitor.top) +
                          ", cursor " + std::to_string(size));
             const POINT hotSpot{size / 4, size / 3};
-            g_cursor = makeCursor(size, hotSpot);
-            ASSERT_TRUE(g_cursor);
             const RECT windowRect{monitor.left + 100, monitor.top + 80, monitor.left + 400, monitor.top + 280};
-            HWND window = makePointerWindow(windowRect);
             // Near the window's right edge: part of the pointer hangs out of the window.
             const POINT at{windowRect.right - size / 2, windowRect.top + 60};
-            ASSERT_TRUE(xdotool("mousemove " + xPoint(at.x, at.y)));
-            CURSORINFO shown{};
-            shown.cbSize = sizeof shown;
-            ASSERT_TRUE(waitFor([&] {
-                return GetCursorInfo(&shown) && shown.hCursor == g_cursor && shown.ptScreenPos.x == at.x &&
-                       shown.ptScreenPos.y == at.y;
-            })) << "the system does not show the test's cursor there";
+            const CursorShown pointer(windowRect, size, hotSpot, at);
+            ASSERT_TRUE(pointer.shown()) << "the system does not show the test's cursor there";
+            const HWND window = pointer.window();
             const POINT topLeft{at.x - hotSpot.x, at.y - hotSpot.y};
 
             const struct {
@@ -196,7 +118,7 @@ TEST(Pointer, EveryCaptureOfTheLiveScreenHoldsThePointerAsDrawnAtItsHotSpotOnEve
                 ASSERT_EQ(FreeImage_GetWidth(with.image()), unsigned(c.area.right - c.area.left));
                 ASSERT_EQ(FreeImage_GetHeight(with.image()), unsigned(c.area.bottom - c.area.top));
                 const std::vector<std::uint32_t> under = rowsOf(without.image()), got = rowsOf(with.image());
-                EXPECT_EQ(differing(got, drawnOver(under, c.area, g_cursor, topLeft)), 0);
+                EXPECT_EQ(differing(got, drawnOver(under, c.area, pointer.cursor(), topLeft)), 0);
                 // The cursor's own pixel left of the hot spot, opaque: there in its colour, not without it.
                 const POINT ring{topLeft.x + 1, at.y};
                 const COLORREF own = cursorColour(1, hotSpot.y);
@@ -206,8 +128,6 @@ TEST(Pointer, EveryCaptureOfTheLiveScreenHoldsThePointerAsDrawnAtItsHotSpotOnEve
                 EXPECT_EQ(got[i], want);
                 EXPECT_NE(under[i], want);
             }
-            DestroyWindow(window);
-            DestroyCursor(g_cursor);
         }
     }
 }
@@ -221,22 +141,36 @@ BOOL WINAPI hiddenPointer(CURSORINFO* info) {
 // A hidden pointer (a program that hid it, a touch on the screen) is in no capture.
 TEST(Pointer, AHiddenPointerIsInNoCapture) {
     const RECT r{100, 80, 400, 280};
-    g_cursor = makeCursor(32, POINT{4, 4});
-    HWND window = makePointerWindow(r);
-    ASSERT_TRUE(xdotool("mousemove " + xPoint(200, 150)));
-    ASSERT_TRUE(waitFor([&] {
-        CURSORINFO shown{};
-        shown.cbSize = sizeof shown;
-        return GetCursorInfo(&shown) && shown.hCursor == g_cursor && shown.ptScreenPos.x == 200;
-    }));
+    const CursorShown pointer(r, 32, POINT{4, 4}, POINT{200, 150});
+    ASSERT_TRUE(pointer.shown());
     const SystemCallOverride<decltype(SystemCalls::getCursorInfo)> hidden(&SystemCalls::getCursorInfo, hiddenPointer);
     ScreenCapture without, with;
     ASSERT_TRUE(without.captureScreen(&r));
     with.includePointer(true);
     ASSERT_TRUE(with.captureScreen(&r));
     EXPECT_EQ(differing(rowsOf(with.image()), rowsOf(without.image())), 0);
-    DestroyWindow(window);
-    DestroyCursor(g_cursor);
+}
+
+// A picture of the screen held elsewhere (the region selector's frozen one) is taken as it is: the
+// pointer now has nothing to do with it.
+TEST(Pointer, APictureHeldElsewhereNeverGetsThePointer) {
+    const RECT r{100, 80, 400, 280};
+    const CursorShown pointer(r, 32, POINT{4, 4}, POINT{200, 150});
+    ASSERT_TRUE(pointer.shown());
+    HDC screen = GetDC(nullptr);
+    HDC held = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 300, 200);
+    HGDIOBJ old = SelectObject(held, bitmap);
+    BitBlt(held, 0, 0, 300, 200, screen, r.left, r.top, SRCCOPY);
+    ScreenCapture without, with;
+    ASSERT_TRUE(without.captureFrom(held, POINT{r.left, r.top}, r));
+    with.includePointer(true);
+    ASSERT_TRUE(with.captureFrom(held, POINT{r.left, r.top}, r));
+    EXPECT_EQ(differing(rowsOf(with.image()), rowsOf(without.image())), 0);
+    SelectObject(held, old);
+    DeleteObject(bitmap);
+    DeleteDC(held);
+    ReleaseDC(nullptr, screen);
 }
 
 }  // namespace
