@@ -723,6 +723,8 @@ TEST_F(CaptureFolder, OpensWithTheFileSavedLastSelectedAndTheBalloonNamesIt) {
     ASSERT_TRUE(captureAndWaitForBalloon());
     const std::string file = m_folder + "shot001.png";
     EXPECT_EQ(m_relay.balloons().back(), "Gespeichert: " + file);
+    // Quiet: no sound, and no warning's icon.
+    EXPECT_EQ(m_relay.balloonIcons().back(), DWORD(NIIF_NONE | NIIF_NOSOUND));
     ASSERT_FALSE(readFile(file).empty());
     openFolderFromMenu();
     ASSERT_EQ(g_selected.size(), 1u);
