@@ -5,7 +5,6 @@
 #include "../capture/OutputPipeline.h"
 #include "../resources/Texts.h"
 #include "../selectors/RegionSelector.h"
-#include "../settings/PicturesFolder.h"
 #include "../settings/Settings.h"
 #include "../system/SystemCalls.h"
 #include "../system/VirtualScreen.h"
@@ -40,11 +39,9 @@ bool monitorUnderPointer(RECT& area) {
     return true;
 }
 
-// An empty folder means the user's Pictures folder: the current directory is often the program's
-// own folder (a shortcut's), which a user cannot write.
 OutputOptions deliveryOptions(const Settings& settings) {
     OutputOptions options = outputOptionsOf(settings);
-    if (options.save && options.folder.empty()) options.folder = picturesFolder();
+    if (options.save) options.folder = captureFolderOf(settings);
     return options;
 }
 
@@ -135,6 +132,7 @@ void CapturePipeline::grabArea(const RECT* area, const Order& order) {
         if (!area || !IntersectRect(&part, area, &frozenArea)) part = area ? RECT{0, 0, 0, 0} : frozenArea;
         captured = capture.captureFrom(frozen, POINT{frozenArea.left, frozenArea.top}, part);
     } else {
+        capture.includePointer(m_settings.m_captureCursor);
         captured = m_exclusion.grabWithout([&] { return capture.captureScreen(area); });
     }
     finish(captured, capture.takePicture(), order);
@@ -152,6 +150,7 @@ void CapturePipeline::captureWindow(HWND target, const Order& order) {
         return;
     }
     ScreenCapture capture;
+    capture.includePointer(m_settings.m_captureCursor);
     const bool print = m_settings.m_usePrintWindow && !IsHungAppWindow(target);
     if (print && m_exclusion.grabWithout([&] { return capture.printWindowCapture(target); })) {
         Picture picture = capture.takePicture();
@@ -171,6 +170,7 @@ void CapturePipeline::grabSettledWindow() {
     SettlingWindow settling = std::move(*m_settling);
     m_settling.reset();
     ScreenCapture capture;
+    capture.includePointer(m_settings.m_captureCursor);
     const bool captured = m_exclusion.grabWithout([&] { return capture.screenWindowCapture(settling.window); });
     settling.forward.putBack();
     Picture picture = capture.takePicture();
@@ -306,7 +306,7 @@ void CapturePipeline::missed(const Order& order, Missed why) {
         if (m_answer) m_answer(order.ticket, why, Delivery{});
         return;
     }
-    if (why == Missed::CaptureFailed || why == Missed::NoWindow) m_report(loadText(IDS_CAPTURE_FAILED));
+    if (why == Missed::CaptureFailed || why == Missed::NoWindow) m_report(loadText(IDS_CAPTURE_FAILED), std::string());
 }
 
 // The clipboard at once (it belongs to the window's thread), the file on the worker; the outcome is
@@ -325,7 +325,7 @@ void CapturePipeline::deliver(Picture picture, const Order& order) {
 }
 
 void CapturePipeline::conclude(const Delivery& delivery) {
-    if (!delivery.ticket) m_report(noticeOf(delivery));
+    if (!delivery.ticket) m_report(noticeOf(delivery), delivery.saved ? delivery.path : std::string());
     else if (m_answer) m_answer(delivery.ticket, Missed::None, delivery);
 }
 

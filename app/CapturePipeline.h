@@ -22,8 +22,9 @@ struct Settings;
 // delayed capture) it waits for on timers of the window, so the message loop stays free.
 class CapturePipeline {
 public:
-    // Tells the user of a capture that was lost, wholly or in part; "" for one that worked.
-    using Report = std::function<void(const std::string& lostNotice)>;
+    // Tells the user of a capture that was lost, wholly or in part ("" for one that worked), and
+    // names the file it was saved to ("" when none was written).
+    using Report = std::function<void(const std::string& lostNotice, const std::string& savedFile)>;
     // Why a request with a ticket got no picture; None when it did.
     enum class Missed { None, NoWindow, RegionCancelled, NoRegion, CaptureFailed, Empty };
     // What became of a request with a ticket: told once, instead of the report.

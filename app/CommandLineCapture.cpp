@@ -26,7 +26,8 @@ CommandOutcome CommandLineCapture::run() {
     if (!m_window) return CommandOutcome{ExitCode::NothingCaptured, "", loadText(IDS_CLI_CAPTURE_FAILED) + "\n", 0};
     m_afterMenu.emplace(m_window, IDT_MENU_CLOSED, MENU_CLOSED_DELAY_MS);
     m_pipeline.emplace(
-        m_window, WM_CAPTURE_SAVED, m_settings, m_regionSelector, m_exclusion, *m_afterMenu, [](const std::string&) {},
+        m_window, WM_CAPTURE_SAVED, m_settings, m_regionSelector, m_exclusion, *m_afterMenu,
+        [](const std::string&, const std::string&) {},
         [this](unsigned long, CapturePipeline::Missed missed, const Delivery& delivery) {
             onAnswer(missed, delivery);
         });

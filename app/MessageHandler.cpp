@@ -10,9 +10,11 @@
 #include "../system/BalloonText.h"
 #include "../system/SystemCalls.h"
 #include "../system/WindowDpi.h"
+#include "CaptureFolder.h"
 #include "HotkeySlot.h"
 #include "Hotkeys.h"
 #include "Messages.h"
+#include "OutputSettings.h"
 #include "PortableMode.h"
 #include "TrayMenu.h"
 
@@ -78,9 +80,16 @@ LRESULT MessageHandler::onMessage(HWND window, UINT message, WPARAM wParam, LPAR
 }
 
 // A lost capture is told in a balloon and kept in the tip; a capture that worked (no notice) gives
-// back the plain tip.
-void MessageHandler::reportOutcome(const std::string& lostNotice) {
+// back the plain tip, and where the user asked for it a quiet balloon names the file it was saved to.
+void MessageHandler::reportOutcome(const std::string& lostNotice, const std::string& savedFile) {
+    if (!savedFile.empty()) m_lastSaved = savedFile;
     if (!lostNotice.empty()) showBalloon(lostNotice, NIIF_WARNING);
+    else if (!savedFile.empty() && m_settings.m_notifySaved) {
+        // A long path would be cut off where the shell's field ends: the cut says so.
+        m_balloonFile = savedFile;
+        showBalloon(cutToBalloon(loadText(IDS_SAVED_NOTICE, {savedFile})), NIIF_NONE | NIIF_NOSOUND,
+                    Balloon::OpensFolder);
+    }
     tellInTip(lostNotice);
 }
 
@@ -91,8 +100,8 @@ void MessageHandler::tellInTip(const std::string& lostNotice) {
     else m_trayIcon->setTip(loadText(IDS_LOST_CAPTURE_TIP) + lostNotice.substr(0, lostNotice.find('\n')));
 }
 
-bool MessageHandler::showBalloon(const std::string& text, DWORD iconFlags, bool offersPrint) {
-    m_balloonOffersPrint = offersPrint;
+bool MessageHandler::showBalloon(const std::string& text, DWORD iconFlags, Balloon kind) {
+    m_balloon = kind;
     return m_trayIcon->showBalloon(loadText(IDS_APP_NAME), text, iconFlags);
 }
 
@@ -103,10 +112,20 @@ bool MessageHandler::tellSettingsNotSaved() {
     return showBalloon(cutToBalloon(loadText(IDS_SETTINGS_NOT_SAVED, {m_settings.filePath()})), NIIF_WARNING);
 }
 
-// Asked only on the user's click on the balloon that names the snipping, once per balloon, also
-// while the box is open.
-void MessageHandler::offerPrintKey() {
-    if (std::exchange(m_balloonOffersPrint, false)) m_hotkeys->offerPrintKey();
+// Once per balloon: asked only on the user's click on the balloon that names the snipping, also
+// while the box is open; the folder of the file that the balloon named.
+void MessageHandler::onBalloonClicked() {
+    switch (std::exchange(m_balloon, Balloon::Informs)) {
+        case Balloon::OffersPrint: m_hotkeys->offerPrintKey(); break;
+        case Balloon::OpensFolder: showCaptureFolder(m_window, folderOf(m_balloonFile), m_balloonFile); break;
+        case Balloon::Informs: break;
+    }
+}
+
+// The folder of today's settings, with the file saved last selected where it lies there. Without
+// saving there is none (the menu greys the command).
+void MessageHandler::openCaptureFolder() {
+    if (m_settings.m_saveToFile) showCaptureFolder(m_window, captureFolderOf(m_settings), m_lastSaved);
 }
 
 // Windows' screen snipping may have been switched off.
@@ -139,12 +158,12 @@ LRESULT MessageHandler::onCreate() {
     m_commandRequests.emplace(m_window);
     m_pipeline.emplace(
         m_window, WM_CAPTURE_SAVED, m_settings, m_regionSelector, m_captureExclusion, *m_afterMenu,
-        [this](const std::string& lostNotice) { reportOutcome(lostNotice); },
+        [this](const std::string& lostNotice, const std::string& savedFile) { reportOutcome(lostNotice, savedFile); },
         [this](unsigned long ticket, CapturePipeline::Missed missed, const Delivery& delivery) {
             m_commandRequests->answer(ticket, missed, delivery);
         });
     m_hotkeys.emplace(m_window, m_settings, [this](const std::string& text, DWORD iconFlags, bool offersPrint) {
-        showBalloon(text, iconFlags, offersPrint);
+        showBalloon(text, iconFlags, offersPrint ? Balloon::OffersPrint : Balloon::Informs);
     });
     m_settings.m_portable = portableMarkerFound();
     m_settings.load();
@@ -233,13 +252,15 @@ void MessageHandler::runSettingsDialog() {
 
 // A command that opens a window of the program's own (a dialog, the box, the region selector)
 // leaves the foreground where it is: that window asks for it, and the system may refuse it once the
-// user's window has it again. The window gives it back when it closes.
+// user's window has it again. The window gives it back when it closes. Explorer, opened at the
+// capture folder, takes it from the program, which must hold it for that.
 void MessageHandler::openTrayMenu() {
     m_foreground->noteFrontWindow();
     m_afterMenu->menuOpened();
-    const UINT command = showContextMenu(m_window, windowSelectorShown());
+    const UINT command = showContextMenu(m_window, windowSelectorShown(), m_settings.m_saveToFile);
     m_afterMenu->menuClosed();
-    if (command != ID_SETTINGS && command != ID_ABOUT && command != ID_EXIT && command != ID_SELECT_REGION)
+    if (command != ID_SETTINGS && command != ID_ABOUT && command != ID_EXIT && command != ID_SELECT_REGION &&
+        command != ID_OPEN_FOLDER)
         m_foreground->giveForegroundBack();
 }
 
@@ -261,6 +282,7 @@ LRESULT MessageHandler::onCommand(WORD command) {
         case ID_WHOLE_SCREEN: afterMenuClosed(command); break;
         case ID_ABOUT: showAbout(); break;
         case ID_TOGGLE_WINDOW_SELECTOR: toggleWindowSelector(); break;
+        case ID_OPEN_FOLDER: openCaptureFolder(); break;
         default: break;
     }
     return 0;
@@ -303,7 +325,7 @@ LRESULT MessageHandler::onTrayNotify(WPARAM id, LPARAM event) {
         m_foreground->noteFrontWindow();
         runSettingsDialog();
     }
-    if (event == NIN_BALLOONUSERCLICK) offerPrintKey();
+    if (event == NIN_BALLOONUSERCLICK) onBalloonClicked();
     return 0;
 }
 

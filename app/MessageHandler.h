@@ -66,12 +66,16 @@ private:
     LRESULT onCommandRequest();
     LRESULT onDpiChanged(WPARAM dpis);
 
-    void reportOutcome(const std::string& lostNotice);
+    // What a click on the balloon shown last does.
+    enum class Balloon { Informs, OffersPrint, OpensFolder };
+
+    void reportOutcome(const std::string& lostNotice, const std::string& savedFile);
     void tellInTip(const std::string& lostNotice);
     // False when the icon is not there.
-    bool showBalloon(const std::string& text, DWORD iconFlags, bool offersPrint = false);
+    bool showBalloon(const std::string& text, DWORD iconFlags, Balloon kind = Balloon::Informs);
     bool tellSettingsNotSaved();
-    void offerPrintKey();
+    void onBalloonClicked();
+    void openCaptureFolder();
     void acceptMessagesFromLowerRights();
     bool windowSelectorShown() const;
     bool keepSettings();
@@ -101,9 +105,12 @@ private:
 
     // Made with the window, whose hotkeys and timers they are.
     std::optional<HotkeyKeeper> m_hotkeys;
-    // The balloon shown last names Print as held by Windows' screen snipping: a click on it offers
-    // to switch that off.
-    bool m_balloonOffersPrint = false;
+    // The balloon shown last: one that names Print as held by Windows' screen snipping offers to
+    // switch that off, one that names a saved file opens its folder with the file selected.
+    Balloon m_balloon = Balloon::Informs;
+    std::string m_balloonFile;
+    // The file saved last in this run, selected when the capture folder is opened from the menu.
+    std::string m_lastSaved;
     // The window in front when the tray menu, the settings or a selector took the foreground; made
     // with the window and the button.
     std::optional<ForegroundKeeper> m_foreground;

@@ -1,5 +1,6 @@
 #include "OutputSettings.h"
 
+#include "../settings/PicturesFolder.h"
 #include "../settings/Settings.h"
 
 namespace {
@@ -24,4 +25,9 @@ OutputOptions outputOptionsOf(const Settings& settings) {
     options.save = settings.m_saveToFile;
     options.copy = settings.m_copyToClipboard;
     return options;
+}
+
+std::string captureFolderOf(const Settings& settings) {
+    const std::string folder = settings.savePath();
+    return folder.empty() ? picturesFolder() : folder;
 }

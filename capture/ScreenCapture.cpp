@@ -9,6 +9,7 @@
 #include "../system/SystemCalls.h"
 #include "../system/VirtualScreen.h"
 #include "ImageMask.h"
+#include "PointerDrawing.h"
 #include "Resolution.h"
 #include "VisibleBounds.h"
 
@@ -67,7 +68,10 @@ bool ScreenCapture::loadFromBitmap(HDC dc, HBITMAP bitmap, FiBitmapPtr& image) {
 bool ScreenCapture::captureScreen(const RECT* rect) {
     const RECT area = rect ? *rect : virtualScreenRect();
     ScreenDc screen;
-    return grabArea(screen.get(), POINT{0, 0}, area, SRCCOPY | CAPTUREBLT);
+    if (!grabArea(screen.get(), POINT{0, 0}, area, SRCCOPY | CAPTUREBLT)) return false;
+    // The screen's pixels never hold the pointer: the system draws it over them.
+    if (m_withPointer && !m_picture.empty()) drawPointer(m_picture.image(), area);
+    return true;
 }
 
 bool ScreenCapture::captureFrom(HDC picture, POINT origin, const RECT& area) {
@@ -207,8 +211,10 @@ bool ScreenCapture::captureWindowFrom(HWND window, WindowSource source) {
     SetViewportOrgEx(memory.get(), 0, 0, nullptr);
     // An image that was never grabbed is black, not a capture; nor is a part of one.
     FiBitmapPtr image;
-    if (!grabbed || !loadFromBitmap(memory.get(), bitmap.get(), image) || (mask && !applyRegionMask(image, mask.get())))
-        return false;
+    if (!grabbed || !loadFromBitmap(memory.get(), bitmap.get(), image)) return false;
+    // Before the region's mask, which then leaves it unseen outside the window's shape.
+    if (m_withPointer) drawPointer(image.get(), visible);
+    if (mask && !applyRegionMask(image, mask.get())) return false;
     m_picture.hold(std::move(image), mask != nullptr, captureDpi(window, visible));
     return true;
 }

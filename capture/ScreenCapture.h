@@ -41,6 +41,10 @@ public:
     ScreenCapture(const ScreenCapture&) = delete;
     ScreenCapture& operator=(const ScreenCapture&) = delete;
 
+    // The mouse pointer drawn into the grabs of the live screen and of windows from now on, as the
+    // user sees it; never into a picture held elsewhere (captureFrom).
+    void includePointer(bool included) { m_withPointer = included; }
+
     // Without a rectangle: the whole virtual screen. False when no image could be read; an empty
     // rectangle holds nothing to capture: true, and no image.
     bool captureScreen(const RECT* rect = nullptr);
@@ -76,4 +80,5 @@ private:
     bool regionMask(HWND window, HDC windowDc, const RECT& rect, const RECT& visible, FiBitmapPtr& mask);
 
     Picture m_picture;
+    bool m_withPointer = false;
 };

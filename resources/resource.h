@@ -17,6 +17,7 @@
 #define IDM_SETTINGS 40012
 #define IDM_ABOUT 40014
 #define IDM_TOGGLE_WINDOW_SELECTOR 40016
+#define IDM_OPEN_FOLDER 40018
 
 /* The program's texts (the string table); the ANSI calls hand them out as Windows-1252. */
 #define IDS_APP_NAME 200
@@ -99,6 +100,12 @@
 #define IDC_ALT_PRINT_ACTION 1021
 #define IDC_CTRL_PRINT_ACTION 1022
 #define IDC_AUTOSTART 1023
+#define IDC_CAPTURE_CURSOR 1024
+#define IDC_NOTIFY_SAVED 1025
+
+/* The pointer in captures and the capture folder (resources/pointer-folder-band.rc). */
+/* The quiet balloon after a save; %1 the file's path. */
+#define IDS_SAVED_NOTICE 2200
 
 /* The command line: its usage and what it tells a script on standard error (2100-2199). */
 #define IDS_CLI_USAGE 2100

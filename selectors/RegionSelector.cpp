@@ -9,6 +9,7 @@
 #include "../system/Gdi.h"
 #include "../system/LargeAllocation.h"
 #include "../system/VirtualScreen.h"
+#include "BandShade.h"
 #include "Loupe.h"
 
 namespace {
@@ -16,13 +17,27 @@ namespace {
 const char* const kClassName = REGION_SELECTOR_CLASS;
 const char* const kWindowTitle = REGION_SELECTOR_TITLE;
 
-// Brush patterns repeat every 8 pixels.
-int hatchPhase(int origin) { return (origin % 8 + 8) % 8; }
+// Round the selection, one pixel outside it: white stands out against the shade on every picture,
+// and every pixel that will be captured shows as it is.
+const COLORREF kOutline = RGB(255, 255, 255);
 
-// The pixels a band from corner to corner covers, outline included, in window coordinates.
-RECT bandArea(POINT a, POINT b, int left, int top) {
+// What a drag from corner to corner selects, in window coordinates, right and bottom exclusive.
+RECT selectedArea(POINT a, POINT b, int left, int top) {
     return RECT{std::min(a.x, b.x) - left, std::min(a.y, b.y) - top, std::max(a.x, b.x) - left,
                 std::max(a.y, b.y) - top};
+}
+
+// The pixels a band changes from the plain shade: the selection and its outline round it.
+RECT bandArea(POINT a, POINT b, int left, int top) {
+    RECT r = selectedArea(a, b, left, top);
+    InflateRect(&r, 1, 1);
+    return r;
+}
+
+void fill(HDC dc, const RECT& r, COLORREF colour) {
+    SetBkColor(dc, colour);
+    // The cheapest solid fill GDI has: no brush to make.
+    ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
 }
 
 // Adds the band's outline, the one-pixel frame along its edges, to the region.
@@ -50,8 +65,6 @@ struct RegionSelector::Pass {
     MemoryDc frozenDC;
     GdiObject<HBITMAP> frozenBitmap;
     LastingSelection frozenSelected;
-    GdiObject<HBRUSH> bandBrush;
-    GdiObject<HPEN> bandPen;
     bool dragging = false;
     POINT anchor{0, 0};
     POINT current{0, 0};
@@ -59,10 +72,11 @@ struct RegionSelector::Pass {
     // Started by Enter, so ended by Enter (a release of the button belongs to no press of it).
     bool keyDrag = false;
     Loupe loupe;
-    bool painted = false;
-    // The off-screen bitmap of the pass's paints; the selection is undone before both go.
+    // The off-screen bitmap of the pass's paints, whose pixels the shade darkens in place; the
+    // selection is undone before both go.
     MemoryDc bufferDC;
     GdiObject<HBITMAP> bufferBitmap;
+    std::uint32_t* bufferBits = nullptr;
     int bufferWidth = 0;
     int bufferHeight = 0;
     LastingSelection bufferSelected;
@@ -134,9 +148,6 @@ POINT RegionSelector::screenPoint(LPARAM lParam) const {
 }
 
 void RegionSelector::onCreate() {
-    LOGBRUSH hatch{BS_HATCHED, RGB(0, 0, 128), HS_DIAGCROSS};
-    m_pass->bandBrush.reset(CreateBrushIndirect(&hatch));
-    m_pass->bandPen.reset(CreatePen(PS_SOLID, 1, RGB(0, 0, 255)));
     // Beside the pointer from the start; the window's first paint draws it.
     GetCursorPos(&m_pass->current);
     m_pass->loupe.place(m_pass->current, nullptr);
@@ -167,6 +178,9 @@ void RegionSelector::onPress(HWND window, POINT at) {
     m_pass->current = m_pass->anchor;
     m_pass->dragging = true;
     m_pass->keyDrag = false;
+    // The outline comes up round the point pressed, where the shade was.
+    const RECT band = bandArea(at, at, m_left, m_top);
+    InvalidateRect(window, &band, FALSE);
     moveMagnifier(window);
 }
 
@@ -181,9 +195,9 @@ void RegionSelector::onMove(HWND window, POINT at) {
     moveMagnifier(window);
 }
 
-// Only where one band lies and the other does not, and both outlines: an edge of either lies
-// inside the other, where the hatch shows instead. The hatch common to both stays as it is, so a
-// move costs strips along the edges, not the whole band.
+// Only where one band lies and the other does not, and both outlines: an outline of either lies
+// inside the other, where the picture shows clear instead. What is clear in both stays as it is,
+// and so does the shade outside both, so a move costs strips along the edges, not the whole band.
 void RegionSelector::invalidateBandChange(HWND window, const RECT& before, const RECT& after) const {
     GdiObject<HRGN> changed(CreateRectRgnIndirect(&before));
     GdiObject<HRGN> now(CreateRectRgnIndirect(&after));
@@ -245,27 +259,19 @@ void RegionSelector::onKeyDown(HWND window, WPARAM key, LPARAM flags) {
     }
 }
 
-// The window's first paint puts the frozen picture and the magnifier straight onto it: nothing
-// was shown there before, and the pass comes up without the cost of a screen-sized buffer. Every
-// later paint composes each piece of what is to be painted off screen and copies it in one go, so
-// nothing flickers, in a buffer only as large as the largest piece so far. Piece by piece, since
-// a drag's strips along two edges of the band lie in a box as large as the band.
+// Each piece of what is to be painted is composed off screen and copied in one go, so nothing
+// flickers, in a buffer only as large as the largest piece so far. Piece by piece, since a drag's
+// strips along two edges of the band lie in a box as large as the band.
 void RegionSelector::paint(HWND window) {
     GdiObject<HRGN> update(CreateRectRgn(0, 0, 0, 0));
     const bool inPieces = update && GetUpdateRgn(window, update.get(), FALSE) == COMPLEXREGION;
     PaintDc paintDc(window);
     const HDC dc = paintDc.get();
-    Pass& pass = *m_pass;
-    if (!pass.painted) {
-        pass.painted = true;
-        compose(dc, paintDc.area());
-        return;
-    }
     std::vector<RECT> pieces;
     if (inPieces) pieces = rectanglesOf(update.get());
     if (pieces.empty() || pieces.size() > kMostPieces) pieces.assign(1, paintDc.area());
-    // A piece as large as the screen (a band dragged across it at once) goes in bands of rows: a
-    // buffer of its size would be one more picture of the screen beside the frozen one.
+    // A piece as large as the screen (the first paint, a band dragged across it at once) goes in
+    // bands of rows: a buffer of its size would be one more picture of the screen beside the frozen one.
     for (const RECT& piece : pieces) {
         const int rows = std::max(1, kBufferPixels / std::max(1, int(piece.right - piece.left)));
         for (LONG top = piece.top; top < piece.bottom; top += rows)
@@ -281,10 +287,8 @@ void RegionSelector::paintPiece(HDC dc, const RECT& clip) {
         return;
     }
     const HDC buffer = pass.bufferDC.get();
-    // The buffer's top left corner is the clip box's: the drawing keeps the window's coordinates,
-    // and the hatch its place on the window's pixels (a brush is aligned to the device's).
+    // The buffer's top left corner is the clip box's: the drawing keeps the window's coordinates.
     SetViewportOrgEx(buffer, -clip.left, -clip.top, nullptr);
-    SetBrushOrgEx(buffer, hatchPhase(-clip.left), hatchPhase(-clip.top), nullptr);
     compose(buffer, clip);
     BitBlt(dc, clip.left, clip.top, width, height, buffer, clip.left, clip.top, SRCCOPY);
 }
@@ -301,32 +305,43 @@ bool RegionSelector::fitBuffer(HDC dc, int width, int height) {
         w = width;
         h = height;
     }
-    GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc, w, h));
+    std::uint32_t* bits = nullptr;
+    GdiObject<HBITMAP> bitmap = topDownDibSection(w, h, &bits);
     if (!pass.bufferDC) pass.bufferDC = MemoryDc(dc);
     if (!bitmap || !pass.bufferDC) return false;
     // The new one is selected before the old one goes.
     pass.bufferSelected.select(pass.bufferDC.get(), bitmap.get());
     pass.bufferBitmap = std::move(bitmap);
+    pass.bufferBits = bits;
     pass.bufferWidth = w;
     pass.bufferHeight = h;
     return true;
 }
 
-// The frozen picture, the band over it and the magnifier over both, within the clip box.
+// The frozen picture, shaded outside the selection (all of it before the drag starts), the outline
+// round the selection and the magnifier over all, within the clip box. Without a buffer of its own
+// (no memory for one) the picture goes straight onto the target, unshaded.
 void RegionSelector::compose(HDC target, const RECT& clip) const {
     const Pass& pass = *m_pass;
     const int width = clip.right - clip.left, height = clip.bottom - clip.top;
     BitBlt(target, clip.left, clip.top, width, height, pass.frozenDC.get(), clip.left, clip.top, SRCCOPY);
+    const RECT selected = pass.dragging ? selectedArea(pass.anchor, pass.current, m_left, m_top) : RECT{0, 0, 0, 0};
+    if (target == pass.bufferDC.get() && pass.bufferBits) {
+        // The copy must have landed in the pixels before they are read.
+        GdiFlush();
+        shadeOutside(pass.bufferBits, pass.bufferWidth, ScreenRect{clip.left, clip.top, clip.right, clip.bottom},
+                     ScreenRect{selected.left, selected.top, selected.right, selected.bottom});
+    }
     IntersectClipRect(target, clip.left, clip.top, clip.right, clip.bottom);
     if (pass.dragging) {
-        Selection brush(target, pass.bandBrush.get());
-        Selection pen(target, pass.bandPen.get());
-        // The frozen image shows between the hatch lines.
-        SetBkMode(target, TRANSPARENT);
-        Rectangle(target, pass.anchor.x - m_left, pass.anchor.y - m_top, pass.current.x - m_left,
-                  pass.current.y - m_top);
+        const RECT o = bandArea(pass.anchor, pass.current, m_left, m_top);
+        fill(target, RECT{o.left, o.top, o.right, o.top + 1}, kOutline);
+        fill(target, RECT{o.left, o.bottom - 1, o.right, o.bottom}, kOutline);
+        fill(target, RECT{o.left, o.top, o.left + 1, o.bottom}, kOutline);
+        fill(target, RECT{o.right - 1, o.top, o.right, o.bottom}, kOutline);
     }
-    // Over the band: the corner being aimed at lies beside it, never under it.
+    // Over the band: the corner being aimed at lies beside it, never under it. It shows the frozen
+    // picture itself, so its pixels and their colour are the true ones.
     RECT loupe = pass.loupe.area(), overlap;
     OffsetRect(&loupe, -m_left, -m_top);
     if (*m_magnifierShown && IntersectRect(&overlap, &loupe, &clip))

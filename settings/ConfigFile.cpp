@@ -84,6 +84,9 @@ const Entry kEntries[] = {
     region("LastRegion", &Settings::m_lastRegion),
     // Likewise only once switched off.
     changedFlag("RegionMagnifier", &Settings::m_regionMagnifier),
+    // Both off by default, and written only when on.
+    changedFlag("CaptureCursor", &Settings::m_captureCursor),
+    changedFlag("NotifySaved", &Settings::m_notifySaved),
 };
 
 // One number of a rectangle: blanks around it allowed, nothing else.

@@ -19,7 +19,8 @@ std::int32_t stringToInt(const std::string& text);  // optional sign, 32 signed 
 void readConfig(std::istream& in, Settings& settings);
 
 // The lines of the configuration file, each ended by CR LF: the sixteen options, then
-// "LastRegion" when there is a last region, then "RegionMagnifier" when it is off.
+// "LastRegion" when there is a last region, then "RegionMagnifier" when it is off, then
+// "CaptureCursor" and "NotifySaved" when they are on.
 void writeConfig(std::ostream& out, const Settings& settings);
 
 // The text form of a region, "left,top,right,bottom" in signed decimals. Anything else (a number

@@ -39,6 +39,10 @@ struct Settings {
     // The region selector's magnifier shown (Z switches it during a pass); stored after the other
     // keys, and only when off.
     bool m_regionMagnifier = true;
+    // The mouse pointer drawn into captures of the live screen, as the user sees it; stored only when on.
+    bool m_captureCursor = false;
+    // A quiet balloon names each file saved, and a click on it opens its folder; stored only when on.
+    bool m_notifySaved = false;
 
     std::string savePath() const { return m_savePath; }
     std::string baseName() const { return m_baseName; }

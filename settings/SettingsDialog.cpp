@@ -221,6 +221,8 @@ INT_PTR onInitDialog(HWND dialog, DialogState& state) {
     setChecked(dialog, IDC_USE_WND_TITLE, settings.m_useWndTitle);
     setChecked(dialog, IDC_COPY_TO_CLIPBOARD, settings.m_copyToClipboard);
     setChecked(dialog, IDC_USE_PRINT_WINDOW, settings.m_usePrintWindow);
+    setChecked(dialog, IDC_CAPTURE_CURSOR, settings.m_captureCursor);
+    setChecked(dialog, IDC_NOTIFY_SAVED, settings.m_notifySaved);
     setChecked(dialog, IDC_AUTOSTART, startsThisCopy(state.autostart));
     // Typing or pasting stops where OK would cut.
     SendDlgItemMessageA(dialog, IDC_SAVE_PATH, EM_LIMITTEXT, kTextBuffer - 1, 0);
@@ -275,6 +277,8 @@ void onOk(HWND dialog, DialogState& state) {
     settings.m_useWndTitle = isChecked(dialog, IDC_USE_WND_TITLE);
     settings.m_copyToClipboard = isChecked(dialog, IDC_COPY_TO_CLIPBOARD);
     settings.m_usePrintWindow = isChecked(dialog, IDC_USE_PRINT_WINDOW);
+    settings.m_captureCursor = isChecked(dialog, IDC_CAPTURE_CURSOR);
+    settings.m_notifySaved = isChecked(dialog, IDC_NOTIFY_SAVED);
     // A list without a selection gives CB_ERR (-1), which is stored as it is.
     settings.m_printAction = selectedAction(dialog, IDC_PRINT_ACTION);
     settings.m_altPrintAction = selectedAction(dialog, IDC_ALT_PRINT_ACTION);

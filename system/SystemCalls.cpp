@@ -36,7 +36,11 @@ SystemCalls lookUpAll(HMODULE shcore, HMODULE dwmapi, HMODULE wtsapi32) {
     lookUp(c.changeWindowMessageFilterEx, user32, "ChangeWindowMessageFilterEx");
     lookUp(c.shutdownBlockReasonCreate, user32, "ShutdownBlockReasonCreate");
     lookUp(c.shutdownBlockReasonDestroy, user32, "ShutdownBlockReasonDestroy");
-    lookUp(c.shGetKnownFolderPath, GetModuleHandleA("shell32.dll"), "SHGetKnownFolderPath");
+    const HMODULE shell32 = GetModuleHandleA("shell32.dll");
+    lookUp(c.shGetKnownFolderPath, shell32, "SHGetKnownFolderPath");
+    lookUp(c.shOpenFolderAndSelectItems, shell32, "SHOpenFolderAndSelectItems");
+    lookUp(c.shellExecute, shell32, "ShellExecuteA");
+    lookUp(c.getCursorInfo, user32, "GetCursorInfo");
     lookUp(c.setDefaultDllDirectories, GetModuleHandleA("kernel32.dll"), "SetDefaultDllDirectories");
     lookUp(c.rtlGetVersion, GetModuleHandleA("ntdll.dll"), "RtlGetVersion");
     lookUp(c.getDpiForMonitor, shcore, "GetDpiForMonitor");

@@ -26,6 +26,14 @@ struct SystemCalls {
     decltype(&::ShutdownBlockReasonDestroy) shutdownBlockReasonDestroy = nullptr;
     // shell32, Vista and later
     decltype(&::SHGetKnownFolderPath) shGetKnownFolderPath = nullptr;
+    // Every supported Windows has the calls from here to the next heading: they are in the table so
+    // that a test sees what the program hands them, or gives what Wine cannot show.
+    // shell32: Explorer at a folder, with a file selected or the folder alone
+    decltype(&::SHOpenFolderAndSelectItems) shOpenFolderAndSelectItems = nullptr;
+    decltype(&::ShellExecuteA) shellExecute = nullptr;
+    // user32: the pointer as the user sees it now, at the size the user chose and for the DPI (a
+    // test gives one of its own, or a hidden one)
+    decltype(&::GetCursorInfo) getCursorInfo = nullptr;
     // shcore, Windows 8.1 and later
     decltype(&::GetDpiForMonitor) getDpiForMonitor = nullptr;
     // dwmapi, Vista and later

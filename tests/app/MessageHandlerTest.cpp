@@ -2,6 +2,7 @@
 // fed the messages the system would send it: the waits of its timers are played through here
 // without the running program.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/HotkeyNotice.h"
 #include "app/Hotkeys.h"
@@ -28,6 +30,7 @@
 #include "tests/e2e/E2eFixture.h"
 #include "tests/e2e/RegionSelectorDriver.h"
 #include "tests/support/SystemCallOverride.h"
+#include "tests/support/TestCursor.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -311,7 +314,8 @@ HRESULT WINAPI playedFlush() {
 COLORREF underTheButton(int x, int y) { return RGB((x * 7) & 0xFF, (y * 11) & 0xFF, (x + y * 3) & 0xFF); }
 
 // Pixels of the button's rectangle that do not show the window under it: in a DIB whose top-left
-// pixel is the screen point (left, top), or on the screen now.
+// pixel is the screen point (left, top), or on the screen now (there dimmed, as the region
+// selector shows it before a drag, when asked).
 int buttonPixelsIn(const std::vector<unsigned char>& dib, const RECT& button, int left, int top) {
     int shown = 0;
     for (int y = button.top; y < button.bottom; ++y)
@@ -319,13 +323,14 @@ int buttonPixelsIn(const std::vector<unsigned char>& dib, const RECT& button, in
             shown += dibPixel(dib, x - left, y - top) != underTheButton(x, y);
     return shown;
 }
-int buttonPixelsOnScreen(const RECT& button) {
+int buttonPixelsOnScreen(const RECT& button, bool dimmedBySelector = false) {
     const std::vector<DWORD> pixels = screenPixels(button);
     int shown = 0, at = 0;
     for (int y = button.top; y < button.bottom; ++y)
         for (int x = button.left; x < button.right; ++x, ++at) {
-            const DWORD p = pixels[at];
-            shown += RGB(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF) != underTheButton(x, y);
+            const COLORREF c = underTheButton(x, y);
+            const DWORD under = DWORD(GetRValue(c)) << 16 | DWORD(GetGValue(c)) << 8 | GetBValue(c);
+            shown += pixels[at] != (dimmedBySelector ? dimmed(under) : under);
         }
     return shown;
 }
@@ -402,8 +407,9 @@ TEST_P(HiddenForEachGrab, TheWindowSelectorButtonIsInNoCapture) {
         {"a region, and the frozen picture",
          [&] {
              if (!pressHotkey({VK_CONTROL, VK_SNAPSHOT}) || !shownRegionSelector(pid)) return false;
-             // The selector shows the frozen picture over everything, the button too.
-             EXPECT_EQ(buttonPixelsOnScreen(r), 0) << "the frozen picture";
+             // The selector shows the frozen picture over everything, the button too, dimmed
+             // until the drag starts.
+             EXPECT_EQ(buttonPixelsOnScreen(r, true), 0) << "the frozen picture";
              if (!dragRegion(pid, from, to)) return false;
              // Wine activates the button as the selector closes (the next window in the z-order),
              // with or without it ever being hidden; the capture comes half a second later.
@@ -726,6 +732,224 @@ TEST_F(HeldSave, AScriptWhoseCaptureIsSavedAtTheEndHearsOfIt) {
     EXPECT_EQ(outcome->out, m_folder + "shot001.png\n");
     EXPECT_NE(filePixel("shot001.png", {0, 0}), CLR_INVALID);
     DestroyWindow(caller);
+}
+
+// "Mauszeiger aufnehmen" reaches the captures: Print takes the pointer (a cursor of this test's own
+// under the real X pointer) with it while the setting is on, and leaves it out while it is off.
+TEST_F(Handler, PrintTakesThePointerExactlyWhileTheSettingIsOn) {
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        m_handler.reset();
+        writeUserConfig(on ? "CaptureCursor=1\r\nWindowSelectorVisible=0\r\n" : "WindowSelectorVisible=0\r\n");
+        ASSERT_NO_FATAL_FAILURE(restartHandler());
+        const CursorShown pointer(RECT{100, 80, 400, 280}, 32, POINT{4, 4}, POINT{200, 150});
+        ASSERT_TRUE(pointer.shown());
+        const DWORD before = m_clip.sequence();
+        ASSERT_TRUE(pressHotkey({VK_SNAPSHOT}));
+        ASSERT_EQ(m_clip.settledDelta(before), m_oneCopy);
+        // The cursor's opaque ring, one pixel right of its left edge, at the hot spot's height.
+        EXPECT_EQ(dibPixel(m_clip.dib(), 200 - 4 + 1, 150) == cursorColour(1, 4), on);
+    }
+}
+
+// What the handler asks Explorer for, noted instead of opening its windows: the files it selects in
+// their folder (SHOpenFolderAndSelectItems with one whole item), the folders it opens alone.
+std::vector<std::string> g_selected;
+std::vector<std::string> g_opened;
+
+HRESULT WINAPI notedSelect(PCIDLIST_ABSOLUTE item, UINT count, PCUITEMID_CHILD_ARRAY, DWORD) {
+    char path[MAX_PATH] = {};
+    SHGetPathFromIDListA(item, path);
+    g_selected.push_back(count == 0 ? std::string(path) : "<several items>");
+    return S_OK;
+}
+
+HINSTANCE WINAPI notedOpen(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR, INT) {
+    g_opened.push_back(std::string(verb ? verb : "<no verb>") + " " + (file ? file : "") + (parameters ? " ?" : ""));
+    return reinterpret_cast<HINSTANCE>(42);  // above 32: done
+}
+
+bool sameText(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
+
+// The handler with saving on (into a folder of the scratch folder, base name "shot", no clipboard
+// copy) and the balloon after each save; Explorer's calls go to the notes above, the shell's
+// calls through a relay that notes the balloons.
+class CaptureFolder : public Handler {
+protected:
+    void SetUp() override {
+        Handler::SetUp();
+        g_selected.clear();
+        g_opened.clear();
+        m_folder = m_scratch + "\\shots\\";
+        CreateDirectoryA(m_folder.c_str(), nullptr);
+        ASSERT_TRUE(m_relay.inFront());
+        ASSERT_NO_FATAL_FAILURE(restartWith("SaveToFile=1\r\nNotifySaved=1\r\n"));
+    }
+    void TearDown() override {
+        m_handler.reset();
+        setSnipping(-1);
+        Handler::TearDown();
+    }
+    void restartWith(const std::string& settings) {
+        m_handler.reset();
+        writeUserConfig("CopyToClipboard=0\r\nBaseName=shot\r\nSavePath=" + m_folder + "\r\n" + settings);
+        restartHandler();
+    }
+    // The whole screen from the menu's command, and the balloon the save brings: false when none came.
+    bool captureAndWaitForBalloon() {
+        const size_t before = m_relay.balloons().size();
+        SendMessageA(window(), WM_COMMAND, ID_WHOLE_SCREEN, 0);
+        PostMessageA(window(), WM_TIMER, IDT_MENU_CLOSED, 0);
+        return waitFor([&] { return m_relay.balloons().size() > before; }, 8000);
+    }
+    void openFolderFromMenu() { SendMessageA(window(), WM_COMMAND, ID_OPEN_FOLDER, 0); }
+    // Windows' "open screen snipping with Print" switch; -1 removes it.
+    static void setSnipping(int value) {
+        HKEY key;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Keyboard", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr) != ERROR_SUCCESS)
+            return;
+        const DWORD data = DWORD(value);
+        if (value < 0) RegDeleteValueA(key, "PrintScreenKeyForSnippingEnabled");
+        else
+            RegSetValueExA(key, "PrintScreenKeyForSnippingEnabled", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data),
+                           sizeof data);
+        RegCloseKey(key);
+    }
+
+    TrayRelay m_relay;
+    const SystemCallOverride<decltype(SystemCalls::shOpenFolderAndSelectItems)> m_select{
+        &SystemCalls::shOpenFolderAndSelectItems, notedSelect};
+    const SystemCallOverride<decltype(SystemCalls::shellExecute)> m_open{&SystemCalls::shellExecute, notedOpen};
+    std::string m_folder;
+};
+
+// The folder opens alone until a file was saved there; then with the file selected, from the menu
+// and from a click on the balloon that names it (once per balloon), and alone again once the file
+// has gone from there.
+TEST_F(CaptureFolder, OpensWithTheFileSavedLastSelectedAndTheBalloonNamesIt) {
+    openFolderFromMenu();
+    ASSERT_EQ(g_opened.size(), 1u);
+    EXPECT_TRUE(sameText(g_opened[0], "open " + m_folder)) << g_opened[0];
+    EXPECT_TRUE(g_selected.empty());
+
+    ASSERT_TRUE(captureAndWaitForBalloon());
+    const std::string file = m_folder + "shot001.png";
+    EXPECT_EQ(m_relay.balloons().back(), "Gespeichert: " + file);
+    // Quiet: no sound, and no warning's icon.
+    EXPECT_EQ(m_relay.balloonIcons().back(), DWORD(NIIF_NONE | NIIF_NOSOUND));
+    ASSERT_FALSE(readFile(file).empty());
+    openFolderFromMenu();
+    ASSERT_EQ(g_selected.size(), 1u);
+    EXPECT_TRUE(sameText(g_selected[0], file)) << g_selected[0];
+
+    ASSERT_TRUE(m_relay.clickBalloon());
+    ASSERT_TRUE(waitFor([] { return g_selected.size() == 2; }));
+    EXPECT_TRUE(sameText(g_selected[1], file)) << g_selected[1];
+    ASSERT_TRUE(m_relay.clickBalloon());
+    EXPECT_FALSE(waitFor([] { return g_selected.size() > 2; }, 500));
+
+    ASSERT_TRUE(DeleteFileA(file.c_str()));
+    openFolderFromMenu();
+    EXPECT_EQ(g_selected.size(), 2u);
+    ASSERT_EQ(g_opened.size(), 2u);
+    EXPECT_TRUE(sameText(g_opened[1], "open " + m_folder)) << g_opened[1];
+    EXPECT_EQ(g_opened.size() + g_selected.size(), 4u);
+}
+
+// The state of the tray menu's folder item, read while the menu is open (a real right click on the
+// icon), which Escape then closes; ~0 when no menu came.
+UINT folderItemState() {
+    std::atomic<UINT> state{~0u};
+    std::atomic<bool> done{false};
+    std::thread hands([&] {
+        const POINT icon = trayIconCentre();
+        WindowQuery menus;
+        menus.processId = GetCurrentProcessId();
+        menus.className = "#32768";
+        HWND menu = nullptr;
+        if (xdotool("mousemove " + std::to_string(icon.x) + " " + std::to_string(icon.y) + " click 3") &&
+            waitFor([&] { return (menu = findWindow(menus)) != nullptr; })) {
+            if (HMENU popup = reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0)))
+                state = GetMenuState(popup, ID_OPEN_FOLDER, MF_BYCOMMAND);
+            pressKeys({VK_ESCAPE});
+            waitFor([&] { return findWindow(menus) == nullptr; });
+        }
+        done = true;
+    });
+    waitFor([&] { return done.load(); }, 15000);
+    hands.join();
+    return state;
+}
+
+// Without saving there is no capture folder: the item is greyed and the command opens nothing.
+// Without the notice a save brings no balloon.
+TEST_F(CaptureFolder, TheMenuGreysTheFolderWithoutSavingAndNoBalloonComesWithoutTheNotice) {
+    const struct {
+        const char* what;
+        const char* settings;
+        bool greyed;
+    } cases[] = {{"saving and its notice", "SaveToFile=1\r\nNotifySaved=1\r\n", false},
+                 {"saving alone", "SaveToFile=1\r\n", false},
+                 {"no saving", "SaveToFile=0\r\nCopyToClipboard=1\r\n", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(restartWith(c.settings));
+        const UINT state = folderItemState();
+        ASSERT_NE(state, ~0u) << "no menu";
+        EXPECT_EQ((state & MF_GRAYED) != 0, c.greyed);
+        if (c.greyed) {
+            g_opened.clear();
+            openFolderFromMenu();
+            EXPECT_TRUE(g_opened.empty());
+            EXPECT_TRUE(g_selected.empty());
+        }
+    }
+    // Saving without the notice: the file, and no balloon.
+    ASSERT_NO_FATAL_FAILURE(restartWith("SaveToFile=1\r\n"));
+    EXPECT_FALSE(captureAndWaitForBalloon());
+    EXPECT_FALSE(readFile(m_folder + "shot001.png").empty());
+}
+
+// Closes any message box of this process that opens while it lives, counting them.
+class BoxCloser {
+public:
+    BoxCloser() { m_timer = SetTimer(nullptr, 0, 50, close); }
+    ~BoxCloser() { KillTimer(nullptr, m_timer); }
+    static int closed() { return s_closed; }
+
+private:
+    static void CALLBACK close(HWND, UINT, UINT_PTR, DWORD) {
+        WindowQuery boxes;
+        boxes.processId = GetCurrentProcessId();
+        boxes.className = "#32770";
+        if (HWND box = findWindow(boxes)) {
+            ++s_closed;
+            PostMessageA(box, WM_COMMAND, IDNO, 0);
+        }
+    }
+    UINT_PTR m_timer = 0;
+    static inline int s_closed = 0;
+};
+
+// The busy-keys balloon that offers to take Print from Windows, then the balloon of a save: a
+// click goes to the one shown, which opens the folder and asks nothing about Print.
+TEST_F(CaptureFolder, AClickOnTheSavedBalloonAfterTheBusyKeysBalloonOpensTheFolderAndAsksNothing) {
+    setSnipping(1);
+    m_handler.reset();
+    ASSERT_TRUE(RegisterHotKey(m_clip.window(), kHeldId, 0, VK_SNAPSHOT));
+    const size_t before = m_relay.balloons().size();
+    ASSERT_NO_FATAL_FAILURE(restartWith("SaveToFile=1\r\nNotifySaved=1\r\n"));
+    ASSERT_TRUE(waitFor([&] { return m_relay.balloons().size() > before; }, 8000));
+    ASSERT_NE(m_relay.balloons().back().find("Druck"), std::string::npos) << m_relay.balloons().back();
+    ASSERT_TRUE(captureAndWaitForBalloon());
+    EXPECT_EQ(m_relay.balloons().back(), "Gespeichert: " + m_folder + "shot001.png");
+    const BoxCloser boxes;
+    const int closedBefore = BoxCloser::closed();
+    ASSERT_TRUE(m_relay.clickBalloon());
+    EXPECT_TRUE(waitFor([] { return g_selected.size() == 1; }));
+    EXPECT_FALSE(waitFor([&] { return BoxCloser::closed() != closedBefore; }, 1000));
+    UnregisterHotKey(m_clip.window(), kHeldId);
 }
 
 }  // namespace

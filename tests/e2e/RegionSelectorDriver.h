@@ -35,6 +35,9 @@ std::vector<DWORD> screenPixels(const RECT& area);
 // The screen's pixels once they have stopped changing (for up to a second).
 std::vector<DWORD> settledPixels(const RECT& area);
 std::vector<DWORD> virtualScreenPixels();
+// What the selector shows of a frozen pixel (0x00RRGGBB) outside its selection: each channel at
+// half, rounded down.
+inline DWORD dimmed(DWORD pixel) { return (pixel >> 1) & 0x7F7F7F; }
 // Pixels of a captured DIB that differ from what the live screen shows of that area now; -1 when
 // the DIB is not of the area's size.
 int mismatchesWithScreen(const std::vector<unsigned char>& dib, const RECT& area);

@@ -61,27 +61,26 @@ const struct EmptyPass {
 };
 
 // What the screen shows of an area over a window painted with a pattern, while a band is up: the
-// blue outline on the band's edge, the navy hatch or the frozen pattern inside, the pattern outside.
+// frozen pattern as it was inside the selection, a white outline one pixel round it, and the
+// pattern at half its brightness everywhere else.
 struct BandPixels {
-    int wrongOutline = 0, wrongInside = 0, wrongOutside = 0, hatch = 0;
+    int wrongOutline = 0, wrongInside = 0, wrongOutside = 0;
 };
-BandPixels bandPixels(const RECT& area, const RECT& band, const Pattern& frozen, POINT patternOrigin) {
+BandPixels bandPixels(const RECT& area, const RECT& selection, const Pattern& frozen, POINT patternOrigin) {
     const std::vector<DWORD> shown = screenPixels(area);
     const int width = area.right - area.left;
+    RECT ring = selection;
+    InflateRect(&ring, 1, 1);
     BandPixels counts;
     for (int y = area.top; y < area.bottom; ++y)
         for (int x = area.left; x < area.right; ++x) {
             const DWORD p = shown[size_t(y - area.top) * width + (x - area.left)];
             const COLORREF c = frozen(x - patternOrigin.x, y - patternOrigin.y);
             const DWORD frozenRgb = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-            const bool inBand = x >= band.left && x < band.right && y >= band.top && y < band.bottom;
-            const bool onOutline =
-                inBand && (x == band.left || x == band.right - 1 || y == band.top || y == band.bottom - 1);
-            if (onOutline) counts.wrongOutline += p != 0x0000FF;
-            else if (inBand) {
-                counts.hatch += p == 0x000080;
-                counts.wrongInside += p != 0x000080 && p != frozenRgb;
-            } else counts.wrongOutside += p != frozenRgb;
+            const POINT at{x, y};
+            if (PtInRect(&selection, at)) counts.wrongInside += p != frozenRgb;
+            else if (PtInRect(&ring, at)) counts.wrongOutline += p != 0xFFFFFF;
+            else counts.wrongOutside += p != dimmed(frozenRgb);
         }
     return counts;
 }
@@ -189,7 +188,8 @@ TEST_F(Region, EveryWayInShowsOneTopmostWindowOverTheFrozenScreen) {
         EXPECT_EQ(r.bottom - r.top, GetSystemMetrics(SM_CYVIRTUALSCREEN));
         EXPECT_EQ(WindowFromPoint(POINT{kWindowX + 10, kWindowY + 10}), selector);
 
-        // The window under it paints anew; the selector, repainted whole, still shows the old picture.
+        // The window under it paints anew; the selector, repainted whole, still shows the old
+        // picture, dimmed all over until a drag starts.
         repaint(*m_window, after);
         pumpMessages(200);
         InvalidateRect(selector, nullptr, FALSE);
@@ -197,7 +197,7 @@ TEST_F(Region, EveryWayInShowsOneTopmostWindowOverTheFrozenScreen) {
         const std::vector<DWORD> shown = virtualScreenPixels();
         ASSERT_EQ(shown.size(), atStart.size());
         size_t differ = 0;
-        for (size_t i = 0; i < shown.size(); ++i) differ += shown[i] != atStart[i];
+        for (size_t i = 0; i < shown.size(); ++i) differ += shown[i] != dimmed(atStart[i]);
         EXPECT_EQ(differ, 0u);
 
         const DWORD since = m_clip.sequence();
@@ -208,11 +208,19 @@ TEST_F(Region, EveryWayInShowsOneTopmostWindowOverTheFrozenScreen) {
     }
 }
 
-TEST_F(Region, TheBandIsANavyHatchOverTheFrozenImageWithABlueOutline) {
+// What the band selects shows as it is, and everything else dimmed, so the user reads what is
+// being selected: the text under the band stays as it was.
+TEST_F(Region, TheBandShowsTheSelectionClearTheRestDimmedAndAnOutlineRoundIt) {
     ASSERT_NO_FATAL_FAILURE(restartWith("RegionMagnifier=0\r\n"));  // every pixel round the band is looked at
     ASSERT_TRUE(openRegionSelector(*m_kelvora));
     repaint(*m_window, after);  // under the selector: must not show
-    // Out to (300, 250) and back to (200, 180): the part given up shows the frozen image again.
+    const RECT area{kWindowX, kWindowY, kWindowX + 400, kWindowY + 300};
+    // Before the press: all of it dimmed.
+    ASSERT_TRUE(xdotool("mousemove " + xPoint(100, 100)));
+    pumpMessages(300);
+    const BandPixels idle = bandPixels(area, RECT{0, 0, 0, 0}, before, POINT{kWindowX, kWindowY});
+    EXPECT_EQ(idle.wrongOutside, 0);
+    // Out to (300, 250) and back to (200, 180): the part given up is dimmed again.
     ASSERT_TRUE(xdotool("mousemove " + xPoint(100, 100) + " sleep 0.1 mousedown 1 sleep 0.1 mousemove " +
                         xPoint(250, 200) + " sleep 0.1 mousemove " + xPoint(300, 250) + " sleep 0.1 mousemove " +
                         xPoint(200, 180)));
@@ -221,15 +229,10 @@ TEST_F(Region, TheBandIsANavyHatchOverTheFrozenImageWithABlueOutline) {
         return GetCursorPos(&p) && p.x == 200 && p.y == 180;
     }));
     pumpMessages(300);
-    const BandPixels band = bandPixels(RECT{kWindowX, kWindowY, kWindowX + 400, kWindowY + 300},
-                                       RECT{100, 100, 200, 180}, before, POINT{kWindowX, kWindowY});
+    const BandPixels band = bandPixels(area, RECT{100, 100, 200, 180}, before, POINT{kWindowX, kWindowY});
     EXPECT_EQ(band.wrongOutline, 0);
     EXPECT_EQ(band.wrongInside, 0);
     EXPECT_EQ(band.wrongOutside, 0);
-    const int hatch = band.hatch;
-    // A cross-hatch, not a fill: both the lines and the image between them show.
-    EXPECT_GT(hatch, 98 * 78 / 20);
-    EXPECT_LT(hatch, 98 * 78 / 2);
     pressKeys({VK_ESCAPE});
     EXPECT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
     ASSERT_TRUE(xdotool("mouseup 1"));
@@ -237,8 +240,8 @@ TEST_F(Region, TheBandIsANavyHatchOverTheFrozenImageWithABlueOutline) {
 
 // A hand drags on and on, out, back across the corner it started from and off to another side,
 // with the magnifier beside the pointer: what each move left on the screen is what the selector
-// shows when it paints itself whole. Hatch lines unbroken, nothing of an earlier band or
-// magnifier left, nothing of the new one missing.
+// shows when it paints itself whole. The shade even, nothing of an earlier band or magnifier
+// left, nothing of the new one missing.
 TEST_F(Region, AContinuousDragShowsWhatAWholeRepaintShows) {
     HWND selector = openRegionSelector(*m_kelvora);
     ASSERT_TRUE(selector);
@@ -260,10 +263,10 @@ TEST_F(Region, AContinuousDragShowsWhatAWholeRepaintShows) {
     int differ = 0;
     for (size_t i = 0; i < whole.size(); ++i) differ += afterTheMoves[i] != whole[i];
     EXPECT_EQ(differ, 0);
-    // And it is the band from the press to the pointer: its outline runs along its top edge, left
-    // of the magnifier.
-    const std::vector<DWORD> top = screenPixels(RECT{start.x, side.y, side.x, side.y + 1});
-    EXPECT_EQ(std::count(top.begin(), top.end(), DWORD(0x0000FF)), side.x - start.x);
+    // And it is the band from the press to the pointer: its outline runs just above its top edge,
+    // left of the magnifier, from one pixel before the selection to one pixel after it.
+    const std::vector<DWORD> top = screenPixels(RECT{start.x - 1, side.y - 1, side.x + 1, side.y});
+    EXPECT_EQ(std::count(top.begin(), top.end(), DWORD(0xFFFFFF)), side.x - start.x + 2);
     pressKeys({VK_ESCAPE});
     EXPECT_TRUE(waitFor([&] { return regionSelectorCount(*m_kelvora) == 0; }));
     ASSERT_TRUE(xdotool("mouseup 1"));
@@ -503,14 +506,14 @@ TEST_F(Region, ZHidesAndShowsTheMagnifierAndTheChoiceSurvivesARestart) {
     const auto shown = [&] {
         return magnifierMismatches(frozen, pointer, square) == 0 && magnifierTextBoxShown(square);
     };
-    // Nothing over the frozen picture there (one monitor: the virtual screen begins at 0, 0).
+    // Nothing over the dimmed frozen picture there (one monitor: the virtual screen begins at 0, 0).
     const auto hidden = [&] {
         const RECT r{square.x, square.y, square.x + 130, square.y + 170};
         const std::vector<DWORD> now = screenPixels(r);
         const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), w = r.right - r.left;
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x)
-                if (now[size_t(y - r.top) * w + (x - r.left)] != frozen[size_t(y) * vw + x]) return false;
+                if (now[size_t(y - r.top) * w + (x - r.left)] != dimmed(frozen[size_t(y) * vw + x])) return false;
         return true;
     };
     ASSERT_TRUE(openRegionSelector(*m_kelvora));
@@ -918,8 +921,8 @@ TEST_F(RegionOwner, EscapeDuringADragNotifiesNothingAndKeepsThePreviousSelection
 
     ASSERT_TRUE(open());
     ASSERT_TRUE(holdDrag({120, 130}, {170, 160}));
-    // The band is out: its outline's corner at the press.
-    EXPECT_TRUE(waitFor([] { return screenPixels(RECT{120, 130, 121, 131})[0] == 0x0000FF; }));
+    // The band is out: its outline's corner just outside the press.
+    EXPECT_TRUE(waitFor([] { return screenPixels(RECT{119, 129, 120, 130})[0] == 0xFFFFFF; }));
     pressKeys({VK_ESCAPE});
     EXPECT_TRUE(waitFor([] { return regionSelector(GetCurrentProcessId()) == nullptr; }));
     ASSERT_TRUE(xdotool("mouseup 1"));

@@ -43,6 +43,8 @@ enum : int {
     AltPrintList = 1021,
     CtrlPrintList = 1022,
     Autostart = 1023,
+    CaptureCursor = 1024,
+    NotifySaved = 1025,
 };
 
 struct RunValue {
@@ -324,10 +326,15 @@ TEST_F(Dialog, ShowsTheRecordAndGreysTheOutputControls) {
     const std::string config =
         "SaveToFile=1\r\nUseWndTitle=1\r\nCopyToClipboard=0\r\nUsePrintWindow=1\r\nSavePath=C:\\Bilder\\\r\n"
         "BaseName=shot\r\nFileType=2\r\nCaptureScreenHotkey=011083\r\nCaptureWindowHotkey=1000112\r\n"
-        "SelectAreaHotkey=0001065\r\nPrintAction=1\r\nAltPrintAction=0\r\nCtrlPrintAction=3\r\n";
+        "SelectAreaHotkey=0001065\r\nPrintAction=1\r\nAltPrintAction=0\r\nCtrlPrintAction=3\r\nCaptureCursor=1\r\n"
+        "NotifySaved=1\r\n";
     ASSERT_NO_FATAL_FAILURE(start(config));
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(focusOf(m_dialog), item(SaveToFile));
+    EXPECT_TRUE(checked(CaptureCursor));
+    EXPECT_TRUE(checked(NotifySaved));
+    EXPECT_EQ(text(CaptureCursor), "Mauszeiger aufnehmen");
+    EXPECT_EQ(text(NotifySaved), "Nach dem Speichern benachrichtigen");
     EXPECT_TRUE(checked(SaveToFile));
     EXPECT_TRUE(checked(UseWndTitle));
     EXPECT_FALSE(checked(CopyToClipboard));
@@ -364,8 +371,9 @@ TEST_F(Dialog, ShowsTheRecordAndGreysTheOutputControls) {
     }
 
     const int output[] = {SavePath, Browse, BaseName, UseWndTitle, TypePng, TypeJpeg, TypeBmp};
-    const int always[] = {SaveToFile,   CopyToClipboard, ScreenHotkey,   WindowHotkey, AreaHotkey, PrintList,
-                          AltPrintList, CtrlPrintList,   UsePrintWindow, Autostart,    IDOK,       IDCANCEL};
+    const int always[] = {SaveToFile,    CopyToClipboard, ScreenHotkey,  WindowHotkey,   AreaHotkey,
+                          PrintList,     AltPrintList,    CtrlPrintList, UsePrintWindow, Autostart,
+                          CaptureCursor, NotifySaved,     IDOK,          IDCANCEL};
     struct Step {
         const char* what;
         int click;           // 0: as opened
@@ -413,6 +421,10 @@ TEST_F(Dialog, OkStoresEveryMemberAndRegistersTheHotkeysAtOnce) {
     ASSERT_TRUE(waitFor([&] { return selection(AltPrintList) == 0 && !dropped(AltPrintList); }));
     ASSERT_NO_FATAL_FAILURE(toggle(UsePrintWindow));
     ASSERT_NO_FATAL_FAILURE(toggle(UseWndTitle));  // greyed members are stored too
+    EXPECT_FALSE(checked(CaptureCursor));
+    EXPECT_FALSE(checked(NotifySaved));
+    ASSERT_NO_FATAL_FAILURE(toggle(CaptureCursor));
+    ASSERT_NO_FATAL_FAILURE(toggle(NotifySaved));
     ASSERT_NO_FATAL_FAILURE(press(IDOK));
 
     struct Stored {
@@ -433,6 +445,8 @@ TEST_F(Dialog, OkStoresEveryMemberAndRegistersTheHotkeysAtOnce) {
         {"CaptureScreenHotkey", "0110120"},
         {"CaptureWindowHotkey", "00000"},
         {"SelectAreaHotkey", "00000"},
+        {"CaptureCursor", "1"},
+        {"NotifySaved", "1"},
     };
     for (const Stored& s : stored) EXPECT_EQ(configValue(s.key), s.value) << s.key;
 

@@ -92,6 +92,13 @@ std::vector<SIZE> TrayRelay::modifiedIcons() const {
     return sizes;
 }
 
+std::vector<DWORD> TrayRelay::balloonIcons() const {
+    EnterCriticalSection(&m_lock);
+    std::vector<DWORD> flags = m_balloonIcons;
+    LeaveCriticalSection(&m_lock);
+    return flags;
+}
+
 std::vector<std::string> TrayRelay::balloons() const {
     EnterCriticalSection(&m_lock);
     std::vector<std::string> texts = m_balloons;
@@ -157,6 +164,8 @@ LRESULT CALLBACK TrayRelay::procedure(HWND window, UINT message, WPARAM wParam, 
         if (record->flags & NIF_INFO) {
             EnterCriticalSection(&relay->m_lock);
             relay->m_balloons.push_back(ansi(record->info, 256));
+            relay->m_balloonIcons.push_back(call->cbData >= offsetof(WineNotifyData, item) ? record->infoFlags
+                                                                                           : ~DWORD(0));
             LeaveCriticalSection(&relay->m_lock);
         }
     }

@@ -19,6 +19,8 @@ public:
     bool inFront() const;
     // The texts of the balloons asked for so far (NIM_MODIFY with NIF_INFO), in order.
     std::vector<std::string> balloons() const;
+    // Their icon and sound flags (NIIF_*), in the same order; ~0 where the record had none.
+    std::vector<DWORD> balloonIcons() const;
     // The tips of the icons, in order: each add's and each change's (NIF_TIP).
     std::vector<std::string> tips() const;
     // The lParam texts of the WM_SETTINGCHANGE broadcasts seen so far, in order.
@@ -39,6 +41,7 @@ private:
     HWND m_window = nullptr;
     mutable CRITICAL_SECTION m_lock;
     std::vector<std::string> m_balloons;
+    std::vector<DWORD> m_balloonIcons;
     std::vector<SIZE> m_addedIcons;
     std::vector<std::string> m_tips;
     std::vector<std::string> m_settingChanges;

@@ -125,8 +125,8 @@ TEST(DialogFit, EveryLabelFitsItsControlInTheDialogsFont) {
             << "needs " << fit.needed.cx << " x " << fit.needed.cy << " of " << fit.room.cx << " x " << fit.room.cy;
         ++measured;
     }
-    // The labels of the template: 11 static texts, 5 check boxes and 3 radio buttons.
-    EXPECT_EQ(measured, 19);
+    // The labels of the template: 11 static texts, 7 check boxes and 3 radio buttons.
+    EXPECT_EQ(measured, 21);
     DestroyWindow(dialog);
 }
 

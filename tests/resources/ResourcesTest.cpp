@@ -111,7 +111,7 @@ TEST_F(Resources, EveryResourceIsTaggedGermanButTheNeutralManifest) {
     }
 }
 
-TEST_F(Resources, ContextMenuHasItsNinePositionsWithoutStates) {
+TEST_F(Resources, ContextMenuHasItsElevenPositionsWithoutStates) {
     struct Item {
         UINT id;           // 0 for a separator
         const char* text;  // Windows-1252, as the ANSI calls give it
@@ -122,6 +122,10 @@ TEST_F(Resources, ContextMenuHasItsNinePositionsWithoutStates) {
         {0, nullptr},
         {40010, "Ganzer Bildschirm"},
         {40007, "Bereich w\xE4hlen..."},
+        {0, nullptr},
+        {40018,
+         "Aufnahmeordner \xF6"
+         "ffnen"},
         {0, nullptr},
         {40014,
          "\xDC"
@@ -233,6 +237,8 @@ TEST_F(Resources, StringTableHoldsEveryTextOfTheProgram) {
          "Die Namensbasis beginnt mit einem Ger\xE4tenamen, den Windows vor einem Punkt f\xFCr Dateien sperrt: "
          "\x84%1\x93.\nCON, PRN, AUX, NUL, COM1 bis COM9 und LPT1 bis LPT9 sind vor einem Punkt nicht erlaubt."},
         {270, "Fenster-W\xE4hler"},
+        // %1: the saved file's path.
+        {2200, "Gespeichert: %1"},
         // The words of a hotkey's name, and at 1000 + the virtual-key code the keys every layout has.
         {280, "Win+"},
         {281, "Strg+"},
@@ -556,6 +562,7 @@ TEST_F(Resources, SettingsDialogTemplateHoldsEveryControlInTabOrder) {
         {radio, 0, 132, 71, 32, 10, 1009, "Button", "JPEG"},
         {radio, 0, 187, 71, 29, 10, 1010, "Button", "BMP"},
         {check, 0, 15, 88, 115, 10, 1011, "Button", "In Zwischenablage kopieren"},
+        {check, 0, 140, 88, 155, 10, 1025, "Button", "Nach dem Speichern benachrichtigen"},
         {hotkey, 0, 84, 118, 72, 14, 1014, "msctls_hotkey32", ""},
         {hotkey, 0, 226, 118, 72, 14, 1016, "msctls_hotkey32", ""},
         {hotkey, 0, 226, 135, 72, 14, 1018, "msctls_hotkey32", ""},
@@ -564,6 +571,7 @@ TEST_F(Resources, SettingsDialogTemplateHoldsEveryControlInTabOrder) {
         {list, 0, 72, 186, 226, 30, 1022, "ComboBox", ""},
         {check, 0, 15, 223, 205, 10, 1019, "Button", "PrintWindow verwenden (nur Windows XP und h\xF6her)"},
         {check, 0, 15, 255, 137, 10, 1023, "Button", "Kelvora automatisch starten"},
+        {check, 0, 160, 255, 120, 10, 1024, "Button", "Mauszeiger aufnehmen"},
         {child | BS_DEFPUSHBUTTON | tab, 0, 201, 279, 50, 14, IDOK, "Button", "OK"},
         {child | BS_PUSHBUTTON | tab, 0, 255, 279, 50, 14, IDCANCEL, "Button", "Abbrechen"},
         {group, 0, 7, 7, 298, 98, none, "Button", "Ausgabe"},

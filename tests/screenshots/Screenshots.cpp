@@ -68,7 +68,7 @@ bool trayMenu(Scene& scene) {
 bool aboutBox(Scene& scene) {
     const KelvoraProcess& kelvora = scene.kelvora;
     if (!rightClickTrayIcon() || !waitFor([&] { return kelvora.visibleWindow("#32768") != nullptr; })) return false;
-    for (int i = 0; i < 5; ++i) pressKeys({VK_DOWN});  // to "Über Kelvora..." past two separators
+    for (int i = 0; i < 6; ++i) pressKeys({VK_DOWN});  // to "Über Kelvora..." past three separators
     pressKeys({VK_RETURN});
     HWND box = nullptr;
     if (!waitFor([&] {

@@ -75,6 +75,8 @@ void expectSameRecord(const Settings& actual, const Settings& expected) {
     EXPECT_EQ(actual.m_selectRegionHotkey, expected.m_selectRegionHotkey);
     EXPECT_EQ(actual.m_lastRegion, expected.m_lastRegion);
     EXPECT_EQ(actual.m_regionMagnifier, expected.m_regionMagnifier);
+    EXPECT_EQ(actual.m_captureCursor, expected.m_captureCursor);
+    EXPECT_EQ(actual.m_notifySaved, expected.m_notifySaved);
 }
 
 // A record in which every stored member differs from its default.
@@ -98,6 +100,8 @@ Settings everythingChanged() {
     s.m_selectRegionHotkey = key(false, false, false, false, 44);
     s.m_lastRegion = ScreenRect{-800, -20, 1024, 768};
     s.m_regionMagnifier = false;
+    s.m_captureCursor = true;
+    s.m_notifySaved = true;
     return s;
 }
 
@@ -186,7 +190,9 @@ TEST(ConfigWriter, ChangedRecordByteForByte) {
               "CaptureWindowHotkey=10010\r\n"
               "SelectAreaHotkey=000044\r\n"
               "LastRegion=-800,-20,1024,768\r\n"
-              "RegionMagnifier=0\r\n");
+              "RegionMagnifier=0\r\n"
+              "CaptureCursor=1\r\n"
+              "NotifySaved=1\r\n");
 }
 
 TEST(ConfigFile, RecordsRoundTrip) {
@@ -208,6 +214,8 @@ TEST(ConfigFile, RecordsRoundTrip) {
         // Without a last region the file has no line for it, and a key not in the file leaves its member.
         if (!original.m_lastRegion) base.m_lastRegion.reset();
         if (original.m_regionMagnifier) base.m_regionMagnifier = true;
+        if (!original.m_captureCursor) base.m_captureCursor = false;
+        if (!original.m_notifySaved) base.m_notifySaved = false;
         const Settings back = read(text, base);
         expectSameRecord(back, original);
         EXPECT_EQ(written(back), text);
@@ -368,6 +376,38 @@ TEST(ConfigRegionMagnifier, WrittenLastAndOnlyWhenOff) {
         const Settings back = read(kDefaultFile + r.line + "BaseName=after\r\n");
         EXPECT_EQ(back.m_regionMagnifier, r.on);
         EXPECT_EQ(back.m_baseName, "after");
+    }
+}
+
+// The pointer and the notice after saving are off in a new record and written, after the other
+// keys, only when on: the file of a user who never switched them on stays byte for byte as it was.
+TEST(ConfigOffByDefault, CaptureCursorAndNotifySavedAreWrittenOnlyWhenOn) {
+    const struct {
+        const char* key;
+        bool Settings::*member;
+    } flags[] = {{"CaptureCursor", &Settings::m_captureCursor}, {"NotifySaved", &Settings::m_notifySaved}};
+    for (const auto& f : flags) {
+        SCOPED_TRACE(f.key);
+        Settings s;
+        EXPECT_FALSE(s.*f.member);
+        EXPECT_EQ(written(s), kDefaultFile);
+        s.*f.member = true;
+        EXPECT_EQ(written(s), kDefaultFile + f.key + "=1\r\n");
+        const struct {
+            std::string line;
+            bool on;
+        } reads[] = {
+            {std::string(f.key) + "=1\r\n", true},
+            {std::string(f.key) + "=0\r\n", false},
+            {std::string(f.key) + "=yes\r\n", false},  // no boolean: the line costs nothing
+            {"", false},
+        };
+        for (const auto& r : reads) {
+            SCOPED_TRACE(r.line);
+            const Settings back = read(kDefaultFile + r.line + "BaseName=after\r\n");
+            EXPECT_EQ(back.*f.member, r.on);
+            EXPECT_EQ(back.m_baseName, "after");
+        }
     }
 }
 
