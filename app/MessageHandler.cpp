@@ -9,6 +9,7 @@
 #include "../resources/Texts.h"
 #include "../settings/SettingsDialog.h"
 #include "../settings/SettingsFile.h"
+#include "../system/AnsiPath.h"
 #include "../system/BalloonText.h"
 #include "../system/SystemCalls.h"
 #include "../system/WindowDpi.h"
@@ -96,8 +97,18 @@ bool MessageHandler::showBalloon(const std::string& text, DWORD iconFlags, bool 
 // A file that cannot be written (read-only, a portable copy on a read-only medium) would otherwise
 // lose every change at the next start without a word.
 bool MessageHandler::tellSettingsNotSaved() {
+    // Said once, at the start.
+    if (!m_settings.unreachableFolder().empty()) return false;
     // A long path would be cut off where the shell's field ends: the cut says so.
     return showBalloon(cutToBalloon(loadText(IDS_SETTINGS_NOT_SAVED, {m_settings.filePath()})), NIIF_WARNING);
+}
+
+// A folder that no ANSI path reaches holds no settings: the defaults apply, and nothing is written
+// to a path that would name another file.
+void MessageHandler::tellSettingsUnreachable() {
+    const std::wstring folder = m_settings.unreachableFolder();
+    if (!folder.empty())
+        showBalloon(cutToBalloon(loadText(IDS_SETTINGS_UNREACHABLE, {shownAnsi(folder)})), NIIF_WARNING);
 }
 
 // Asked only on the user's click on the balloon that names the snipping, once per balloon, also
@@ -140,12 +151,13 @@ LRESULT MessageHandler::onCreate() {
     });
     // A marker beside the program makes the copy portable wherever it was started from (a shortcut,
     // a launcher, another folder); one in the current directory counts too. It decides which file is read.
-    const std::string marker = portableMarkerPath();
-    m_settings.m_portable = (!marker.empty() && fileExists(marker)) || fileExists("klv_portable");
+    m_settings.m_portable = portableMarkerBesideProgram() || fileExists("klv_portable");
     m_settings.load();
     // Z during a pass changes the choice in the record, which keeps it for the next start.
     m_regionSelector.useMagnifierChoice(m_settings.m_regionMagnifier);
     m_hotkeys->registerAndReport();
+    // Told last, as at OK of the settings: a notice of busy hotkeys would take its place.
+    tellSettingsUnreachable();
     acceptMessagesFromLowerRights();
     if (const auto notify = systemCalls().wtsRegisterSessionNotification) notify(m_window, NOTIFY_FOR_THIS_SESSION);
     m_windowSelector.create(m_window, WM_CAPTURE_SELECTED_WINDOW, m_settings.m_windowSelectorXPos,

@@ -65,6 +65,7 @@ private:
     // False when the icon is not there.
     bool showBalloon(const std::string& text, DWORD iconFlags, bool offersPrint = false);
     bool tellSettingsNotSaved();
+    void tellSettingsUnreachable();
     void offerPrintKey();
     void acceptMessagesFromLowerRights();
     bool windowSelectorShown() const;

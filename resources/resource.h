@@ -75,6 +75,9 @@
 #define IDS_SAVES_IN_FLIGHT 257
 /* The settings could not be written: %1 is the configuration file's path. */
 #define IDS_SETTINGS_NOT_SAVED 258
+/* Paths outside the ANSI code page (300-309): the settings' folder has no ANSI name, %1 that folder. */
+#define IDS_SETTINGS_UNREACHABLE 300
+
 /* The entries of the Print-key action lists: IDS_ACTION_FIRST + the action's value. */
 #define IDS_ACTION_FIRST 220
 
