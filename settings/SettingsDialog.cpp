@@ -200,7 +200,7 @@ std::string withBackslash(std::string folder) {
 // Whether this program file starts at logon: the Run value names it, and the system's own switch
 // has not turned it off.
 bool startsThisCopy(const AutostartEntry& autostart) {
-    const std::optional<std::string> program = programPath();
+    const std::optional<std::wstring> program = wideProgramPath();
     return program && autostart.names(*program) && autostart.systemSwitch() != AutostartEntry::Switch::Off;
 }
 
@@ -246,7 +246,7 @@ void storeAutostart(HWND dialog, AutostartEntry& autostart) {
     // An entry left by a copy that was moved or upgraded would start that copy at logon, and this
     // one would then find itself running already: it is made to name this program file.
     // Without the whole path of this program nothing is written: a cut one would start another file.
-    const std::optional<std::string> program = programPath();
+    const std::optional<std::wstring> program = wideProgramPath();
     const bool ours = program && autostart.names(*program);
     if (wanted) {
         bool written = ours || (program && autostart.set(*program));
