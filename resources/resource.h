@@ -77,6 +77,8 @@
 #define IDS_SETTINGS_NOT_SAVED 258
 /* Paths outside the ANSI code page (300-309): the settings' folder has no ANSI name, %1 that folder. */
 #define IDS_SETTINGS_UNREACHABLE 300
+/* The same for a folder chosen in the folder browser, %1 that folder. */
+#define IDS_FOLDER_UNREACHABLE 301
 
 /* The entries of the Print-key action lists: IDS_ACTION_FIRST + the action's value. */
 #define IDS_ACTION_FIRST 220
