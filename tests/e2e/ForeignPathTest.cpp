@@ -23,6 +23,8 @@ const wchar_t* const kShellFolders = L"Software\\Microsoft\\Windows\\CurrentVers
 const wchar_t* const kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const char* const kCaption = "Kelvora - Einstellungen";
 constexpr int kAutostart = 1023;
+constexpr int kSavePath = 1004;
+constexpr int kBrowse = 1005;
 constexpr UINT kIconId = 1;
 
 bool existsW(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -70,6 +72,12 @@ std::wstring shortPath(const std::wstring& path) {
     wchar_t buffer[MAX_PATH] = {};
     const DWORD length = GetShortPathNameW(path.c_str(), buffer, MAX_PATH);
     return length > 0 && length < MAX_PATH ? buffer : L"";
+}
+
+std::string fieldText(HWND dialog) {
+    char text[MAX_PATH] = {};
+    GetDlgItemTextA(dialog, kSavePath, text, MAX_PATH);
+    return text;
 }
 
 bool hasLine(const std::string& file, const std::string& line) {
@@ -272,6 +280,47 @@ TEST_F(ForeignPaths, APortableCopyOutsideTheCodePageKeepsItsSettingsAndStartsFro
     EXPECT_TRUE(autostartChecked(dialog)) << utf8(shortExe);
     ASSERT_TRUE(closeWith(dialog, IDOK));
     EXPECT_EQ(runValue().data, L"\"" + shortExe + L"\"");
+    EXPECT_EQ(m_kelvora->close(), 0);
+}
+
+// The folder browser's choice in a folder outside the code page is taken by its short name, and a
+// capture lands in that folder.
+TEST_F(ForeignPaths, AFolderChosenInTheBrowserOutsideTheCodePageReceivesTheCaptures) {
+    const std::wstring root = std::wstring(L"C:\\") + kSukru;
+    m_madeFolders.push_back(root);
+    const std::wstring pictures = root + L"\\Bilder";
+    makeFolders(pictures);
+    const std::wstring shortPictures = shortPath(pictures);
+    ASSERT_FALSE(shortPictures.empty());
+    std::string shortAnsi(shortPictures.begin(), shortPictures.end());  // Wine's short names are ASCII
+    ASSERT_EQ(wide(shortAnsi), shortPictures);
+    // The browser opens at the folder the field names, as a user's earlier choice left it.
+    writeUserConfig("SaveToFile=1\r\nCopyToClipboard=0\r\nBaseName=shot\r\nSavePath=C:\\alt\\\r\n");
+    ASSERT_NO_FATAL_FAILURE(start(L"\"" + wide(kelvoraExePath()) + L"\"", wide(m_scratch)));
+    HWND dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    // Typed as a user types a folder's short name.
+    ASSERT_TRUE(clickOn(GetDlgItem(dialog, kSavePath)));
+    ASSERT_TRUE(waitFor([&] { return focusOf(dialog) == GetDlgItem(dialog, kSavePath); }));
+    pressKeys({VK_END});
+    pressKeys({VK_SHIFT, VK_HOME});
+    pressKeys({VK_DELETE});
+    typeText(shortAnsi + "\\");
+    ASSERT_TRUE(waitFor([&] { return fieldText(dialog) == shortAnsi + "\\"; })) << fieldText(dialog);
+    ASSERT_TRUE(clickOn(GetDlgItem(dialog, kBrowse)));
+    WindowQuery browser;
+    browser.processId = GetProcessId(m_kelvora->handle());
+    browser.className = "#32770";
+    browser.owner = dialog;
+    HWND found = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (found = findWindow(browser)) != nullptr && GetForegroundWindow() == found; }));
+    pressKeys({VK_RETURN});
+    ASSERT_TRUE(waitFor([&] { return !IsWindow(found); }));
+    ASSERT_TRUE(SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr));
+    EXPECT_EQ(fieldText(dialog), shortAnsi + "\\");
+    ASSERT_TRUE(closeWith(dialog, IDOK));
+    pressKeys({VK_SNAPSHOT});
+    EXPECT_TRUE(waitFor([&] { return existsW(pictures + L"\\shot001.png"); }));
     EXPECT_EQ(m_kelvora->close(), 0);
 }
 
