@@ -6,10 +6,13 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "E2eFixture.h"
 #include "app/MessageHandler.h"
+#include "settings/Settings.h"
+#include "settings/SettingsDialog.h"
 #include "tests/support/SystemCallOverride.h"
 
 namespace {
@@ -119,43 +122,35 @@ void removeRunValue() {
     RegCloseKey(key);
 }
 
-// The user's application-data folder ("AppData" of the User Shell Folders key) pointed into a
-// profile of that user for the test, and put back afterwards.
-class AppDataFolder {
+// One of the user's shell folders (a value of the User Shell Folders key: "AppData", "Personal")
+// pointed elsewhere for the test, and put back afterwards.
+class UserShellFolder {
 public:
-    AppDataFolder() {
+    explicit UserShellFolder(const wchar_t* value) : m_value(value) {
         RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &m_key);
         DWORD size = sizeof m_old;
-        m_had = m_key && RegQueryValueExW(m_key, L"AppData", nullptr, &m_type, m_old, &size) == ERROR_SUCCESS;
+        m_had = m_key && RegQueryValueExW(m_key, m_value, nullptr, &m_type, m_old, &size) == ERROR_SUCCESS;
         m_size = size;
     }
-    ~AppDataFolder() {
+    ~UserShellFolder() {
         if (!m_key) return;
-        if (m_had) RegSetValueExW(m_key, L"AppData", 0, m_type, m_old, m_size);
-        else RegDeleteValueW(m_key, L"AppData");
+        if (m_had) RegSetValueExW(m_key, m_value, 0, m_type, m_old, m_size);
+        else RegDeleteValueW(m_key, m_value);
         RegCloseKey(m_key);
-        for (const std::wstring& profile : m_made) removeFolder(profile);
     }
-    AppDataFolder(const AppDataFolder&) = delete;
-    AppDataFolder& operator=(const AppDataFolder&) = delete;
-    // C:\users\<user>\AppData\Roaming, made, and the folder the system names from now on.
-    std::wstring pointToUser(const std::wstring& user) {
-        const std::wstring profile = L"C:\\users\\" + user;
-        const std::wstring folder = profile + L"\\AppData\\Roaming";
-        if (!existsW(profile)) m_made.push_back(profile);
-        makeFolders(folder);
-        if (!m_key || RegSetValueExW(m_key, L"AppData", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                                     DWORD((folder.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
-            return L"";
-        return folder;
+    UserShellFolder(const UserShellFolder&) = delete;
+    UserShellFolder& operator=(const UserShellFolder&) = delete;
+    bool pointTo(const std::wstring& folder) const {
+        return m_key && RegSetValueExW(m_key, m_value, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                                       DWORD((folder.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
     }
 
 private:
+    const wchar_t* m_value;
     HKEY m_key = nullptr;
     bool m_had = false;
     DWORD m_type = 0, m_size = 0;
     BYTE m_old[2048] = {};
-    std::vector<std::wstring> m_made;
 };
 
 class ForeignPaths : public E2e {
@@ -171,10 +166,14 @@ protected:
         for (const std::wstring& folder : m_madeFolders) removeFolder(folder);
         E2e::TearDown();
     }
+    // The application data of a profile C:\\users\\<user>, made for the test.
     void pointAppDataTo(const std::wstring& user) {
-        m_appData = std::make_unique<AppDataFolder>();
-        m_userFolder = m_appData->pointToUser(user);
-        ASSERT_FALSE(m_userFolder.empty());
+        const std::wstring profile = L"C:\\users\\" + user;
+        if (!existsW(profile)) m_madeFolders.push_back(profile);
+        m_userFolder = profile + L"\\AppData\\Roaming";
+        makeFolders(m_userFolder);
+        m_appData = std::make_unique<UserShellFolder>(L"AppData");
+        ASSERT_TRUE(m_appData->pointTo(m_userFolder));
     }
     std::wstring userConfigFileW() const { return m_userFolder + L"\\Kelvora\\klv.ini"; }
     // The program and its library copied into that folder, made with its parents.
@@ -207,7 +206,7 @@ protected:
                SendMessageTimeoutA(m_kelvora->handler(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr) != 0;
     }
 
-    std::unique_ptr<AppDataFolder> m_appData;
+    std::unique_ptr<UserShellFolder> m_appData;
     std::wstring m_userFolder;
     std::vector<std::wstring> m_madeFolders;  // removed at the end
     std::unique_ptr<KelvoraProcess> m_kelvora;
@@ -378,6 +377,76 @@ TEST_F(ForeignPaths, WithoutAShortNameTheDefaultsApplyNothingIsWrittenAndItIsSai
         }
         m_appData.reset();
     }
+}
+
+// The dialog of the program's own code, on a thread of this process as the program's message thread
+// runs it, over the same volume: a folder chosen in the browser that no ANSI path reaches is
+// refused with a warning naming it, and the field keeps its folder.
+TEST_F(ForeignPaths, AFolderWithoutAnAnsiPathIsRefusedWhenChosenInTheBrowser) {
+    const SystemCallOverride<decltype(SystemCalls::getShortPathNameW)> noShortNames(&SystemCalls::getShortPathNameW,
+                                                                                    longNameBack);
+    const std::wstring root = std::wstring(L"C:\\") + kDmitry;
+    m_madeFolders.push_back(root);
+    const std::wstring pictures = root + L"\\Bilder";
+    makeFolders(pictures);
+    UserShellFolder documents(L"Personal");
+    ASSERT_TRUE(documents.pointTo(pictures));
+    // Kept past the test, for a dialog thread that could not be ended.
+    static Settings settings;
+    settings.m_saveToFile = true;  // the folder controls are live
+    settings.m_savePath = "C:\\alt\\";
+    std::thread thread([&] {
+        CoInitialize(nullptr);  // as the program's message thread, for the browser
+        showSettingsDialog(settings);
+        CoUninitialize();
+    });
+    WindowQuery query;
+    query.processId = GetCurrentProcessId();
+    query.title = kCaption;
+    HWND dialog = nullptr;
+    const bool opened = waitFor([&] { return (dialog = findWindow(query)) != nullptr; });
+    WindowQuery owned;  // the browser and the boxes
+    owned.processId = GetCurrentProcessId();
+    owned.className = "#32770";
+    owned.owner = dialog;
+    EXPECT_TRUE(opened);
+    std::string warning;
+    if (opened) {
+        SetForegroundWindow(dialog);
+        EXPECT_TRUE(waitFor([&] { return GetForegroundWindow() == dialog; }));
+        EXPECT_TRUE(clickOn(GetDlgItem(dialog, kBrowse)));
+        // "Documents" under the desktop, by its first letters.
+        HWND browser = nullptr;
+        EXPECT_TRUE(
+            waitFor([&] { return (browser = findWindow(owned)) != nullptr && GetForegroundWindow() == browser; }));
+        for (WORD key : {WORD('D'), WORD('O')}) pressKeys({key});
+        pressKeys({VK_RETURN});
+        EXPECT_TRUE(waitFor([&] { return !IsWindow(browser); }));
+        HWND box = nullptr;
+        EXPECT_TRUE(waitFor([&] { return (box = findWindow(owned)) != nullptr && GetForegroundWindow() == box; }));
+        char text[512] = {};
+        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+        warning = text;
+        pressKeys({VK_RETURN});
+        EXPECT_TRUE(waitFor([&] { return !IsWindow(box); }));
+        EXPECT_EQ(fieldText(dialog), "C:\\alt\\");
+    }
+    // Whatever the dialog has open is closed first, then the dialog, also after a failure above.
+    const bool ended = waitFor([&] {
+        if (HWND open = findWindow(owned)) {
+            PostMessageA(open, WM_COMMAND, IDCANCEL, 0);
+            PostMessageA(open, WM_COMMAND, IDNO, 0);
+        } else if (dialog) {
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        }
+        return dialog && !IsWindow(dialog);
+    });
+    EXPECT_TRUE(ended);
+    if (ended) thread.join();
+    else thread.detach();
+    EXPECT_EQ(warning,
+              "Der Ordner C:\\???????\\Bilder\\ kann nicht genutzt werden: Sein Name hat Zeichen, die Kelvora nicht "
+              "nutzen kann, und er hat keinen kurzen Namen.");
 }
 
 }  // namespace
