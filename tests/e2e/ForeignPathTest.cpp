@@ -359,10 +359,10 @@ TEST_F(ForeignPaths, WithoutAShortNameTheDefaultsApplyNothingIsWrittenAndItIsSai
         auto handler = std::make_unique<MessageHandler>();
         ASSERT_TRUE(handler->create(GetModuleHandleA(nullptr)));
         EXPECT_TRUE(hotkeyHeldElsewhere(0, VK_SNAPSHOT)) << "the defaults apply";
-        const std::string expected = "Die Einstellungen werden weder gelesen noch gespeichert: Der Ordner " +
+        const std::string expected = "Die Einstellungen werden weder gelesen noch gespeichert.\nDer Ordner " +
                                      std::string(c.shown) +
                                      "\\AppData\\Roaming\\Kelvora hat Zeichen im Namen, die Kelvora nicht nutzen "
-                                     "kann, und keinen kurzen Namen. Es gelten die Standardeinstellungen.";
+                                     "kann, und keinen kurzen Namen.\nEs gelten die Standardeinstellungen.";
         EXPECT_EQ(relay.balloons(), std::vector<std::string>{expected});
         // The exit saves nothing and tells it no second time.
         handler.reset();
