@@ -7,6 +7,8 @@
 #include "../capture/VisibleBounds.h"
 #include "../resources/Texts.h"
 #include "../settings/SettingsDialog.h"
+#include "../settings/SettingsFile.h"
+#include "../system/AnsiPath.h"
 #include "../system/BalloonText.h"
 #include "../system/SystemCalls.h"
 #include "../system/WindowDpi.h"
@@ -108,8 +110,18 @@ bool MessageHandler::showBalloon(const std::string& text, DWORD iconFlags, Ballo
 // A file that cannot be written (read-only, a portable copy on a read-only medium) would otherwise
 // lose every change at the next start without a word.
 bool MessageHandler::tellSettingsNotSaved() {
+    // Said once, at the start.
+    if (!m_settings.unreachableFolder().empty()) return false;
     // A long path would be cut off where the shell's field ends: the cut says so.
     return showBalloon(cutToBalloon(loadText(IDS_SETTINGS_NOT_SAVED, {m_settings.filePath()})), NIIF_WARNING);
+}
+
+// A folder that no ANSI path reaches holds no settings: the defaults apply, and nothing is written
+// to a path that would name another file.
+void MessageHandler::tellSettingsUnreachable() {
+    const std::wstring folder = m_settings.unreachableFolder();
+    if (!folder.empty())
+        showBalloon(cutToBalloon(loadText(IDS_SETTINGS_UNREACHABLE, {shownAnsi(folder)})), NIIF_WARNING);
 }
 
 // Once per balloon: asked only on the user's click on the balloon that names the snipping, also
@@ -170,6 +182,8 @@ LRESULT MessageHandler::onCreate() {
     // Z during a pass changes the choice in the record, which keeps it for the next start.
     m_regionSelector.useMagnifierChoice(m_settings.m_regionMagnifier);
     m_hotkeys->registerAndReport();
+    // Told last, as at OK of the settings: a notice of busy hotkeys would take its place.
+    tellSettingsUnreachable();
     acceptMessagesFromLowerRights();
     if (const auto notify = systemCalls().wtsRegisterSessionNotification) notify(m_window, NOTIFY_FOR_THIS_SESSION);
     m_windowSelector.create(m_window, WM_CAPTURE_SELECTED_WINDOW, m_settings.m_windowSelectorXPos,

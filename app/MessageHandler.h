@@ -76,6 +76,7 @@ private:
     bool tellSettingsNotSaved();
     void onBalloonClicked();
     void openCaptureFolder();
+    void tellSettingsUnreachable();
     void acceptMessagesFromLowerRights();
     bool windowSelectorShown() const;
     bool keepSettings();

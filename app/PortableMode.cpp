@@ -5,7 +5,4 @@
 #include "../capture/FileSystem.h"
 #include "../settings/SettingsFile.h"
 
-bool portableMarkerFound() {
-    const std::string marker = portableMarkerPath();
-    return (!marker.empty() && fileExists(marker)) || fileExists("klv_portable");
-}
+bool portableMarkerFound() { return portableMarkerBesideProgram() || fileExists("klv_portable"); }

@@ -76,6 +76,11 @@
 #define IDS_SAVES_IN_FLIGHT 257
 /* The settings could not be written: %1 is the configuration file's path. */
 #define IDS_SETTINGS_NOT_SAVED 258
+/* Paths outside the ANSI code page (300-309): the settings' folder has no ANSI name, %1 that folder. */
+#define IDS_SETTINGS_UNREACHABLE 300
+/* The same for a folder chosen in the folder browser, %1 that folder. */
+#define IDS_FOLDER_UNREACHABLE 301
+
 /* Why a save failed, under the lost-save balloon's first line: %1 is the system's message for the error. */
 #define IDS_SAVE_FAILED_REASON 310
 /* The entries of the Print-key action lists: IDS_ACTION_FIRST + the action's value. */

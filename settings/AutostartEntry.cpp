@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "../handles/Win32Handles.h"
+#include "../system/AnsiPath.h"
 
 namespace {
 const char* const kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -18,41 +19,59 @@ RegistryKey openKey(const char* path, REGSAM access) {
 
 RegistryKey openRunKey(REGSAM access) { return openKey(kRunKey, access); }
 
-std::string withoutQuotes(std::string text) {
-    const size_t first = text.find_first_not_of(" \t");
-    const size_t last = text.find_last_not_of(" \t");
-    text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+std::wstring withoutQuotes(std::wstring text) {
+    const size_t first = text.find_first_not_of(L" \t");
+    const size_t last = text.find_last_not_of(L" \t");
+    text = first == std::wstring::npos ? std::wstring() : text.substr(first, last - first + 1);
+    if (text.size() >= 2 && text.front() == L'"' && text.back() == L'"') text = text.substr(1, text.size() - 2);
     return text;
+}
+
+// The path with each short (8.3) name of it in its long form, as far as the files are there.
+std::wstring longForm(const std::wstring& path) {
+    const DWORD size = GetLongPathNameW(path.c_str(), nullptr, 0);
+    if (size == 0) return path;
+    std::wstring longPath(size, L'\0');
+    const DWORD length = GetLongPathNameW(path.c_str(), &longPath[0], size);
+    if (length == 0 || length >= size) return path;
+    longPath.resize(length);
+    return longPath;
+}
+
+bool samePath(const std::wstring& one, const std::wstring& other) {
+    return !one.empty() && lstrcmpiW(one.c_str(), other.c_str()) == 0;
 }
 }  // namespace
 
 AutostartEntry::AutostartEntry(const char* valueName) : m_valueName(valueName) {}
 
-bool AutostartEntry::names(const std::string& path) const {
+bool AutostartEntry::names(const std::wstring& path) const {
     const RegistryKey key = openRunKey(KEY_QUERY_VALUE);
+    const std::wstring name = wideFromAnsi(m_valueName);
     DWORD type = 0, size = 0;
     if (path.empty() || !key ||
-        RegQueryValueExA(key.get(), m_valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        type != REG_SZ)
+        RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ)
         return false;
-    std::vector<char> data(size + 1, '\0');  // the stored string may lack its terminator
-    if (RegQueryValueExA(key.get(), m_valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) !=
+    std::vector<wchar_t> data(size / sizeof(wchar_t) + 1, L'\0');  // the stored string may lack its terminator
+    if (RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) !=
         ERROR_SUCCESS)
         return false;
-    return lstrcmpiA(withoutQuotes(data.data()).c_str(), path.c_str()) == 0;
+    // The user, an installer or an older copy may have written either form, or a mix of both.
+    const std::wstring stored = withoutQuotes(data.data());
+    return samePath(stored, path) || samePath(longForm(stored), longForm(path));
 }
 
-bool AutostartEntry::set(const std::string& path) {
+bool AutostartEntry::set(const std::wstring& path) {
     if (path.empty()) return false;
     RegistryKey key;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.receive(), nullptr) !=
         ERROR_SUCCESS)
         return false;
-    const std::string quoted = "\"" + path + "\"";
+    const std::wstring quoted = L"\"" + path + L"\"";
     // The byte count includes the terminating NUL.
-    return RegSetValueExA(key.get(), m_valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(quoted.c_str()),
-                          static_cast<DWORD>(quoted.size() + 1)) == ERROR_SUCCESS;
+    return RegSetValueExW(key.get(), wideFromAnsi(m_valueName).c_str(), 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(quoted.c_str()),
+                          static_cast<DWORD>((quoted.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
 bool AutostartEntry::remove() {

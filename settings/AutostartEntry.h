@@ -16,12 +16,14 @@ public:
 
     explicit AutostartEntry(const char* valueName);
 
-    // Whether the value is a string naming that program file (in any letter case, quoted or not).
-    // Reading needs no write access, so a key locked by policy still shows the truth.
-    bool names(const std::string& path) const;
+    // Whether the value is a string naming that program file (in any letter case, quoted or not,
+    // in its long or its short form). Reading needs no write access, so a key locked by policy
+    // still shows the truth.
+    bool names(const std::wstring& path) const;
     // Writes the program path in double quotes, so that a path with blanks names the whole file;
-    // creates the Run key when the profile has none.
-    bool set(const std::string& path);
+    // creates the Run key when the profile has none. Wide, as the system names the file: an ANSI
+    // path of a folder outside the code page would name another one.
+    bool set(const std::wstring& path);
     bool remove();
 
     Switch systemSwitch() const;

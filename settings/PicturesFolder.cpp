@@ -5,34 +5,8 @@
 #include <shlobj.h>
 
 #include "../handles/Win32Handles.h"
+#include "../system/AnsiPath.h"
 #include "../system/SystemCalls.h"
-
-namespace {
-
-// The path in the ANSI code page, or empty when a character of it has no ANSI form.
-std::string toAnsi(const std::wstring& wide) {
-    if (wide.empty()) return {};
-    BOOL lossy = FALSE;
-    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, nullptr, 0, nullptr, &lossy);
-    if (size <= 1 || lossy) return {};
-    std::string ansi(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, &ansi[0], size, nullptr, nullptr);
-    ansi.resize(static_cast<size_t>(size - 1));
-    return ansi;
-}
-
-// The short form of the path, which is plain ASCII where the volume keeps short names.
-std::wstring shortForm(const std::wstring& path) {
-    const DWORD size = GetShortPathNameW(path.c_str(), nullptr, 0);
-    if (size == 0) return {};
-    std::wstring shortPath(size, L'\0');
-    const DWORD length = GetShortPathNameW(path.c_str(), &shortPath[0], size);
-    if (length == 0 || length >= size) return {};
-    shortPath.resize(length);
-    return shortPath;
-}
-
-}  // namespace
 
 std::wstring picturesFolderName() {
     // Windows before Vista has only the older call.
@@ -52,8 +26,7 @@ std::wstring picturesFolderName() {
 std::string picturesFolder() {
     const std::wstring name = picturesFolderName();
     // A user name outside the code page (the folder lies under the profile) has no ANSI path.
-    std::string folder = toAnsi(name);
-    if (folder.empty()) folder = toAnsi(shortForm(name));
+    std::string folder = ansiPath(name).value_or("");
     if (!folder.empty() && folder.back() != '\\') folder += '\\';
     return folder;
 }

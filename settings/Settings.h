@@ -50,6 +50,10 @@ struct Settings {
     // The configuration file: beside the program when portable, else the user's; empty when its
     // folder is not known.
     std::string filePath() const;
+    // That file's folder as the system names it where no path of the ANSI calls reaches it (a
+    // name outside the ANSI code page on a volume without short names): nothing is read or
+    // written there. Empty otherwise.
+    std::wstring unreachableFolder() const;
     // Configuration file; both return false when the file cannot be opened.
     bool load();
     bool save();

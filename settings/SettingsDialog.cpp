@@ -5,6 +5,7 @@
 
 #include "../handles/Win32Handles.h"
 #include "../resources/Texts.h"
+#include "../system/AnsiPath.h"
 #include "../system/ProgramPath.h"
 #include "AltGrCharacter.h"
 #include "AutostartEntry.h"
@@ -200,7 +201,7 @@ std::string withBackslash(std::string folder) {
 // Whether this program file starts at logon: the Run value names it, and the system's own switch
 // has not turned it off.
 bool startsThisCopy(const AutostartEntry& autostart) {
-    const std::optional<std::string> program = programPath();
+    const std::optional<std::wstring> program = wideProgramPath();
     return program && autostart.names(*program) && autostart.systemSwitch() != AutostartEntry::Switch::Off;
 }
 
@@ -248,7 +249,7 @@ void storeAutostart(HWND dialog, AutostartEntry& autostart) {
     // An entry left by a copy that was moved or upgraded would start that copy at logon, and this
     // one would then find itself running already: it is made to name this program file.
     // Without the whole path of this program nothing is written: a cut one would start another file.
-    const std::optional<std::string> program = programPath();
+    const std::optional<std::wstring> program = wideProgramPath();
     const bool ours = program && autostart.names(*program);
     if (wanted) {
         bool written = ours || (program && autostart.set(*program));
@@ -300,10 +301,18 @@ void onBrowse(HWND dialog) {
     std::string start;
     readEditInto(dialog, IDC_SAVE_PATH, start);
     if (saveFolderState(start).kind != SaveFolderState::Usable) start.clear();
-    const std::string folder = browseForFolder(dialog, loadText(IDS_BROWSE_TITLE).c_str(), start);
+    const std::wstring chosen = browseForFolder(dialog, loadText(IDS_BROWSE_TITLE).c_str(), start);
+    if (chosen.empty()) return;
+    // Outside the ANSI code page the folder is taken by its short name; without one it cannot be used.
+    const std::optional<std::string> named = ansiPath(chosen);
+    if (!named) {
+        MessageBoxA(dialog, loadText(IDS_FOLDER_UNREACHABLE, {shownAnsi(chosen)}).c_str(),
+                    loadText(IDS_SETTINGS_CAPTION).c_str(), MB_ICONWARNING);
+        return;
+    }
+    const std::string folder = withBackslash(*named);
     // A folder longer than the field holds would be cut on OK: the old text stays instead.
-    if (!folder.empty() && folder.size() < static_cast<size_t>(kTextBuffer))
-        SetDlgItemTextA(dialog, IDC_SAVE_PATH, folder.c_str());
+    if (folder.size() < static_cast<size_t>(kTextBuffer)) SetDlgItemTextA(dialog, IDC_SAVE_PATH, folder.c_str());
 }
 
 INT_PTR onCommand(HWND dialog, WORD id, DialogState& state) {
@@ -382,15 +391,19 @@ std::string withoutBackslash(std::string path) {
     return path;
 }
 
+// The folder of a shell item, as the system names it (the ANSI call would give "Łukasz" as the other
+// folder "Lukasz"); empty for an item that is no folder of the file system.
+std::wstring folderOf(LPARAM item) {
+    wchar_t path[kPathBuffer] = {};
+    return SHGetPathFromIDListW(reinterpret_cast<PCIDLIST_ABSOLUTE>(item), path) ? path : L"";
+}
+
 // The browser asks for its first selection once its tree is filled. Wine's browser now and then
 // stops at the desktop or at another folder on the way (measured: about one time in four); asked
 // again, it finds the folder.
 int CALLBACK onBrowserEvent(HWND browser, UINT message, LPARAM item, LPARAM data) {
     BrowserStart& start = *reinterpret_cast<BrowserStart*>(data);
-    if (message == BFFM_SELCHANGED) {
-        char path[kPathBuffer] = {};
-        start.selected = SHGetPathFromIDListA(reinterpret_cast<PCIDLIST_ABSOLUTE>(item), path) ? path : "";
-    }
+    if (message == BFFM_SELCHANGED) start.selected = ansiPath(folderOf(item)).value_or("");
     if (message != BFFM_INITIALIZED || start.folder.empty()) return 0;
     const std::string wanted = withoutBackslash(start.folder);
     for (int tries = 0; tries < 3 && lstrcmpiA(withoutBackslash(start.selected).c_str(), wanted.c_str()) != 0; ++tries)
@@ -400,7 +413,7 @@ int CALLBACK onBrowserEvent(HWND browser, UINT message, LPARAM item, LPARAM data
 
 }  // namespace
 
-std::string browseForFolder(HWND owner, const char* title, const std::string& start) {
+std::wstring browseForFolder(HWND owner, const char* title, const std::string& start) {
     BROWSEINFOA info{};
     info.hwndOwner = owner;
     info.lpszTitle = title;
@@ -409,10 +422,5 @@ std::string browseForFolder(HWND owner, const char* title, const std::string& st
     info.lpfn = onBrowserEvent;
     info.lParam = reinterpret_cast<LPARAM>(&opened);
     TaskMemory<PIDLIST_ABSOLUTE> item(SHBrowseForFolderA(&info));
-    if (!item) return {};
-    char path[kPathBuffer];
-    std::string folder;
-    // A drive root such as C:\ ends in a backslash already.
-    if (SHGetPathFromIDListA(item.get(), path)) folder = path[0] ? withBackslash(path) : std::string();
-    return folder;
+    return item ? folderOf(reinterpret_cast<LPARAM>(item.get())) : std::wstring();
 }

@@ -21,5 +21,5 @@ void updateOutputControls(HWND dialog);
 void fillActionCombo(HWND dialog, int controlId, std::int32_t action);
 
 // The shell's folder browser, opened with the start folder selected (none: the desktop); the
-// chosen folder with a trailing backslash, or empty.
-std::string browseForFolder(HWND owner, const char* title, const std::string& start);
+// chosen folder as the system names it, or empty.
+std::wstring browseForFolder(HWND owner, const char* title, const std::string& start);

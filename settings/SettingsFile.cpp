@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "../handles/Win32Handles.h"
+#include "../system/AnsiPath.h"
 #include "../system/ProgramPath.h"
 #include "ConfigFile.h"
 #include "Settings.h"
@@ -40,30 +41,61 @@ bool writeTemporary(const std::string& temporary, const std::string& text) {
 }  // namespace
 
 namespace {
-// A file of that name in the program file's folder; empty when the folder is not known.
-std::string besideProgram(const char* name) {
-    const std::optional<std::string> program = programPath();
+// The folder of the program file; empty when the system cannot give its path whole.
+std::wstring programFolder() {
+    const std::optional<std::wstring> program = wideProgramPath();
     if (!program) return {};
-    const std::string& path = *program;
-    const size_t slash = path.rfind('\\');
-    if (slash == std::string::npos) return {};
-    return path.substr(0, slash + 1) + name;
+    const size_t slash = program->rfind(L'\\');
+    return slash == std::wstring::npos ? std::wstring() : program->substr(0, slash);
+}
+
+// The system's folder that holds that mode's file: the program's, or the user's application data.
+// The wide call: the ANSI one gives a user named "Дмитрий" question marks, and one named "Łukasz"
+// the folder of a user "Lukasz".
+std::wstring systemFolder(bool portable) {
+    if (portable) return programFolder();
+    wchar_t appData[MAX_PATH];
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData))) return {};
+    return appData;
+}
+
+// The folder of that mode's file as the system names it: below the system's folder the names are
+// ours, and plain ASCII.
+std::wstring configFolder(bool portable) {
+    const std::wstring folder = systemFolder(portable);
+    return folder.empty() || portable ? folder : folder + L"\\Kelvora";
+}
+
+std::string configPath(bool portable) {
+    const std::wstring folder = systemFolder(portable);
+    const std::optional<std::string> named = folder.empty() ? std::nullopt : ansiPath(folder);
+    if (!named) return {};
+    if (portable) return *named + "\\klv.ini";
+    CreateDirectoryW(configFolder(false).c_str(), nullptr);  // usually there already
+    return *named + "\\Kelvora\\klv.ini";
 }
 }  // namespace
 
-std::string portableConfigPath() { return besideProgram("klv.ini"); }
+std::string portableConfigPath() { return configPath(true); }
 
-std::string portableMarkerPath() { return besideProgram("klv_portable"); }
+std::string userConfigPath() { return configPath(false); }
 
-std::string userConfigPath() {
-    char appData[MAX_PATH];
-    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData))) return {};
-    const std::string folder = std::string(appData) + "\\Kelvora";
-    CreateDirectoryA(folder.c_str(), nullptr);  // usually there already
-    return folder + "\\klv.ini";
+bool portableMarkerBesideProgram() {
+    const std::wstring folder = programFolder();
+    if (folder.empty()) return false;
+    // Opened as fileExists opens it: one that cannot be read does not count.
+    const FileHandle marker(CreateFileW((folder + L"\\klv_portable").c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    return marker.valid();
 }
 
 std::string Settings::filePath() const { return m_portable ? portableConfigPath() : userConfigPath(); }
+
+std::wstring Settings::unreachableFolder() const {
+    const std::wstring folder = systemFolder(m_portable);
+    return !folder.empty() && !ansiPath(folder) ? configFolder(m_portable) : std::wstring();
+}
 
 bool Settings::load() {
     const std::string path = filePath();

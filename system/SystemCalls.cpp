@@ -11,10 +11,13 @@ HMODULE loadFromSystemFolder(const char* name) {
     if (HMODULE module = LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return module;
     // A loader that does not know the flag refuses it; the full path leaves it no search either.
     if (GetLastError() != ERROR_INVALID_PARAMETER) return nullptr;
-    char folder[MAX_PATH];
-    const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+    // The wide call: the system folder's ANSI name may not be whole.
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return nullptr;
-    return LoadLibraryA((std::string(folder) + "\\" + name).c_str());
+    std::wstring path = std::wstring(folder) + L"\\";
+    for (const char* c = name; *c; ++c) path += static_cast<wchar_t>(*c);  // the names are ASCII
+    return LoadLibraryW(path.c_str());
 }
 
 template <typename Function>
@@ -42,6 +45,7 @@ SystemCalls lookUpAll(HMODULE shcore, HMODULE dwmapi, HMODULE wtsapi32) {
     lookUp(c.shellExecute, shell32, "ShellExecuteA");
     lookUp(c.getCursorInfo, user32, "GetCursorInfo");
     lookUp(c.setDefaultDllDirectories, GetModuleHandleA("kernel32.dll"), "SetDefaultDllDirectories");
+    lookUp(c.getShortPathNameW, GetModuleHandleA("kernel32.dll"), "GetShortPathNameW");
     lookUp(c.rtlGetVersion, GetModuleHandleA("ntdll.dll"), "RtlGetVersion");
     lookUp(c.getDpiForMonitor, shcore, "GetDpiForMonitor");
     lookUp(c.dwmGetWindowAttribute, dwmapi, "DwmGetWindowAttribute");

@@ -44,6 +44,9 @@ struct SystemCalls {
     decltype(&::WTSUnRegisterSessionNotification) wtsUnRegisterSessionNotification = nullptr;
     // kernel32, Windows 8, and Windows 7 with its 2011 loader update
     decltype(&::SetDefaultDllDirectories) setDefaultDllDirectories = nullptr;
+    // kernel32, every Windows: in the table for the volume that keeps no short names, which
+    // Wine never is (it makes a short name up for every long one)
+    decltype(&::GetShortPathNameW) getShortPathNameW = nullptr;
     // ntdll: the system's true version, where GetVersionEx answers that of the manifest's newest
     // entry. Declared only in the driver kit's headers (ddk/ntddk.h), hence written out here:
     // NTSTATUS (0 for success) RtlGetVersion(PRTL_OSVERSIONINFOW).

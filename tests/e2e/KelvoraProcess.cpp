@@ -63,9 +63,14 @@ void removeFolder(const std::string& folder) {
     if (folder.empty()) return;
     std::wstring wide(folder.size(), L'\0');
     wide.resize(MultiByteToWideChar(CP_ACP, 0, folder.c_str(), int(folder.size()), &wide[0], int(wide.size())));
+    removeFolder(wide);
+}
+
+void removeFolder(const std::wstring& folder) {
+    if (folder.empty()) return;
     // The long form reaches paths beyond MAX_PATH too.
-    const bool full = wide.size() > 2 && wide[1] == L':' && wide[2] == L'\\';
-    removeFolderW(full ? L"\\\\?\\" + wide : wide);
+    const bool full = folder.size() > 2 && folder[1] == L':' && folder[2] == L'\\';
+    removeFolderW(full ? L"\\\\?\\" + folder : folder);
 }
 
 void killStrayKelvoras() {
@@ -105,6 +110,14 @@ KelvoraProcess::KelvoraProcess(ThroughWineLoader, const std::string& exe, const 
     if (!waitFor([&] { return (window = FindWindowA(HANDLER_WINDOW_CLASS, nullptr)) != nullptr; }, 15000)) return;
     GetWindowThreadProcessId(window, &m_process.dwProcessId);
     m_process.hProcess = OpenProcess(PROCESS_ALL_ACCESS, FALSE, m_process.dwProcessId);
+}
+
+KelvoraProcess::KelvoraProcess(FromCommandLine, const std::wstring& commandLine, const std::wstring& workDir) {
+    std::wstring command = commandLine;
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, workDir.c_str(), &si, &m_process))
+        m_process = PROCESS_INFORMATION{};
 }
 
 KelvoraProcess::~KelvoraProcess() {

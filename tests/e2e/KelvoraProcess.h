@@ -14,6 +14,7 @@
 std::string kelvoraExePath();    // bin\kelvora.exe of this build
 std::string userConfigFolder();  // %APPDATA%\Kelvora
 void removeFolder(const std::string& folder);
+void removeFolder(const std::wstring& folder);
 void killStrayKelvoras();  // every kelvora.exe still running in this prefix
 int countKelvoras();
 
@@ -29,6 +30,10 @@ public:
     // its handler window.
     struct ThroughWineLoader {};
     KelvoraProcess(ThroughWineLoader, const std::string& exe, const std::string& unixEnvironment = "");
+    // Started from a command line, as the logon starts the Run key's values, through the wide call:
+    // a path outside the ANSI code page has no ANSI form to start it by.
+    struct FromCommandLine {};
+    KelvoraProcess(FromCommandLine, const std::wstring& commandLine, const std::wstring& workDir);
     ~KelvoraProcess();
     KelvoraProcess(const KelvoraProcess&) = delete;
     KelvoraProcess& operator=(const KelvoraProcess&) = delete;

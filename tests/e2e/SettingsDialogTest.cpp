@@ -1135,6 +1135,13 @@ TEST_F(Dialog, AutostartStoresTheQuotedPathAndRemovesIt) {
     EXPECT_NE(configValue("SaveToFile"), "<none>");
 }
 
+// The file's short (8.3) form, or the path itself where it has none.
+std::string shortName(const std::string& path) {
+    char buffer[MAX_PATH] = {};
+    const DWORD length = GetShortPathNameA(path.c_str(), buffer, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? buffer : path;
+}
+
 TEST_F(Dialog, ACheckedBoxMakesTheEntryStartThisCopy) {
     // A copy in a folder of its own, as after a portable folder was moved or upgraded.
     const std::string folder = m_scratch + "\\Kelvora Neu";
@@ -1143,6 +1150,7 @@ TEST_F(Dialog, ACheckedBoxMakesTheEntryStartThisCopy) {
     std::string upper = exe;
     CharUpperBuffA(&upper[0], DWORD(upper.size()));
     const std::string quoted = "\"" + exe + "\"";
+    ASSERT_NE(shortName(exe), exe);  // Wine makes one up for "Kelvora Neu"
     const DWORD number = 5;
     struct Case {
         const char* what;
@@ -1156,6 +1164,7 @@ TEST_F(Dialog, ACheckedBoxMakesTheEntryStartThisCopy) {
         {"this copy, expandable", REG_EXPAND_SZ, quoted + '\0', true},
         {"this copy, unquoted in capitals", REG_SZ, upper + '\0', false},
         {"this copy, quoted", REG_SZ, quoted + '\0', false},
+        {"this copy by its short name", REG_SZ, "\"" + shortName(exe) + "\"" + '\0', false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "system/AnsiPath.h"
 #include "system/Gdi.h"
 #include "system/ProgramPath.h"
 #include "system/SystemCalls.h"
@@ -150,6 +152,84 @@ TEST(SystemCalls, AStandInHoldsForItsLifeAndTheSystemsCallComesBack) {
         EXPECT_EQ(systemCalls().rtlGetVersion, windows11);
     }
     EXPECT_EQ(systemCalls().rtlGetVersion, system);
+}
+
+// A text in a code page only where each character has a form of its own there: best fit would make
+// "Łukasz" the name of another user's folder, "Lukasz".
+TEST(AnsiPath, ATextFitsACodePageOnlyCharacterForCharacter) {
+    const std::wstring sukru = L"C:\\\u015E\u00FCkr\u00FC", lukasz = L"C:\\\u0141ukasz",
+                       dmitry = L"C:\\\u0414\u043C\u0438\u0442\u0440\u0438\u0439";
+    struct Case {
+        UINT codePage;
+        std::wstring text;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {1252, L"C:\\J\u00FCrgen", std::string("C:\\J\xFCrgen")},
+        {1252, sukru, std::nullopt},
+        {1252, lukasz, std::nullopt},
+        {1252, dmitry, std::nullopt},
+        {1254, sukru, std::string("C:\\\xDE\xFCkr\xFC")},                 // Turkish
+        {1250, lukasz, std::string("C:\\\xA3ukasz")},                     // Central European
+        {1251, dmitry, std::string("C:\\\xC4\xEC\xE8\xF2\xF0\xE8\xE9")},  // Cyrillic
+        {1251, sukru, std::nullopt},
+        // Windows 10's "UTF-8 for worldwide language support" makes UTF-8 the ANSI code page.
+        {CP_UTF8, dmitry, std::string("C:\\\xD0\x94\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9")},
+        {CP_UTF8, std::wstring(L"C:\\\xD800x"), std::nullopt},  // half a surrogate pair
+        {1252, L"", std::string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        EXPECT_EQ(exactlyIn(c.codePage, c.text), c.expected);
+    }
+    EXPECT_EQ(shownAnsi(lukasz), "C:\\?ukasz");  // a question mark, never the look-alike
+    EXPECT_EQ(wideFromAnsi("C:\\J\xFCrgen"), L"C:\\J\u00FCrgen");
+}
+
+// The short form stands in where the long one does not fit; a volume that keeps no short names
+// answers with the long one, and then there is no ANSI path.
+DWORD WINAPI madeUpShortName(LPCWSTR, LPWSTR buffer, DWORD size) {
+    const wchar_t made[] = L"C:\\__KR~YD3";
+    if (size < sizeof made / sizeof made[0]) return sizeof made / sizeof made[0];
+    lstrcpyW(buffer, made);
+    return sizeof made / sizeof made[0] - 1;
+}
+
+DWORD WINAPI longNameBack(LPCWSTR path, LPWSTR buffer, DWORD size) {
+    const DWORD length = DWORD(lstrlenW(path));
+    if (size <= length) return length + 1;
+    lstrcpyW(buffer, path);
+    return length;
+}
+
+DWORD WINAPI noAnswer(LPCWSTR, LPWSTR, DWORD) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return 0;
+}
+
+TEST(AnsiPath, AShortFormStandsInForAPathOutsideTheCodePage) {
+    const std::wstring sukru = L"C:\\\u015E\u00FCkr\u00FC";
+    using Call = decltype(SystemCalls::getShortPathNameW);
+    ASSERT_EQ(GetACP(), 1252u);
+    struct Case {
+        const char* what;
+        Call shortName;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a short name", madeUpShortName, std::string("C:\\__KR~YD3")},
+        {"no short names on the volume", longNameBack, std::nullopt},
+        {"no answer", noAnswer, std::nullopt},
+        {"no such call", nullptr, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SystemCallOverride<Call> played(&SystemCalls::getShortPathNameW, c.shortName);
+        EXPECT_EQ(ansiPath(sukru), c.expected);
+        // A path that fits is taken as it is, without asking.
+        EXPECT_EQ(ansiPath(L"C:\\J\u00FCrgen\\klv.ini"), std::string("C:\\J\xFCrgen\\klv.ini"));
+    }
+    EXPECT_EQ(ansiPath(L""), std::nullopt);
 }
 
 }  // namespace
