@@ -42,11 +42,6 @@ constexpr UINT SCREEN_LATER_DELAY_MS = 3000;
 constexpr UINT_PTR IDT_MENU_CLOSED = 4;
 constexpr UINT MENU_CLOSED_DELAY_MS = 500;
 
-// While the key of a hotkey just taken is down: polls for its release, for the system may repeat
-// WM_HOTKEY for a held key (where MOD_NOREPEAT is ignored).
-constexpr UINT_PTR IDT_HOTKEY_HELD = 5;
-constexpr UINT HOTKEY_HELD_POLL_MS = 30;
-
 // At exit, how long the icon stays for a balloon that tells the settings could not be saved: the
 // balloon goes with the icon.
 constexpr DWORD SETTINGS_NOTICE_AT_EXIT_MS = 5000;

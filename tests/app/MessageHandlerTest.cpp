@@ -27,6 +27,7 @@
 #include "tests/e2e/RegionSelectorDriver.h"
 #include "tests/support/SystemCallOverride.h"
 #include "tests/support/TestWindow.h"
+#include "tests/support/WinTestMain.h"
 
 namespace {
 
@@ -613,6 +614,123 @@ TEST_F(HeldSave, TheEndOfTheSessionWaitsForTheSaveInFlight) {
     SendMessageA(window(), WM_ENDSESSION, TRUE, 0);
     EXPECT_EQ(m_heldSaves, 0);
     EXPECT_EQ(filePixel("shot001.png", {400, 275}), RGB(128, 128, 0));
+}
+
+// Saving on, each save held on its way to its name for as long as a row asks. The handler runs on
+// this thread; the keys (X's, which repeat a held key as a keyboard does) and the other program
+// holding the clipboard come from another, as from the user's hands.
+class BusyHandler : public Handler {
+protected:
+    void SetUp() override {
+        Handler::SetUp();
+        m_folder = m_scratch + "\\busy\\";
+        CreateDirectoryA(m_folder.c_str(), nullptr);
+        m_handler.reset();
+        writeUserConfig("SaveToFile=1\r\nCopyToClipboard=1\r\nFileType=3\r\nBaseName=busy\r\nSavePath=" + m_folder +
+                        "\r\n");
+        restartHandler();
+        setClosedFileHook([this](const std::string&) { Sleep(m_saveHeldMs); });
+    }
+    void TearDown() override {
+        m_handler.reset();
+        setClosedFileHook({});
+        Handler::TearDown();
+    }
+    int files() const {
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((m_folder + "busy*.bmp").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return 0;
+        int n = 0;
+        do ++n;
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+        return n;
+    }
+    // True once the handler's thread stops answering: a capture holds it.
+    bool handlerBusy() const {
+        DWORD_PTR answer;
+        return SendMessageTimeoutA(window(), WM_NULL, 0, 0, SMTO_NORMAL, 50, &answer) == 0;
+    }
+    std::string m_folder;
+    std::atomic<DWORD> m_saveHeldMs{0};
+};
+
+// X's keys, then F20, a hotkey of a window of the calling thread: its WM_HOTKEY tells that every
+// key before it has been handed on (xdotool gives no process to wait for), so a held key never runs
+// into the next row's keys.
+bool typeOnX(const std::string& keys) {
+    const int id = 0x7FE0;
+    HWND marker = CreateWindowExA(0, "STATIC", "keys typed", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    bool done = false;
+    if (marker && RegisterHotKey(marker, id, 0, VK_F20)) {
+        if (xdotool(keys + " key F20")) {
+            const DWORD end = GetTickCount() + 10000;
+            MSG msg;
+            while (!done && LONG(end - GetTickCount()) > 0) {
+                done = PeekMessageA(&msg, marker, WM_HOTKEY, WM_HOTKEY, PM_REMOVE) && msg.wParam == WPARAM(id);
+                if (!done) Sleep(10);
+            }
+        }
+        UnregisterHotKey(marker, id);
+    }
+    if (marker) DestroyWindow(marker);
+    return done;
+}
+
+// While the first capture holds the thread (another program keeps the clipboard 250 ms, the
+// clipboard's wait) or its file takes a second, the second press comes out of the queue while its
+// key may be down again: a press that followed a release is a capture all the same. One press held
+// a second, which the system repeats, stays one capture.
+TEST_F(BusyHandler, EveryPressAfterAReleaseIsACaptureOfItsOwn) {
+    const char* tapThenTap = "keydown Print sleep 0.02 keyup Print sleep 0.08 keydown Print sleep 0.02 keyup Print";
+    const char* tapThenHold = "keydown Print sleep 0.02 keyup Print sleep 0.08 keydown Print sleep 0.5 keyup Print";
+    const struct {
+        const char* what;
+        bool clipboardHeld;
+        DWORD saveHeldMs;
+        const char* keys;
+        int captures;
+    } rows[] = {
+        {"clipboard free, tap + tap 100 ms later", false, 0, tapThenTap, 2},
+        {"clipboard free, tap + hold 0.5 s", false, 0, tapThenHold, 2},
+        {"clipboard held 250 ms, tap + tap 100 ms later", true, 0, tapThenTap, 2},
+        {"clipboard held 250 ms, tap + hold 0.5 s", true, 0, tapThenHold, 2},
+        {"a save held 1 s, tap + tap 100 ms later", false, 1000, tapThenTap, 2},
+        {"a save held 1 s, tap + hold 0.5 s", false, 1000, tapThenHold, 2},
+        {"one press held 1 s", false, 0, "keydown Print sleep 1 keyup Print", 1},
+    };
+    int saved = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_saveHeldMs = row.saveHeldMs;
+        std::unique_ptr<ClipboardHolder> holder;
+        if (row.clipboardHeld) {
+            holder = std::make_unique<ClipboardHolder>();
+            ASSERT_TRUE(holder->holding());
+        }
+        const DWORD before = m_clip.sequence();
+        std::atomic<bool> done{false}, keysTyped{false}, sawBusy{false};
+        std::thread hands([&] {
+            std::thread keys([&] { keysTyped = typeOnX(row.keys); });
+            if (holder) {
+                sawBusy = waitFor([&] { return handlerBusy(); }, 3000);
+                Sleep(250);  // the other program's hold itself, from the first capture's wait on
+                holder->release();
+            }
+            keys.join();
+            done = true;
+        });
+        EXPECT_TRUE(waitFor([&] { return done.load(); }, 15000));
+        hands.join();
+        ASSERT_TRUE(keysTyped);
+        EXPECT_TRUE(!holder || sawBusy) << "the first capture never waited for the clipboard";
+        EXPECT_EQ(copiesSince(before, 5000), DWORD(row.captures));
+        saved += row.captures;
+        EXPECT_TRUE(waitFor([&] { return files() >= saved; }, 5000));
+        waitFor([] { return false; }, row.saveHeldMs);  // a further save would be done by now
+        EXPECT_EQ(files(), saved);
+        saved = files();
+    }
 }
 
 }  // namespace
