@@ -636,16 +636,7 @@ protected:
         setClosedFileHook({});
         Handler::TearDown();
     }
-    int files() const {
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((m_folder + "busy*.bmp").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE) return 0;
-        int n = 0;
-        do ++n;
-        while (FindNextFileA(search, &found));
-        FindClose(search);
-        return n;
-    }
+    int files() const { return countFiles(m_folder + "busy*.bmp"); }
     // True once the handler's thread stops answering: a capture holds it.
     bool handlerBusy() const {
         DWORD_PTR answer;

@@ -232,18 +232,6 @@ TEST_F(RunningKelvora, AltPrintCopiesAHungWindowFromTheScreenWithoutWaitingForIt
     EXPECT_EQ(m_kelvora->close(), 0);
 }
 
-// Files of the folder that match the pattern.
-int countFiles(const std::string& pattern) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return 0;
-    int n = 0;
-    do ++n;
-    while (FindNextFileA(search, &found));
-    FindClose(search);
-    return n;
-}
-
 // A held key repeats where the system ignores MOD_NOREPEAT (Wine does, about 15 times a second):
 // one press is one capture all the same, and the next press is the next one.
 TEST_F(RunningKelvora, PrintHeldForASecondGivesOneCopyAndOneFile) {
