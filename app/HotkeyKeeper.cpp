@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "../resources/Texts.h"
+#include "../system/SystemCalls.h"
 #include "HotkeyNotice.h"
 #include "Hotkeys.h"
 #include "Messages.h"
@@ -38,8 +39,9 @@ void HotkeyKeeper::onKeyboardSettingsChanged() {
 }
 
 bool HotkeyKeeper::onTimer(UINT_PTR id) {
-    if (id != IDT_HOTKEY_RETRY) return false;
-    retryBusy();
+    if (id == IDT_HOTKEY_RETRY) retryBusy();
+    else if (id == IDT_HOTKEY_HELD) checkHeldKey();
+    else return false;
     return true;
 }
 
@@ -58,7 +60,8 @@ bool listenToKeyboard(HWND window) {
     keyboard.usUsage = 0x06;      // keyboard
     keyboard.dwFlags = window ? RIDEV_INPUTSINK : RIDEV_REMOVE;
     keyboard.hwndTarget = window;
-    return RegisterRawInputDevices(&keyboard, 1, sizeof keyboard) != FALSE;
+    const auto registerDevices = systemCalls().registerRawInputDevices;
+    return registerDevices && registerDevices(&keyboard, 1, sizeof keyboard) != FALSE;
 }
 
 }  // namespace
@@ -87,6 +90,19 @@ void HotkeyKeeper::watchKey(WPARAM id, UINT key) {
     m_heldKey = key;
     m_freshPresses = 0;
     m_keyDown = (GetAsyncKeyState(int(key)) & 0x8000) != 0;
+    SetTimer(m_window, IDT_HOTKEY_HELD, HOTKEY_HELD_CHECK_MS, nullptr);
+    endWatchWhenSettled();
+}
+
+// A timer comes only when no message and no input waits: every press that raw input told of has had
+// its WM_HOTKEY by then, and the key's state is the last word where its input missed the release.
+void HotkeyKeeper::checkHeldKey() {
+    MSG waiting;
+    if (PeekMessageA(&waiting, m_window, WM_HOTKEY, WM_HOTKEY, PM_NOREMOVE | PM_NOYIELD) ||
+        PeekMessageA(&waiting, m_window, WM_INPUT, WM_INPUT, PM_NOREMOVE | PM_NOYIELD))
+        return;
+    m_freshPresses = 0;
+    if (!(GetAsyncKeyState(int(m_heldKey)) & 0x8000)) m_keyDown = false;
     endWatchWhenSettled();
 }
 
@@ -127,6 +143,7 @@ void HotkeyKeeper::endWatchWhenSettled() {
 
 void HotkeyKeeper::stopWatching() {
     if (m_heldHotkey) listenToKeyboard(nullptr);
+    KillTimer(m_window, IDT_HOTKEY_HELD);
     m_heldHotkey = 0;
     m_heldKey = 0;
     m_keyDown = false;

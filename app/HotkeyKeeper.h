@@ -44,6 +44,7 @@ private:
     bool printKeyBusy() const;
     void retryBusy();
     void watchKey(WPARAM id, UINT key);
+    void checkHeldKey();
     void takeWaitingKeyInput();
     void readKeyInput(HRAWINPUT input);
     void endWatchWhenSettled();

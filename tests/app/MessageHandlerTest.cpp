@@ -724,4 +724,24 @@ TEST_F(BusyHandler, EveryPressAfterAReleaseIsACaptureOfItsOwn) {
     }
 }
 
+// Raw input that never tells the key's release, as Windows gives a program none while a window of
+// higher rights is in front: the key's own state, asked once the queue is empty, ends the watch,
+// and the next press is a capture.
+BOOL WINAPI deafKeyboard(PCRAWINPUTDEVICE, UINT, UINT) { return TRUE; }
+
+TEST_F(BusyHandler, APressAfterAReleaseThatRawInputMissedIsACaptureToo) {
+    const SystemCallOverride deaf(&SystemCalls::registerRawInputDevices, deafKeyboard);
+    const DWORD before = m_clip.sequence();
+    std::atomic<bool> done{false}, typed{false};
+    std::thread hands([&] {
+        typed = typeOnX("keydown Print sleep 0.3 keyup Print sleep 0.3 keydown Print sleep 0.02 keyup Print");
+        done = true;
+    });
+    EXPECT_TRUE(waitFor([&] { return done.load(); }, 15000));
+    hands.join();
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(copiesSince(before, 5000), 2u);
+    EXPECT_TRUE(waitFor([&] { return files() == 2; }, 5000));
+}
+
 }  // namespace
