@@ -69,12 +69,14 @@ bool listenToKeyboard(HWND window) {
 // One press, one capture. WM_HOTKEY comes before the raw input of the same moment (posted messages
 // go before input), and while a capture holds the thread both pile up: so the input that came
 // before this message is read first, in its order, and a press is taken when it followed a release.
+// The same key under other modifiers is the same press too (Alt let go while Print stays down).
 bool HotkeyKeeper::repeatOfHeld(WPARAM id, UINT key) {
     if (m_heldHotkey) takeWaitingKeyInput();
-    if (id != m_heldHotkey || key != m_heldKey) {
+    if (!m_heldHotkey || key != m_heldKey) {
         watchKey(id, key);
         return false;
     }
+    m_heldHotkey = id;
     const bool repeat = m_freshPresses == 0;
     if (!repeat) --m_freshPresses;
     endWatchWhenSettled();
@@ -82,7 +84,9 @@ bool HotkeyKeeper::repeatOfHeld(WPARAM id, UINT key) {
 }
 
 // The press that fired the hotkey came before the input was asked for: whether its key is still
-// down is asked once, after that, so that a release from then on comes as input.
+// down is asked once, after that, so that a release from then on comes as input. A key let go
+// already is not watched: what waits behind this message came before the input was asked for, and
+// may be a press as well as a repeat.
 void HotkeyKeeper::watchKey(WPARAM id, UINT key) {
     // Without raw input (never seen) every press counts, the repeats of a held key with them.
     if (!m_heldHotkey && !listenToKeyboard(m_window)) return;
@@ -90,8 +94,8 @@ void HotkeyKeeper::watchKey(WPARAM id, UINT key) {
     m_heldKey = key;
     m_freshPresses = 0;
     m_keyDown = (GetAsyncKeyState(int(key)) & 0x8000) != 0;
-    SetTimer(m_window, IDT_HOTKEY_HELD, HOTKEY_HELD_CHECK_MS, nullptr);
-    endWatchWhenSettled();
+    if (!m_keyDown) stopWatching();
+    else SetTimer(m_window, IDT_HOTKEY_HELD, HOTKEY_HELD_CHECK_MS, nullptr);
 }
 
 // A timer comes only when no message and no input waits: every press that raw input told of has had

@@ -724,6 +724,38 @@ TEST_F(BusyHandler, EveryPressAfterAReleaseIsACaptureOfItsOwn) {
     }
 }
 
+// Alt+Print waits for the clipboard that another program keeps, and Print is tapped and then held
+// meanwhile: the same key under other modifiers, each press after a release a capture of its own.
+TEST_F(BusyHandler, PrintPressedWhileAnAltPrintWaitsIsACaptureOfItsOwn) {
+    TestWindow front(
+        200, 150, 180, 110, [](int, int) { return RGB(0, 128, 128); }, nullptr, "Front", 0);
+    ASSERT_TRUE(front.waitShown(90, 55));
+    SetForegroundWindow(front.hwnd());
+    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == front.hwnd(); }));
+    ClipboardHolder holder;
+    ASSERT_TRUE(holder.holding());
+    const DWORD before = m_clip.sequence();
+    std::atomic<bool> done{false}, typed{false}, sawBusy{false};
+    std::thread hands([&] {
+        std::thread keys([&] {
+            typed = typeOnX(
+                "keydown alt keydown Print sleep 0.02 keyup Print keyup alt sleep 0.05 keydown Print sleep 0.02 "
+                "keyup Print sleep 0.08 keydown Print sleep 0.5 keyup Print");
+        });
+        sawBusy = waitFor([&] { return handlerBusy(); }, 3000);
+        Sleep(250);  // the other program's hold itself, from the first capture's wait on
+        holder.release();
+        keys.join();
+        done = true;
+    });
+    EXPECT_TRUE(waitFor([&] { return done.load(); }, 15000));
+    hands.join();
+    ASSERT_TRUE(typed);
+    EXPECT_TRUE(sawBusy) << "the first capture never waited for the clipboard";
+    EXPECT_EQ(copiesSince(before, 5000), 3u);
+    EXPECT_TRUE(waitFor([&] { return files() == 3; }, 5000));
+}
+
 // Raw input that never tells the key's release, as Windows gives a program none while a window of
 // higher rights is in front: the key's own state, asked once the queue is empty, ends the watch,
 // and the next press is a capture.
