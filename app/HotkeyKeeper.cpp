@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "../resources/Texts.h"
+#include "../system/SystemCalls.h"
 #include "HotkeyNotice.h"
 #include "Hotkeys.h"
 #include "Messages.h"
@@ -39,7 +40,7 @@ void HotkeyKeeper::onKeyboardSettingsChanged() {
 
 bool HotkeyKeeper::onTimer(UINT_PTR id) {
     if (id == IDT_HOTKEY_RETRY) retryBusy();
-    else if (id == IDT_HOTKEY_HELD) watchHeldKey();
+    else if (id == IDT_HOTKEY_HELD) checkHeldKey();
     else return false;
     return true;
 }
@@ -49,20 +50,108 @@ void HotkeyKeeper::retryBusy() {
     if (m_busyHotkeys.empty() || --m_retriesLeft <= 0) KillTimer(m_window, IDT_HOTKEY_RETRY);
 }
 
-// One press, one capture. Polled, since nothing tells the handler when a key of another program's
-// window goes up.
-bool HotkeyKeeper::repeatOfHeld(WPARAM id, UINT key) {
-    if (id == m_heldHotkey && (GetAsyncKeyState(int(key)) & 0x8000)) return true;
-    m_heldHotkey = id;
-    m_heldKey = key;
-    SetTimer(m_window, IDT_HOTKEY_HELD, HOTKEY_HELD_POLL_MS, nullptr);
-    return false;
+namespace {
+
+// The whole keyboard's raw input to the window, also while another program's window is in front;
+// null: none any more.
+bool listenToKeyboard(HWND window) {
+    RAWINPUTDEVICE keyboard{};
+    keyboard.usUsagePage = 0x01;  // generic desktop controls
+    keyboard.usUsage = 0x06;      // keyboard
+    keyboard.dwFlags = window ? RIDEV_INPUTSINK : RIDEV_REMOVE;
+    keyboard.hwndTarget = window;
+    const auto registerDevices = systemCalls().registerRawInputDevices;
+    return registerDevices && registerDevices(&keyboard, 1, sizeof keyboard) != FALSE;
 }
 
-void HotkeyKeeper::watchHeldKey() {
-    if (GetAsyncKeyState(int(m_heldKey)) & 0x8000) return;
+}  // namespace
+
+// One press, one capture. WM_HOTKEY comes before the raw input of the same moment (posted messages
+// go before input), and while a capture holds the thread both pile up: so the input that came
+// before this message is read first, in its order, and a press is taken when it followed a release.
+// The same key under other modifiers is the same press too (Alt let go while Print stays down).
+bool HotkeyKeeper::repeatOfHeld(WPARAM id, UINT key) {
+    if (m_heldHotkey) takeWaitingKeyInput();
+    if (!m_heldHotkey || key != m_heldKey) {
+        watchKey(id, key);
+        return false;
+    }
+    m_heldHotkey = id;
+    const bool repeat = m_freshPresses == 0;
+    if (!repeat) --m_freshPresses;
+    endWatchWhenSettled();
+    return repeat;
+}
+
+// The press that fired the hotkey came before the input was asked for: whether its key is still
+// down is asked once, after that, so that a release from then on comes as input. A key let go
+// already is not watched: what waits behind this message came before the input was asked for, and
+// may be a press as well as a repeat.
+void HotkeyKeeper::watchKey(WPARAM id, UINT key) {
+    // Without raw input (never seen) every press counts, the repeats of a held key with them.
+    if (!m_heldHotkey && !listenToKeyboard(m_window)) return;
+    m_heldHotkey = id;
+    m_heldKey = key;
+    m_freshPresses = 0;
+    m_keyDown = (GetAsyncKeyState(int(key)) & 0x8000) != 0;
+    if (!m_keyDown) stopWatching();
+    else SetTimer(m_window, IDT_HOTKEY_HELD, HOTKEY_HELD_CHECK_MS, nullptr);
+}
+
+// A timer comes only when no message and no input waits: every press that raw input told of has had
+// its WM_HOTKEY by then, and the key's state is the last word where its input missed the release.
+void HotkeyKeeper::checkHeldKey() {
+    MSG waiting;
+    if (PeekMessageA(&waiting, m_window, WM_HOTKEY, WM_HOTKEY, PM_NOREMOVE | PM_NOYIELD) ||
+        PeekMessageA(&waiting, m_window, WM_INPUT, WM_INPUT, PM_NOREMOVE | PM_NOYIELD))
+        return;
+    m_freshPresses = 0;
+    if (!(GetAsyncKeyState(int(m_heldKey)) & 0x8000)) m_keyDown = false;
+    endWatchWhenSettled();
+}
+
+void HotkeyKeeper::takeWaitingKeyInput() {
+    MSG input;
+    while (PeekMessageA(&input, m_window, WM_INPUT, WM_INPUT, PM_REMOVE)) {
+        readKeyInput(reinterpret_cast<HRAWINPUT>(input.lParam));
+        DefWindowProcA(m_window, WM_INPUT, input.wParam, input.lParam);  // frees the input's data
+    }
+}
+
+// Input read in the loop's own order: every WM_HOTKEY posted before it has been handled.
+void HotkeyKeeper::onKeyInput(HRAWINPUT input) {
+    readKeyInput(input);
+    endWatchWhenSettled();
+}
+
+// A held key repeats as further downs without a release between them.
+void HotkeyKeeper::readKeyInput(HRAWINPUT handle) {
+    RAWINPUT input;
+    UINT size = sizeof input;
+    if (!m_heldHotkey || GetRawInputData(handle, RID_INPUT, &input, &size, sizeof(RAWINPUTHEADER)) == UINT(-1) ||
+        input.header.dwType != RIM_TYPEKEYBOARD || input.data.keyboard.VKey != m_heldKey)
+        return;
+    const bool down = !(input.data.keyboard.Flags & RI_KEY_BREAK);
+    if (down && !m_keyDown) ++m_freshPresses;
+    m_keyDown = down;
+}
+
+// The keyboard is listened to no longer than a hotkey's key is down or its messages wait.
+void HotkeyKeeper::endWatchWhenSettled() {
+    MSG hotkey;
+    if (!m_heldHotkey || m_keyDown || m_freshPresses > 0 ||
+        PeekMessageA(&hotkey, m_window, WM_HOTKEY, WM_HOTKEY, PM_NOREMOVE | PM_NOYIELD))
+        return;
+    stopWatching();
+}
+
+void HotkeyKeeper::stopWatching() {
+    if (m_heldHotkey) listenToKeyboard(nullptr);
     KillTimer(m_window, IDT_HOTKEY_HELD);
     m_heldHotkey = 0;
+    m_heldKey = 0;
+    m_keyDown = false;
+    m_freshPresses = 0;
 }
 
 bool HotkeyKeeper::printKeyBusy() const {
@@ -81,5 +170,5 @@ void HotkeyKeeper::offerPrintKey() {
 void HotkeyKeeper::release() {
     unregisterHotkeys(m_window);
     KillTimer(m_window, IDT_HOTKEY_RETRY);
-    KillTimer(m_window, IDT_HOTKEY_HELD);
+    stopWatching();
 }

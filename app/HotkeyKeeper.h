@@ -29,8 +29,11 @@ public:
     void onKeyboardSettingsChanged();
     // True when the timer was one of the keeper's.
     bool onTimer(UINT_PTR id);
-    // A hotkey that fires again while its key has stayed down: the system's repeat.
+    // A hotkey that fires again while its key has stayed down: the system's repeat. A press that
+    // followed a release of the key is never one, however long the handler was busy meanwhile.
     bool repeatOfHeld(WPARAM id, UINT key);
+    // The keyboard's raw input (WM_INPUT), asked for only while the key of a hotkey is down.
+    void onKeyInput(HRAWINPUT input);
     // Asked on the user's click on a balloon that offered it: turns Windows' screen snipping off
     // where it still holds Print.
     void offerPrintKey();
@@ -40,7 +43,12 @@ public:
 private:
     bool printKeyBusy() const;
     void retryBusy();
-    void watchHeldKey();
+    void watchKey(WPARAM id, UINT key);
+    void checkHeldKey();
+    void takeWaitingKeyInput();
+    void readKeyInput(HRAWINPUT input);
+    void endWatchWhenSettled();
+    void stopWatching();
 
     const HWND m_window;
     const Settings& m_settings;
@@ -49,7 +57,10 @@ private:
     // id order; each is taken as soon as it can be had.
     std::vector<int> m_busyHotkeys;
     int m_retriesLeft = 0;
-    // The hotkey taken last while its key is still down, and that key.
+    // The hotkey taken last while its key may still be down, and that key, as its raw input tells
+    // them; the presses of the key after a release that no WM_HOTKEY has taken yet.
     WPARAM m_heldHotkey = 0;
     UINT m_heldKey = 0;
+    bool m_keyDown = false;
+    int m_freshPresses = 0;
 };

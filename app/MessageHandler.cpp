@@ -58,6 +58,7 @@ LRESULT MessageHandler::onMessage(HWND window, UINT message, WPARAM wParam, LPAR
         case WM_ENDSESSION: return onEndSession(wParam != FALSE);
         case WM_COMMAND: return onCommand(LOWORD(wParam));
         case WM_HOTKEY: return onHotkey(wParam, lParam);
+        case WM_INPUT: onKeyInput(lParam); break;
         case WM_CAPTURE_SELECTED_WINDOW: return onCaptureSelectedWindow();
         case WM_REGION_SELECTED: return onRegionSelected();
         case WM_SELECTOR_PASS: return onSelectorPass(wParam != 0, lParam != 0);
@@ -326,6 +327,11 @@ LRESULT MessageHandler::onHotkey(WPARAM id, LPARAM keys) {
     maskModifierRelease(LOWORD(keys));
     if (const HotkeySlot* slot = hotkeySlot(int(id))) runAction(slot->actionIn(m_settings));
     return 0;
+}
+
+// Asked for only while a hotkey's key is down; DefWindowProc then frees the input.
+void MessageHandler::onKeyInput(LPARAM input) {
+    if (m_hotkeys) m_hotkeys->onKeyInput(reinterpret_cast<HRAWINPUT>(input));
 }
 
 LRESULT MessageHandler::onTrayNotify(WPARAM id, LPARAM event) {

@@ -50,6 +50,7 @@ private:
     LRESULT onEndSession(bool ending);
     LRESULT onCommand(WORD command);
     LRESULT onHotkey(WPARAM id, LPARAM keys);
+    void onKeyInput(LPARAM input);
     LRESULT onTrayNotify(WPARAM id, LPARAM event);
     LRESULT onCaptureSelectedWindow();
     LRESULT onRegionSelected();

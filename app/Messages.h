@@ -61,10 +61,11 @@ constexpr UINT SCREEN_LATER_DELAY_MS = 3000;
 constexpr UINT_PTR IDT_MENU_CLOSED = 4;
 constexpr UINT MENU_CLOSED_DELAY_MS = 500;
 
-// While the key of a hotkey just taken is down: polls for its release, for the system may repeat
-// WM_HOTKEY for a held key (where MOD_NOREPEAT is ignored).
+// While a hotkey's key is down: asked now and then, whenever the queue is empty, whether the key
+// is still down, for where its raw input misses the release (Windows gives no raw input of a
+// window in front with higher rights).
 constexpr UINT_PTR IDT_HOTKEY_HELD = 5;
-constexpr UINT HOTKEY_HELD_POLL_MS = 30;
+constexpr UINT HOTKEY_HELD_CHECK_MS = 100;
 
 // At exit, how long the icon stays for a balloon that tells the settings could not be saved: the
 // balloon goes with the icon.

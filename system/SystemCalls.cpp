@@ -37,6 +37,7 @@ SystemCalls lookUpAll(HMODULE shcore, HMODULE dwmapi, HMODULE wtsapi32) {
     lookUp(c.getAwarenessFromDpiAwarenessContext, user32, "GetAwarenessFromDpiAwarenessContext");
     lookUp(c.setWindowDisplayAffinity, user32, "SetWindowDisplayAffinity");
     lookUp(c.changeWindowMessageFilterEx, user32, "ChangeWindowMessageFilterEx");
+    lookUp(c.registerRawInputDevices, user32, "RegisterRawInputDevices");
     lookUp(c.shutdownBlockReasonCreate, user32, "ShutdownBlockReasonCreate");
     lookUp(c.shutdownBlockReasonDestroy, user32, "ShutdownBlockReasonDestroy");
     const HMODULE shell32 = GetModuleHandleA("shell32.dll");

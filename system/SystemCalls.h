@@ -21,6 +21,9 @@ struct SystemCalls {
     decltype(&::GetAwarenessFromDpiAwarenessContext) getAwarenessFromDpiAwarenessContext = nullptr;
     decltype(&::SetWindowDisplayAffinity) setWindowDisplayAffinity = nullptr;
     decltype(&::ChangeWindowMessageFilterEx) changeWindowMessageFilterEx = nullptr;
+    // Every Windows has it; in the table for the input it does not give: none of a window in front
+    // with higher rights than the program's.
+    decltype(&::RegisterRawInputDevices) registerRawInputDevices = nullptr;
     // Vista and later
     decltype(&::ShutdownBlockReasonCreate) shutdownBlockReasonCreate = nullptr;
     decltype(&::ShutdownBlockReasonDestroy) shutdownBlockReasonDestroy = nullptr;

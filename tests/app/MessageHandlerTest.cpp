@@ -32,6 +32,7 @@
 #include "tests/support/SystemCallOverride.h"
 #include "tests/support/TestCursor.h"
 #include "tests/support/TestWindow.h"
+#include "tests/support/WinTestMain.h"
 
 namespace {
 
@@ -950,6 +951,166 @@ TEST_F(CaptureFolder, AClickOnTheSavedBalloonAfterTheBusyKeysBalloonOpensTheFold
     EXPECT_TRUE(waitFor([] { return g_selected.size() == 1; }));
     EXPECT_FALSE(waitFor([&] { return BoxCloser::closed() != closedBefore; }, 1000));
     UnregisterHotKey(m_clip.window(), kHeldId);
+}
+
+// Saving on, each save held on its way to its name for as long as a row asks. The handler runs on
+// this thread; the keys (X's, which repeat a held key as a keyboard does) and the other program
+// holding the clipboard come from another, as from the user's hands.
+class BusyHandler : public Handler {
+protected:
+    void SetUp() override {
+        Handler::SetUp();
+        m_folder = m_scratch + "\\busy\\";
+        CreateDirectoryA(m_folder.c_str(), nullptr);
+        m_handler.reset();
+        writeUserConfig("SaveToFile=1\r\nCopyToClipboard=1\r\nFileType=3\r\nBaseName=busy\r\nSavePath=" + m_folder +
+                        "\r\n");
+        restartHandler();
+        setClosedFileHook([this](const std::string&) { Sleep(m_saveHeldMs); });
+    }
+    void TearDown() override {
+        m_handler.reset();
+        setClosedFileHook({});
+        Handler::TearDown();
+    }
+    int files() const { return countFiles(m_folder + "busy*.bmp"); }
+    // True once the handler's thread stops answering: a capture holds it.
+    bool handlerBusy() const {
+        DWORD_PTR answer;
+        return SendMessageTimeoutA(window(), WM_NULL, 0, 0, SMTO_NORMAL, 50, &answer) == 0;
+    }
+    std::string m_folder;
+    std::atomic<DWORD> m_saveHeldMs{0};
+};
+
+// X's keys, then F20, a hotkey of a window of the calling thread: its WM_HOTKEY tells that every
+// key before it has been handed on (xdotool gives no process to wait for), so a held key never runs
+// into the next row's keys.
+bool typeOnX(const std::string& keys) {
+    const int id = 0x7FE0;
+    HWND marker = CreateWindowExA(0, "STATIC", "keys typed", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    bool done = false;
+    if (marker && RegisterHotKey(marker, id, 0, VK_F20)) {
+        if (xdotool(keys + " key F20")) {
+            const DWORD end = GetTickCount() + 10000;
+            MSG msg;
+            while (!done && LONG(end - GetTickCount()) > 0) {
+                done = PeekMessageA(&msg, marker, WM_HOTKEY, WM_HOTKEY, PM_REMOVE) && msg.wParam == WPARAM(id);
+                if (!done) Sleep(10);
+            }
+        }
+        UnregisterHotKey(marker, id);
+    }
+    if (marker) DestroyWindow(marker);
+    return done;
+}
+
+// While the first capture holds the thread (another program keeps the clipboard 250 ms, the
+// clipboard's wait) or its file takes a second, the second press comes out of the queue while its
+// key may be down again: a press that followed a release is a capture all the same. One press held
+// a second, which the system repeats, stays one capture.
+TEST_F(BusyHandler, EveryPressAfterAReleaseIsACaptureOfItsOwn) {
+    const char* tapThenTap = "keydown Print sleep 0.02 keyup Print sleep 0.08 keydown Print sleep 0.02 keyup Print";
+    const char* tapThenHold = "keydown Print sleep 0.02 keyup Print sleep 0.08 keydown Print sleep 0.5 keyup Print";
+    const struct {
+        const char* what;
+        bool clipboardHeld;
+        DWORD saveHeldMs;
+        const char* keys;
+        int captures;
+    } rows[] = {
+        {"clipboard free, tap + tap 100 ms later", false, 0, tapThenTap, 2},
+        {"clipboard free, tap + hold 0.5 s", false, 0, tapThenHold, 2},
+        {"clipboard held 250 ms, tap + tap 100 ms later", true, 0, tapThenTap, 2},
+        {"clipboard held 250 ms, tap + hold 0.5 s", true, 0, tapThenHold, 2},
+        {"a save held 1 s, tap + tap 100 ms later", false, 1000, tapThenTap, 2},
+        {"a save held 1 s, tap + hold 0.5 s", false, 1000, tapThenHold, 2},
+        {"one press held 1 s", false, 0, "keydown Print sleep 1 keyup Print", 1},
+    };
+    int saved = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_saveHeldMs = row.saveHeldMs;
+        std::unique_ptr<ClipboardHolder> holder;
+        if (row.clipboardHeld) {
+            holder = std::make_unique<ClipboardHolder>();
+            ASSERT_TRUE(holder->holding());
+        }
+        const DWORD before = m_clip.sequence();
+        std::atomic<bool> done{false}, keysTyped{false}, sawBusy{false};
+        std::thread hands([&] {
+            std::thread keys([&] { keysTyped = typeOnX(row.keys); });
+            if (holder) {
+                sawBusy = waitFor([&] { return handlerBusy(); }, 3000);
+                Sleep(250);  // the other program's hold itself, from the first capture's wait on
+                holder->release();
+            }
+            keys.join();
+            done = true;
+        });
+        EXPECT_TRUE(waitFor([&] { return done.load(); }, 15000));
+        hands.join();
+        ASSERT_TRUE(keysTyped);
+        EXPECT_TRUE(!holder || sawBusy) << "the first capture never waited for the clipboard";
+        EXPECT_EQ(copiesSince(before, 5000), DWORD(row.captures));
+        saved += row.captures;
+        EXPECT_TRUE(waitFor([&] { return files() >= saved; }, 5000));
+        waitFor([] { return false; }, row.saveHeldMs);  // a further save would be done by now
+        EXPECT_EQ(files(), saved);
+        saved = files();
+    }
+}
+
+// Alt+Print waits for the clipboard that another program keeps, and Print is tapped and then held
+// meanwhile: the same key under other modifiers, each press after a release a capture of its own.
+TEST_F(BusyHandler, PrintPressedWhileAnAltPrintWaitsIsACaptureOfItsOwn) {
+    TestWindow front(
+        200, 150, 180, 110, [](int, int) { return RGB(0, 128, 128); }, nullptr, "Front", 0);
+    ASSERT_TRUE(front.waitShown(90, 55));
+    SetForegroundWindow(front.hwnd());
+    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == front.hwnd(); }));
+    ClipboardHolder holder;
+    ASSERT_TRUE(holder.holding());
+    const DWORD before = m_clip.sequence();
+    std::atomic<bool> done{false}, typed{false}, sawBusy{false};
+    std::thread hands([&] {
+        std::thread keys([&] {
+            typed = typeOnX(
+                "keydown alt keydown Print sleep 0.02 keyup Print keyup alt sleep 0.05 keydown Print sleep 0.02 "
+                "keyup Print sleep 0.08 keydown Print sleep 0.5 keyup Print");
+        });
+        sawBusy = waitFor([&] { return handlerBusy(); }, 3000);
+        Sleep(250);  // the other program's hold itself, from the first capture's wait on
+        holder.release();
+        keys.join();
+        done = true;
+    });
+    EXPECT_TRUE(waitFor([&] { return done.load(); }, 15000));
+    hands.join();
+    ASSERT_TRUE(typed);
+    EXPECT_TRUE(sawBusy) << "the first capture never waited for the clipboard";
+    EXPECT_EQ(copiesSince(before, 5000), 3u);
+    EXPECT_TRUE(waitFor([&] { return files() == 3; }, 5000));
+}
+
+// Raw input that never tells the key's release, as Windows gives a program none while a window of
+// higher rights is in front: the key's own state, asked once the queue is empty, ends the watch,
+// and the next press is a capture.
+BOOL WINAPI deafKeyboard(PCRAWINPUTDEVICE, UINT, UINT) { return TRUE; }
+
+TEST_F(BusyHandler, APressAfterAReleaseThatRawInputMissedIsACaptureToo) {
+    const SystemCallOverride deaf(&SystemCalls::registerRawInputDevices, deafKeyboard);
+    const DWORD before = m_clip.sequence();
+    std::atomic<bool> done{false}, typed{false};
+    std::thread hands([&] {
+        typed = typeOnX("keydown Print sleep 0.3 keyup Print sleep 0.3 keydown Print sleep 0.02 keyup Print");
+        done = true;
+    });
+    EXPECT_TRUE(waitFor([&] { return done.load(); }, 15000));
+    hands.join();
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(copiesSince(before, 5000), 2u);
+    EXPECT_TRUE(waitFor([&] { return files() == 2; }, 5000));
 }
 
 }  // namespace

@@ -70,6 +70,18 @@ protected:
     DWORD m_oneCopy = 0;
 };
 
+// Files of the folder that match the pattern.
+inline int countFiles(const std::string& pattern) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    int n = 0;
+    do ++n;
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return n;
+}
+
 inline bool E2e::copyProgramTo(const std::string& folder) {
     const std::string exe = kelvoraExePath();
     const std::string bin = exe.substr(0, exe.rfind('\\'));

@@ -234,18 +234,6 @@ TEST_F(RunningKelvora, AltPrintCopiesAHungWindowFromTheScreenWithoutWaitingForIt
     EXPECT_EQ(m_kelvora->close(), 0);
 }
 
-// Files of the folder that match the pattern.
-int countFiles(const std::string& pattern) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return 0;
-    int n = 0;
-    do ++n;
-    while (FindNextFileA(search, &found));
-    FindClose(search);
-    return n;
-}
-
 // A held key repeats where the system ignores MOD_NOREPEAT (Wine does, about 15 times a second):
 // one press is one capture all the same, and the next press is the next one.
 TEST_F(RunningKelvora, PrintHeldForASecondGivesOneCopyAndOneFile) {
@@ -275,6 +263,27 @@ TEST_F(RunningKelvora, PrintHeldForASecondGivesOneCopyAndOneFile) {
         EXPECT_TRUE(waitFor([&] { return countFiles(folder + "*.bmp") == press.files; }));
         EXPECT_EQ(countFiles(folder + "*"), press.files + 2);  // and "." and ".."
     }
+    EXPECT_EQ(m_kelvora->close(), 0);
+}
+
+// Print tapped, then pressed again 100 ms later and held half a second, while another program
+// keeps the clipboard for 250 ms: the first capture waits for it, and the second press comes out of
+// the queue with its key down again. It followed a release: a capture of its own.
+TEST_F(RunningKelvora, APressAfterAReleaseIsACaptureOfItsOwnWhileTheFirstWaitsForTheClipboard) {
+    ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
+    ClipboardHolder holder;
+    ASSERT_TRUE(holder.holding());
+    const DWORD before = m_clip.sequence();
+    ASSERT_TRUE(xdotool("keydown Print sleep 0.02 keyup Print sleep 0.08 keydown Print sleep 0.5 keyup Print"));
+    DWORD_PTR answer;
+    EXPECT_TRUE(waitFor(
+        [&] { return SendMessageTimeoutA(m_kelvora->handler(), WM_NULL, 0, 0, SMTO_NORMAL, 50, &answer) == 0; }, 3000))
+        << "the first capture never waited for the clipboard";
+    // The other program's hold itself, from the first capture's wait on.
+    const DWORD busy = GetTickCount();
+    waitFor([&] { return GetTickCount() - busy >= 250; }, 1000);
+    holder.release();
+    EXPECT_EQ(m_clip.settledDelta(before), 2 * m_oneCopy);
     EXPECT_EQ(m_kelvora->close(), 0);
 }
 
