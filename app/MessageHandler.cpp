@@ -6,6 +6,7 @@
 
 #include "../capture/FileSystem.h"
 #include "../capture/VisibleBounds.h"
+#include "../editor/ClipboardPicture.h"
 #include "../resources/Texts.h"
 #include "../settings/SettingsDialog.h"
 #include "../settings/SettingsFile.h"
@@ -228,8 +229,10 @@ void MessageHandler::runSettingsDialog() {
 // A dialog the command opens gives the foreground back when it closes.
 void MessageHandler::openTrayMenu() {
     m_foreground->noteFrontWindow();
-    const UINT command = showContextMenu(m_window, windowSelectorShown());
-    if (command != ID_SETTINGS && command != ID_ABOUT && command != ID_EXIT) m_foreground->giveForegroundBack();
+    const UINT command = showContextMenu(m_window, windowSelectorShown(), clipboardHoldsEditablePicture(m_window));
+    // The editor takes the foreground itself and gives it back when it closes.
+    if (command != ID_SETTINGS && command != ID_ABOUT && command != ID_EXIT && command != ID_EDIT)
+        m_foreground->giveForegroundBack();
 }
 
 // A menu command that freezes or captures the screen would otherwise take the menu with it: the
@@ -259,6 +262,7 @@ LRESULT MessageHandler::onCommand(WORD command) {
         case ID_WHOLE_SCREEN: afterMenuClosed(command); break;
         case ID_ABOUT: showAbout(); break;
         case ID_TOGGLE_WINDOW_SELECTOR: toggleWindowSelector(); break;
+        case ID_EDIT: m_pipeline->editClipboard(m_foreground->windowInFront()); break;
         default: break;
     }
     return 0;
@@ -277,6 +281,7 @@ void MessageHandler::runAction(std::int32_t action) {
             m_pipeline->capture(CaptureRequest::of(Kind::MonitorUnderPointer));
             break;
         case CaptureAction::WholeScreenLater: m_pipeline->captureScreenLater(); break;
+        case CaptureAction::SelectRegionAndEdit: m_pipeline->editRegion(m_foreground->windowInFront()); break;
         default: break;
     }
 }

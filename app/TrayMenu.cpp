@@ -45,7 +45,7 @@ BOOL CALLBACK findBox(HWND window, LPARAM lParam) {
 
 }  // namespace
 
-UINT showContextMenu(HWND window, bool selectorVisible) {
+UINT showContextMenu(HWND window, bool selectorVisible, bool canEdit) {
     // Without the foreground the menu would not close when the user clicks elsewhere.
     SetForegroundWindow(window);
     UINT command = 0;
@@ -55,6 +55,7 @@ UINT showContextMenu(HWND window, bool selectorVisible) {
             setItemState(popup, ID_TOGGLE_WINDOW_SELECTOR, selectorVisible ? MFS_CHECKED : 0);
             // Bold, like the double click on the icon that opens the settings too.
             setItemState(popup, ID_SETTINGS, MFS_DEFAULT);
+            setItemState(popup, ID_EDIT, canEdit ? MFS_ENABLED : MFS_GRAYED);
             POINT cursor{};
             GetCursorPos(&cursor);
             command = UINT(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY, cursor.x, cursor.y, 0, window, nullptr));
