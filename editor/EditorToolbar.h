@@ -19,7 +19,9 @@ public:
     // Made once the window exists: the tooltips belong to it.
     void create(HWND window, UINT dpi);
     void fitToDpi(UINT dpi);
-    int height() const { return m_buttonSize + 2 * m_padding; }
+    int height() const { return heightFor(m_dpi); }
+    // The strip's height at that DPI: the picture begins below it.
+    static int heightFor(UINT dpi) { return MulDiv(28 + 2 * 3, int(dpi), 96); }
     int width() const;
     void paint(HDC dc, Tool tool, int colour, int width) const;
     // The button under the client point, if any.

@@ -84,11 +84,26 @@ bool EditorWindow::open(Raster picture, unsigned dpi, POINT where, HWND frontBef
         m_markup.reset();
         return false;
     }
+    fitClientTo(shown.width, shown.height + sizing.height(), work);
     updateScrollBars();
     ShowWindow(m_window, SW_SHOW);
     SetForegroundWindow(m_window);
     UpdateWindow(m_window);
     return true;
+}
+
+// The frame's real size is known only once the window exists (its caption, its borders, a menu
+// bar of the system's own): the client gets the picture's size, as far as the work area allows.
+void EditorWindow::fitClientTo(int width, int height, const RECT& work) {
+    RECT client{}, frame{};
+    GetClientRect(m_window, &client);
+    GetWindowRect(m_window, &frame);
+    const int wantedWidth = std::max(width, m_toolbar.width()) - client.right, wantedHeight = height - client.bottom;
+    const int frameWidth = std::min<int>(frame.right - frame.left + wantedWidth, work.right - work.left);
+    const int frameHeight = std::min<int>(frame.bottom - frame.top + wantedHeight, work.bottom - work.top);
+    const int left = work.left + (work.right - work.left - frameWidth) / 2;
+    const int top = work.top + (work.bottom - work.top - frameHeight) / 2;
+    SetWindowPos(m_window, nullptr, left, top, frameWidth, frameHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT EditorWindow::onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

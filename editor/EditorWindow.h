@@ -83,6 +83,7 @@ private:
     POINT toPicture(POINT client) const;
     RECT toClient(const Box& box) const;
     RECT canvasRect() const;
+    void fitClientTo(int width, int height, const RECT& work);
     void updateScrollBars();
     void showChanges();
     void invalidateBox(const Box& box);
