@@ -19,12 +19,12 @@ namespace {
 constexpr UINT kIconId = 1;
 
 // Key presses from a freshly opened menu to each entry: the first Down selects position 0, and
-// Down skips the separators at positions 2, 5 and 7.
+// Down skips the separators at positions 2, 6 and 8 (not "Bearbeiten", greyed or not).
 constexpr int kDownsToWindowSelector = 2;
 constexpr int kDownsToWholeScreen = 3;
 constexpr int kDownsToSelectRegion = 4;
-constexpr int kDownsToAbout = 5;
-constexpr int kDownsToExit = 6;
+constexpr int kDownsToAbout = 6;
+constexpr int kDownsToExit = 7;
 
 // Distance from the point to the rectangle along the worse axis; 0 inside.
 LONG distance(const RECT& r, POINT p) {
