@@ -2,6 +2,7 @@
 // driven by real X pointer drags and key taps (xdotool), its results read back from the clipboard
 // and from the numbered files it delivers.
 #include <windows.h>
+#include <psapi.h>
 
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "Dib.h"
 #include "E2eFixture.h"
 #include "RegionSelectorDriver.h"
+#include "Shell.h"
 #include "editor/EditorToolbar.h"
 #include "resources/WindowNames.h"
 #include "tests/support/TestWindow.h"
@@ -56,6 +58,62 @@ Pixels pixelsOfBmp(const std::string& bytes) {
             pixels.values.push_back(RGB(p[2], p[1], p[0]));
         }
     return pixels;
+}
+
+// A picture for the clipboard whose every pixel says where it is.
+COLORREF placed(int x, int y) { return RGB(x & 0xFF, y & 0xFF, (x / 256 + y / 256 * 16) & 0xFF); }
+
+// A CF_DIB block of that picture: 24 bits bottom-up, or 32 bits BI_BITFIELDS top-down.
+std::vector<unsigned char> dibBlock(int width, int height, bool bitfields) {
+    const int bits = bitfields ? 32 : 24;
+    const size_t stride = (size_t(width) * size_t(bits) / 8 + 3) & ~size_t(3);
+    const size_t header = 40 + (bitfields ? 12 : 0);
+    std::vector<unsigned char> block(header + stride * size_t(height));
+    BITMAPINFOHEADER info{};
+    info.biSize = 40;
+    info.biWidth = width;
+    info.biHeight = bitfields ? -height : height;
+    info.biPlanes = 1;
+    info.biBitCount = WORD(bits);
+    info.biCompression = bitfields ? BI_BITFIELDS : BI_RGB;
+    memcpy(block.data(), &info, sizeof info);
+    if (bitfields) {
+        const DWORD masks[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+        memcpy(block.data() + 40, masks, sizeof masks);
+    }
+    for (int y = 0; y < height; ++y) {
+        unsigned char* row = block.data() + header + stride * size_t(bitfields ? y : height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = placed(x, y);
+            unsigned char* p = row + size_t(x) * size_t(bits / 8);
+            p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c);
+        }
+    }
+    return block;
+}
+
+bool putOnClipboard(HWND owner, const std::vector<unsigned char>& bytes) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    if (!block) return false;
+    memcpy(GlobalLock(block), bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    if (!OpenClipboard(owner)) {
+        GlobalFree(block);
+        return false;
+    }
+    EmptyClipboard();
+    const bool set = SetClipboardData(CF_DIB, block) != nullptr;
+    CloseClipboard();
+    if (!set) GlobalFree(block);
+    return set;
+}
+
+double privateMiB(HANDLE process) {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(process, &counters, sizeof counters);
+    // Wine gives PrivateUsage as 0 for another process: the commit charge stands for it.
+    return double(counters.PagefileUsage) / (1024.0 * 1024.0);
 }
 
 bool fileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -157,6 +215,17 @@ protected:
             return box && IsWindowVisible(box);
         });
         return box;
+    }
+
+    // "Bearbeiten" in the tray icon's menu, through a real right click and the menu's keys.
+    bool chooseEditInTrayMenu() const {
+        const POINT icon = trayIconCentre();
+        if (!xdotool("mousemove " + std::to_string(icon.x) + " " + std::to_string(icon.y) + " click 3") ||
+            !waitFor([&] { return m_kelvora->visibleWindow("#32768") != nullptr; }))
+            return false;
+        for (int i = 0; i < 5; ++i) pressKeys({VK_DOWN});  // past the separator after the second item
+        pressKeys({VK_RETURN});
+        return waitFor([&] { return m_kelvora->visibleWindow("#32768") == nullptr; });
     }
 
     std::unique_ptr<TestWindow> m_window;
@@ -384,6 +453,74 @@ TEST_F(Editor, TextSavesTheCaptureKeysAndOneEditorAtATime) {
     // Delivered edits ask nothing at Escape.
     ASSERT_TRUE(key({VK_ESCAPE}));
     ASSERT_TRUE(waitFor([&] { return editor() == nullptr; }));
+}
+
+// "Bearbeiten" opens the clipboard's picture, 24 or 32 bits, either row order; twenty sessions
+// at 4K leave the program's private bytes where the first left them; an 8K picture opens and goes
+// out, or is refused with a message.
+TEST_F(Editor, TrayEditOpensTheClipboardPictureAndKeepsNothingAfterClosing) {
+    ASSERT_TRUE(waitFor([&] { return trayIconShown(m_kelvora->handler(), 1); }));
+    const struct {
+        const char* what;
+        int width, height;
+        bool bitfields;
+    } kinds[] = {{"24 bits, bottom-up", 320, 200, false}, {"32 bits, bitfields, top-down", 257, 130, true}};
+    for (const auto& kind : kinds) {
+        ASSERT_TRUE(putOnClipboard(m_clip.window(), dibBlock(kind.width, kind.height, kind.bitfields))) << kind.what;
+        ASSERT_TRUE(chooseEditInTrayMenu()) << kind.what;
+        ASSERT_TRUE(waitFor([&] { return editor() != nullptr; })) << kind.what;
+        ASSERT_TRUE(shows({kind.width - 1, kind.height - 1}, placed(kind.width - 1, kind.height - 1))) << kind.what;
+        const Pixels shown = copied();
+        ASSERT_EQ(shown.width, kind.width) << kind.what;
+        ASSERT_EQ(shown.height, kind.height) << kind.what;
+        int wrong = 0;
+        for (int y = 0; y < kind.height; ++y)
+            for (int x = 0; x < kind.width; ++x) wrong += shown.at(x, y) != placed(x, y);
+        EXPECT_EQ(wrong, 0) << kind.what;
+        ASSERT_TRUE(key({VK_ESCAPE}));
+        ASSERT_TRUE(waitFor([&] { return editor() == nullptr; })) << kind.what;
+    }
+
+    // Twenty sessions at 4K, each with a shape and the question answered "Ja".
+    ASSERT_TRUE(putOnClipboard(m_clip.window(), dibBlock(3840, 2160, false)));
+    double afterFirst = 0;
+    for (int session = 1; session <= 20; ++session) {
+        ASSERT_TRUE(chooseEditInTrayMenu()) << session;
+        ASSERT_TRUE(waitFor([&] { return editor() != nullptr; }, 10000)) << session;
+        ASSERT_TRUE(shows({5, 5}, placed(5, 5))) << session;
+        ASSERT_TRUE(drag({20, 20}, {120, 90})) << session;
+        ASSERT_TRUE(shows({20, 50}, kRed)) << session;
+        ASSERT_TRUE(key({VK_ESCAPE}));
+        HWND box = question();
+        ASSERT_TRUE(box) << session;
+        PostMessageA(box, WM_COMMAND, IDYES, 0);
+        ASSERT_TRUE(waitFor([&] { return editor() == nullptr; })) << session;
+        if (session == 1) afterFirst = privateMiB(m_kelvora->handle());
+    }
+    const double afterAll = privateMiB(m_kelvora->handle());
+    EXPECT_LT(afterAll - afterFirst, 1.0) << afterFirst << " MiB after the first, " << afterAll << " after twenty";
+
+    // 7680 x 4320: opens and goes out as a file, or is refused with a message; never a crash.
+    ASSERT_TRUE(putOnClipboard(m_clip.window(), dibBlock(7680, 4320, false)));
+    ASSERT_TRUE(chooseEditInTrayMenu());
+    HWND refusal = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] { return editor() != nullptr || (refusal = FindWindowA("#32770", kEditorTitle)) != nullptr; }, 20000));
+    if (refusal) {
+        char text[256] = {};
+        GetDlgItemTextA(refusal, 0xFFFF, text, sizeof text);
+        EXPECT_NE(std::string(text).find("Speicher"), std::string::npos) << text;
+        PostMessageA(refusal, WM_COMMAND, IDOK, 0);
+    } else {
+        ASSERT_TRUE(shows({7, 7}, placed(7, 7)));
+        ASSERT_TRUE(key({VK_RETURN}));
+        ASSERT_TRUE(waitFor([&] { return editor() == nullptr; }));
+        std::string bytes;
+        ASSERT_TRUE(waitFor([&] { return (bytes = readFile(m_out + "\\shot001.bmp")).size() > 54; }, 30000));
+        EXPECT_EQ(*reinterpret_cast<const LONG*>(bytes.data() + 18), 7680);
+        EXPECT_EQ(*reinterpret_cast<const LONG*>(bytes.data() + 22), 4320);
+    }
+    EXPECT_EQ(WaitForSingleObject(m_kelvora->handle(), 0), WAIT_TIMEOUT);  // still running
 }
 
 }  // namespace
