@@ -521,21 +521,14 @@ void EditorWindow::endTyping() {
     invalidateBox(box.inflated(2));
 }
 
-void EditorWindow::undo() {
-    const Box crop = m_markup->crop();
-    if (!m_markup->undo()) return;
-    m_selected.reset();
-    resyncTyping();
-    if (!(crop == m_markup->crop())) {
-        updateScrollBars();
-        InvalidateRect(m_window, nullptr, FALSE);
-    }
-    showChanges();
-}
+void EditorWindow::undo() { step(&Markup::undo); }
 
-void EditorWindow::redo() {
+void EditorWindow::redo() { step(&Markup::redo); }
+
+// An undo or a redo; a crop that changes shows the whole window anew.
+void EditorWindow::step(bool (Markup::*take)()) {
     const Box crop = m_markup->crop();
-    if (!m_markup->redo()) return;
+    if (!((*m_markup).*take)()) return;
     m_selected.reset();
     resyncTyping();
     if (!(crop == m_markup->crop())) {

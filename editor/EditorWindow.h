@@ -68,6 +68,7 @@ private:
     void chooseTool(Tool tool);
     void undo();
     void redo();
+    void step(bool (Markup::*take)());
     void deleteSelected();
     void startTyping(POINT picturePoint);
     void endTyping();

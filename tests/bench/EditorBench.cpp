@@ -124,21 +124,18 @@ int main(int argc, char** argv) {
         std::vector<double> ignored;
         drag(window, POINT{40 + i * 30, 40}, POINT{200 + i * 30, 200}, 2, ignored);
     }
-    std::vector<double> undos, redos;
-    for (int i = 0; i < 10; ++i) {
-        const double start = nowMs();
-        pressWithCtrl(window, 'Z');
-        UpdateWindow(window);
-        GdiFlush();
-        undos.push_back(nowMs() - start);
-    }
-    for (int i = 0; i < 10; ++i) {
-        const double start = nowMs();
-        pressWithCtrl(window, 'Y');
-        UpdateWindow(window);
-        GdiFlush();
-        redos.push_back(nowMs() - start);
-    }
+    const auto timed = [&](WPARAM key) {
+        std::vector<double> times;
+        for (int i = 0; i < 10; ++i) {
+            const double start = nowMs();
+            pressWithCtrl(window, key);
+            UpdateWindow(window);
+            GdiFlush();
+            times.push_back(nowMs() - start);
+        }
+        return times;
+    };
+    const std::vector<double> undos = timed('Z'), redos = timed('Y');
     {
         const double start = nowMs();
         pressWithCtrl(window, 'S');
