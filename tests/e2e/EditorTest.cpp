@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -385,6 +386,35 @@ TEST_F(Editor, BlackeningGivesTheSamePixelsWhateverWasUnderIt) {
     EXPECT_NE(fromClipboard[0].at(2, 2), fromClipboard[1].at(2, 2));
 }
 
+struct TextInk {
+    int lines = 0;
+    int firstLineWidth = 0;
+};
+
+// The bands of rows where the picture differs from the captured one near the text's place, and
+// how wide the first one's ink is.
+TextInk inkOf(const Pixels& typed, const Pixels& captured) {
+    TextInk ink;
+    if (typed.width != captured.width) return ink;
+    int lastRow = -2, left = 1000, right = -1;
+    for (int y = 15; y < 80; ++y) {
+        bool inRow = false;
+        for (int x = 15; x < 120; ++x) {
+            if (typed.at(x, y) == captured.at(x, y)) continue;
+            inRow = true;
+            if (ink.lines <= 1 && (lastRow < 0 || y == lastRow + 1)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        if (!inRow) continue;
+        if (y != lastRow + 1) ++ink.lines;
+        lastRow = y;
+    }
+    ink.firstLineWidth = right - left + 1;
+    return ink;
+}
+
 // Typed text, Escape that ends it, Ctrl+S twice, one editor at a time, the capture keys over it.
 TEST_F(Editor, TextSavesTheCaptureKeysAndOneEditorAtATime) {
     ASSERT_NO_FATAL_FAILURE(openEditor(RECT{60, 60, 360, 260}));
@@ -401,6 +431,8 @@ TEST_F(Editor, TextSavesTheCaptureKeysAndOneEditorAtATime) {
     ASSERT_TRUE(key({'R'}) && key({'B'}) && key({VK_SHIFT, 'H'}) && key({'A'}));
     ASSERT_TRUE(key({VK_RETURN}));
     ASSERT_TRUE(key({'C'}) && key({'D'}));
+    // While the text is typed Ctrl+Z takes back its last step: the "d".
+    ASSERT_TRUE(key({VK_CONTROL, 'Z'}));
     ASSERT_TRUE(key({VK_ESCAPE}));
     ASSERT_TRUE(waitFor([&] {
         int red = 0;
@@ -413,19 +445,22 @@ TEST_F(Editor, TextSavesTheCaptureKeysAndOneEditorAtATime) {
     }));
     EXPECT_TRUE(editor());  // Escape ended the text, not the editor
     EXPECT_FALSE(FindWindowA("#32770", kEditorTitle));
+    const Pixels withoutD = copied();
+    EXPECT_EQ(inkOf(withoutD, captured).lines, 2);
+    // Redone, the "d" is back: two lines of red ink, the first as wide as four letters.
+    ASSERT_TRUE(key({VK_CONTROL, 'Y'}));
     const Pixels typed = copied();
-    // Two lines of red ink with a gap between them.
-    std::vector<int> rowsWithInk;
-    for (int y = 15; y < 80; ++y) {
-        bool ink = false;
-        for (int x = 15; x < 120; ++x) ink = ink || typed.at(x, y) != captured.at(x, y);
-        if (ink) rowsWithInk.push_back(y);
-    }
-    ASSERT_FALSE(rowsWithInk.empty());
-    int bands = 1;
-    for (size_t i = 1; i < rowsWithInk.size(); ++i) bands += rowsWithInk[i] > rowsWithInk[i - 1] + 1;
-    EXPECT_EQ(bands, 2);
-    // The tool keys typed: the rectangle tool is not on, a drag selects or draws nothing new.
+    EXPECT_NE(typed.values, withoutD.values);
+    const TextInk twoLines = inkOf(typed, captured);
+    EXPECT_EQ(twoLines.lines, 2);
+    EXPECT_GE(twoLines.firstLineWidth, 20);
+    // Each character was a step: two undos leave the first line alone.
+    ASSERT_TRUE(key({VK_CONTROL, 'Z'}));
+    EXPECT_EQ(copied().values, withoutD.values);
+    ASSERT_TRUE(key({VK_CONTROL, 'Z'}));
+    EXPECT_EQ(inkOf(copied(), captured).lines, 1);
+    ASSERT_TRUE(key({VK_CONTROL, 'Y'}) && key({VK_CONTROL, 'Y'}));
+    EXPECT_EQ(copied().values, typed.values);
     // Ctrl+S twice: two numbered files, the editor stays.
     ASSERT_TRUE(key({VK_CONTROL, 'S'}));
     ASSERT_TRUE(waitFor([&] { return fileExists(m_out + "\\shot001.bmp"); }));
