@@ -309,6 +309,16 @@ TEST_F(Editor, EachToolUndoRedoCropAndTheQuestionBeforeDiscarding) {
     ASSERT_TRUE(shows({170, 40}, kBlack));
     EXPECT_EQ(copied().values, edited.values);
 
+    // A placed shape is selected by a click on it, moved by a drag and deleted with Del.
+    ASSERT_TRUE(key({'R'}) && drag({20, 40}, {30, 50}));
+    ASSERT_TRUE(shows({30, 50}, kRed));
+    ASSERT_TRUE(shows({20, 40}, captured.at(20, 40)));
+    ASSERT_TRUE(key({VK_DELETE}));
+    ASSERT_TRUE(shows({30, 50}, captured.at(30, 50)));
+    ASSERT_TRUE(keyTimes({VK_CONTROL, 'Z'}, 2));
+    ASSERT_TRUE(shows({20, 40}, kRed));
+    EXPECT_EQ(copied().values, edited.values);
+
     // A crop keeps its box's pixels.
     ASSERT_TRUE(key({'C'}) && drag({10, 10}, {109, 89}));
     ASSERT_TRUE(shows({0, 0}, edited.at(10, 10)));
