@@ -413,8 +413,8 @@ void EditorWindow::onKeyDown(WPARAM key) {
         case 'C': chooseTool(Tool::Crop); break;
         case VK_DELETE: deleteSelected(); break;
         case VK_RETURN:
-            deliverResult();
-            DestroyWindow(m_window);
+            // Kept open when the result could not be made: the edits are not lost.
+            if (deliverResult()) close();
             break;
         case VK_ESCAPE: askToClose(); break;
         default: break;
@@ -561,11 +561,12 @@ void EditorWindow::copyResult() {
 }
 
 // A capture of its own each time: the pipeline names and saves it as it would a region's.
-void EditorWindow::deliverResult() {
+bool EditorWindow::deliverResult() {
     std::optional<Picture> picture = result();
-    if (!picture) return;
+    if (!picture) return false;
     m_markup->delivered();
     m_outlet.deliver(std::move(*picture));
+    return true;
 }
 
 void EditorWindow::askToClose() {
@@ -574,6 +575,16 @@ void EditorWindow::askToClose() {
         MessageBoxA(m_window, loadText(IDS_EDITOR_DISCARD).c_str(), loadText(IDS_EDITOR_TITLE).c_str(),
                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
+    close();
+}
+
+// The pictures go before the window does: by the time the window is off the screen, the memory
+// they took is back.
+void EditorWindow::close() {
+    m_typing.reset();
+    m_selected.reset();
+    m_drag = Drag::None;
+    m_markup.reset();
     DestroyWindow(m_window);
 }
 

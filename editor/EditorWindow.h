@@ -75,8 +75,9 @@ private:
     void retype(std::string text, size_t caret);
     void resyncTyping();
     void copyResult();
-    void deliverResult();
+    bool deliverResult();
     void askToClose();
+    void close();
     void setZoom(double zoom, POINT around);
     void fitZoom();
 

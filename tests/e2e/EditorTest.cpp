@@ -540,6 +540,8 @@ TEST_F(Editor, TrayEditOpensTheClipboardPictureAndKeepsNothingAfterClosing) {
         ASSERT_TRUE(box) << session;
         PostMessageA(box, WM_COMMAND, IDYES, 0);
         ASSERT_TRUE(waitFor([&] { return editor() == nullptr; })) << session;
+        // The program's thread has gone on past the close.
+        ASSERT_TRUE(SendMessageTimeoutA(m_kelvora->handler(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr)) << session;
         if (session == 1) afterFirst = privateMiB(m_kelvora->handle());
     }
     const double afterAll = privateMiB(m_kelvora->handle());
