@@ -1,8 +1,11 @@
 #include "CapturePipeline.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "../capture/OutputPipeline.h"
+#include "../editor/ClipboardPicture.h"
+#include "../editor/PictureRaster.h"
 #include "../resources/Texts.h"
 #include "../selectors/RegionSelector.h"
 #include "../settings/Settings.h"
@@ -70,7 +73,8 @@ CapturePipeline::CapturePipeline(HWND window, UINT savedMessage, Settings& setti
       m_afterMenu(afterMenu),
       m_report(std::move(report)),
       m_answer(std::move(answer)),
-      m_saves(window, savedMessage, kPendingSaveBytes) {}
+      m_saves(window, savedMessage, kPendingSaveBytes),
+      m_editor(EditorWindow::Outlet{[this](Picture picture) { deliver(std::move(picture), Order{}); }, window}) {}
 
 CapturePipeline::~CapturePipeline() { finishSaves(); }
 
@@ -178,7 +182,10 @@ void CapturePipeline::grabSettledWindow() {
     finish(captured, std::move(picture), settling.order);
 }
 
-void CapturePipeline::startRegionPass() { startRegionPass(Order{}); }
+void CapturePipeline::startRegionPass() {
+    m_passForEditor = false;
+    startRegionPass(Order{});
+}
 
 // A region capture still waiting for its tick would take the new pass's frozen picture and band:
 // the pass opens once it has been taken.
@@ -211,14 +218,24 @@ void CapturePipeline::openRegionPass(std::vector<Order> orders) {
 // live screen. A second choice meanwhile restarts the wait and is the one taken.
 void CapturePipeline::regionSelected() {
     rememberRegion(m_regionSelector.selection(), m_settings);
+    const bool forEditor = std::exchange(m_passForEditor, false);
+    if (forEditor) {
+        editChosenRegion();
+        // The program's own capture of this pass is the editor's; a script's still waits for its own.
+        m_passOrders.erase(std::remove_if(m_passOrders.begin(), m_passOrders.end(),
+                                          [](const Order& order) { return order.ticket == 0; }),
+                           m_passOrders.end());
+        if (m_passOrders.empty()) return;
+    }
     for (Order& order : m_passOrders) addOrder(m_regionCaptureOrders, std::move(order));
     m_passOrders.clear();
-    if (m_regionCaptureOrders.empty()) m_regionCaptureOrders.push_back(Order{});
+    if (!forEditor && m_regionCaptureOrders.empty()) m_regionCaptureOrders.push_back(Order{});
     SetTimer(m_window, IDT_REGION_CAPTURE, REGION_CAPTURE_DELAY_MS, nullptr);
     m_regionCapturePending = true;
 }
 
 void CapturePipeline::regionPassCancelled() {
+    m_passForEditor = false;
     const std::vector<Order> orders = std::move(m_passOrders);
     m_passOrders.clear();
     for (const Order& order : orders) missed(order, Missed::RegionCancelled);
@@ -243,6 +260,60 @@ void CapturePipeline::captureChosenRegion() {
         m_ordersAfterRegionCapture.clear();
         openRegionPass(std::move(next));
     }
+}
+
+void CapturePipeline::editRegion(HWND frontBefore) {
+    if (m_editor.isOpen()) {
+        m_editor.bringToFront();
+        return;
+    }
+    startRegionPass();
+    m_passForEditor = true;
+    m_frontBeforeEditor = frontBefore;
+}
+
+// The editor shows the moment the user froze: the region comes from the pass's picture while the
+// pass is still there, without waiting for the live screen.
+void CapturePipeline::editChosenRegion() {
+    const RECT selection = m_regionSelector.selection();
+    RECT frozenArea, part;
+    const HDC frozen = m_regionSelector.frozenPicture(frozenArea);
+    if (!frozen || !IntersectRect(&part, &selection, &frozenArea)) return;  // an empty region holds nothing
+    ScreenCapture capture;
+    if (!capture.captureFrom(frozen, POINT{frozenArea.left, frozenArea.top}, part)) {
+        m_report(loadText(IDS_CAPTURE_FAILED), std::string());
+        return;
+    }
+    openEditor(capture.takePicture(), POINT{(part.left + part.right) / 2, (part.top + part.bottom) / 2});
+}
+
+void CapturePipeline::openEditor(Picture picture, POINT where) {
+    const unsigned dpi = picture.dpi();
+    std::optional<Raster> raster = rasterOf(picture);
+    picture.drop();
+    if (!raster) {
+        MessageBoxA(nullptr, loadText(IDS_EDITOR_NO_MEMORY).c_str(), loadText(IDS_EDITOR_TITLE).c_str(),
+                    MB_OK | MB_ICONWARNING);
+        return;
+    }
+    m_editor.open(std::move(*raster), dpi, where, m_frontBeforeEditor);
+}
+
+void CapturePipeline::editClipboard(HWND frontBefore) {
+    if (m_editor.isOpen()) {
+        m_editor.bringToFront();
+        return;
+    }
+    DibRefusal refusal = DibRefusal::NotAPicture;
+    std::optional<DibPicture> picture = clipboardPicture(m_window, refusal);
+    if (!picture) {
+        const UINT text = refusal == DibRefusal::TooLarge ? IDS_EDITOR_TOO_LARGE : IDS_EDITOR_NO_PICTURE;
+        MessageBoxA(nullptr, loadText(text).c_str(), loadText(IDS_EDITOR_TITLE).c_str(), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    POINT pointer{0, 0};
+    GetCursorPos(&pointer);
+    m_editor.open(std::move(picture->raster), picture->dpi, pointer, frontBefore);
 }
 
 // The timer dies with the window, so an exit meanwhile captures nothing.

@@ -10,6 +10,7 @@
 #include "../capture/Picture.h"
 #include "../capture/SaveWorker.h"
 #include "../capture/ScreenCapture.h"
+#include "../editor/EditorWindow.h"
 #include "AfterMenuQueue.h"
 #include "CaptureExclusion.h"
 
@@ -17,9 +18,9 @@ class RegionSelector;
 struct Settings;
 
 // Every capture of the program, from its request to its outputs: the grab into a picture, the
-// stages between (none yet), the clipboard copy on the window's thread and the file on the save
-// worker. What it waits for (a window's repaint, the region selector gone from the screen, the
-// delayed capture) it waits for on timers of the window, so the message loop stays free.
+// stages between (the editor, for the captures that ask for it), the clipboard copy on the window's thread and the file
+// on the save worker. What it waits for (a window's repaint, the region selector gone from the screen, the delayed
+// capture) it waits for on timers of the window, so the message loop stays free.
 class CapturePipeline {
 public:
     // Tells the user of a capture that was lost, wholly or in part ("" for one that worked), and
@@ -49,6 +50,13 @@ public:
     void regionPassCancelled();
     // The whole screen a few seconds from now; a second request meanwhile changes nothing.
     void captureScreenLater();
+    // The region selector, then the editor with the region as the pass froze it; frontBefore gets
+    // the foreground back when the editor closes. While an editor is open it comes forward instead.
+    void editRegion(HWND frontBefore);
+    // The clipboard's picture in the editor, on the monitor under the pointer.
+    void editClipboard(HWND frontBefore);
+    // The editor's window while it is open, else null.
+    HWND editorWindow() const { return m_editor.window(); }
 
     // True when the timer was one of the pipeline's.
     bool onTimer(UINT_PTR id);
@@ -82,6 +90,8 @@ private:
     void missed(const Order& order, Missed why);
     void deliver(Picture picture, const Order& order);
     void conclude(const Delivery& delivery);
+    void editChosenRegion();
+    void openEditor(Picture picture, POINT where);
     void tellEndOfSessionWhy();
 
     const HWND m_window;
@@ -113,5 +123,10 @@ private:
     std::vector<Delayed> m_delayed;
     bool m_screenLaterPending = false;
     bool m_blockingShutdown = false;
+    // The open pass was asked for by editRegion: its region goes to the editor.
+    bool m_passForEditor = false;
+    HWND m_frontBeforeEditor = nullptr;
     SaveWorker m_saves;
+    // Last: it delivers through the worker above, and goes first.
+    EditorWindow m_editor;
 };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "../capture/VisibleBounds.h"
+#include "../editor/ClipboardPicture.h"
 #include "../resources/Texts.h"
 #include "../settings/SettingsDialog.h"
 #include "../settings/SettingsFile.h"
@@ -272,10 +273,12 @@ void MessageHandler::runSettingsDialog() {
 void MessageHandler::openTrayMenu() {
     m_foreground->noteFrontWindow();
     m_afterMenu->menuOpened();
-    const UINT command = showContextMenu(m_window, windowSelectorShown(), m_settings.m_saveToFile);
+    const UINT command = showContextMenu(m_window, windowSelectorShown(), m_settings.m_saveToFile,
+                                         clipboardHoldsEditablePicture(m_window));
     m_afterMenu->menuClosed();
+    // The editor takes the foreground itself and gives it back when it closes.
     if (command != ID_SETTINGS && command != ID_ABOUT && command != ID_EXIT && command != ID_SELECT_REGION &&
-        command != ID_OPEN_FOLDER)
+        command != ID_OPEN_FOLDER && command != ID_EDIT)
         m_foreground->giveForegroundBack();
 }
 
@@ -298,6 +301,7 @@ LRESULT MessageHandler::onCommand(WORD command) {
         case ID_ABOUT: showAbout(); break;
         case ID_TOGGLE_WINDOW_SELECTOR: toggleWindowSelector(); break;
         case ID_OPEN_FOLDER: openCaptureFolder(); break;
+        case ID_EDIT: m_pipeline->editClipboard(m_foreground->windowInFront()); break;
         default: break;
     }
     return 0;
@@ -316,6 +320,7 @@ void MessageHandler::runAction(std::int32_t action) {
             m_pipeline->capture(CaptureRequest::of(Kind::MonitorUnderPointer));
             break;
         case CaptureAction::WholeScreenLater: m_pipeline->captureScreenLater(); break;
+        case CaptureAction::SelectRegionAndEdit: m_pipeline->editRegion(m_foreground->windowInFront()); break;
         default: break;
     }
 }

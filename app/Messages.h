@@ -86,6 +86,7 @@ constexpr WORD ID_SETTINGS = IDM_SETTINGS;
 constexpr WORD ID_ABOUT = IDM_ABOUT;
 constexpr WORD ID_TOGGLE_WINDOW_SELECTOR = IDM_TOGGLE_WINDOW_SELECTOR;
 constexpr WORD ID_OPEN_FOLDER = IDM_OPEN_FOLDER;
+constexpr WORD ID_EDIT = IDM_EDIT;
 
 // Hotkey ids on the message-handler window.
 constexpr int HOTKEY_CAPTURE_SCREEN = 1;

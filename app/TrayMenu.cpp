@@ -45,7 +45,7 @@ BOOL CALLBACK findBox(HWND window, LPARAM lParam) {
 
 }  // namespace
 
-UINT showContextMenu(HWND window, bool selectorVisible, bool saving) {
+UINT showContextMenu(HWND window, bool selectorVisible, bool saving, bool canEdit) {
     // Without the foreground the menu would not close when the user clicks elsewhere.
     SetForegroundWindow(window);
     UINT command = 0;
@@ -56,6 +56,7 @@ UINT showContextMenu(HWND window, bool selectorVisible, bool saving) {
             // Bold, like the double click on the icon that opens the settings too.
             setItemState(popup, ID_SETTINGS, MFS_DEFAULT);
             setItemState(popup, ID_OPEN_FOLDER, saving ? 0 : MFS_GRAYED);
+            setItemState(popup, ID_EDIT, canEdit ? MFS_ENABLED : MFS_GRAYED);
             POINT cursor{};
             GetCursorPos(&cursor);
             command = UINT(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY, cursor.x, cursor.y, 0, window, nullptr));

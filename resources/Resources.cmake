@@ -55,6 +55,6 @@ configure_file(${CMAKE_SOURCE_DIR}/resources/kelvora.manifest ${CMAKE_BINARY_DIR
 
 target_sources(kelvora PRIVATE ${CMAKE_SOURCE_DIR}/resources/kelvora.rc)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/resources/kelvora.rc PROPERTIES OBJECT_DEPENDS
-  "${KELVORA_ICON};${KELVORA_SELECTOR_ART};${CMAKE_BINARY_DIR}/resources/kelvora.manifest;${CMAKE_BINARY_DIR}/resources/version.h;${CMAKE_SOURCE_DIR}/resources/resource.h;${CMAKE_SOURCE_DIR}/resources/small32.rc;${CMAKE_SOURCE_DIR}/resources/cmdline.rc;${CMAKE_SOURCE_DIR}/resources/pointer-folder-band.rc;${CMAKE_SOURCE_DIR}/resources/paths.rc")
+  "${KELVORA_ICON};${KELVORA_SELECTOR_ART};${CMAKE_BINARY_DIR}/resources/kelvora.manifest;${CMAKE_BINARY_DIR}/resources/version.h;${CMAKE_SOURCE_DIR}/resources/resource.h;${CMAKE_SOURCE_DIR}/resources/small32.rc;${CMAKE_SOURCE_DIR}/resources/cmdline.rc;${CMAKE_SOURCE_DIR}/resources/pointer-folder-band.rc;${CMAKE_SOURCE_DIR}/resources/paths.rc;${CMAKE_SOURCE_DIR}/resources/editor.rc")
 # windres looks for the images, the manifest and version.h along the include path, the build tree first.
 target_include_directories(kelvora PRIVATE ${CMAKE_BINARY_DIR}/resources ${CMAKE_SOURCE_DIR}/resources)

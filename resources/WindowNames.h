@@ -13,6 +13,7 @@ constexpr const char* REGION_SELECTOR_CLASS = "ScreenSelectorClass";
 constexpr const char* REGION_SELECTOR_TITLE = "Select region from screen";
 constexpr const char* WINDOW_SELECTOR_CLASS = "WndSelectorClass";
 constexpr const char* WINDOW_SELECTOR_FRAME_CLASS = "WndSelectorFrameClass";
+constexpr const char* EDITOR_WINDOW_CLASS = "KelvoraEditorClass";
 // Registered by both copies: a second start asks the running copy's handler window with it to open
 // its settings dialog (or bring it to the front).
 constexpr const char* SHOW_SETTINGS_MESSAGE = "KelvoraShowSettings";

@@ -18,6 +18,7 @@
 #define IDM_ABOUT 40014
 #define IDM_TOGGLE_WINDOW_SELECTOR 40016
 #define IDM_OPEN_FOLDER 40018
+#define IDM_EDIT 40020
 
 /* The program's texts (the string table); the ANSI calls hand them out as Windows-1252. */
 #define IDS_APP_NAME 200
@@ -85,6 +86,15 @@
 #define IDS_SAVE_FAILED_REASON 310
 /* The entries of the Print-key action lists: IDS_ACTION_FIRST + the action's value. */
 #define IDS_ACTION_FIRST 220
+
+/* The editor's texts (editor.rc): its title, its question and messages, and its toolbar's tips
+   at IDS_EDITOR_TIP_FIRST + the button (seven tools, six colours, two widths). */
+#define IDS_EDITOR_TITLE 2000
+#define IDS_EDITOR_DISCARD 2001
+#define IDS_EDITOR_NO_PICTURE 2002
+#define IDS_EDITOR_TOO_LARGE 2003
+#define IDS_EDITOR_NO_MEMORY 2004
+#define IDS_EDITOR_TIP_FIRST 2010
 
 /* Settings dialog and its controls. */
 #define IDD_SETTINGS 105

@@ -22,7 +22,7 @@ constexpr int kTextBuffer = 256;
 constexpr DWORD kPathBuffer = 260;
 
 // The list entries are the texts IDS_ACTION_FIRST + value, one for each action value.
-constexpr std::int32_t kActionCount = 7;
+constexpr std::int32_t kActionCount = 8;
 
 HWND openDialog = nullptr;
 

@@ -7,14 +7,16 @@
 # resources/resource.h, which holds only ids, may be included anywhere.
 cmake_minimum_required(VERSION 3.20)
 # Run as: cmake -DSOURCE_DIR=<checkout> -P tests/Layering.cmake
-set(allowed_app capture selectors settings commandline resources system handles)
+set(allowed_app capture selectors settings commandline editor resources system handles)
+# The editor marks up a picture before it goes out; the program opens it.
+set(allowed_editor capture resources system handles)
 set(allowed_capture resources system handles)
 set(allowed_selectors resources system handles)
 set(allowed_settings resources system handles)
 set(allowed_commandline capture)
 set(allowed_system handles)
 set(allowed_handles "")
-set(folders app capture selectors settings commandline system handles)
+set(folders app capture selectors settings commandline editor system handles)
 set(broken "")
 foreach(folder IN LISTS folders)
   file(GLOB sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")

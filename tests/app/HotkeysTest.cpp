@@ -145,13 +145,15 @@ TEST_F(Registration, OnlyActionsThatDoSomethingTakeTheirPrintKey) {
     };
     const Case cases[] = {{CaptureAction::None, false},
                           {-1, false},
+                          {8, false},
                           {9, false},
                           {CaptureAction::ActiveWindow, true},
                           {CaptureAction::WholeScreen, true},
                           {CaptureAction::SelectRegion, true},
                           {CaptureAction::LastRegion, true},
                           {CaptureAction::MonitorUnderCursor, true},
-                          {CaptureAction::WholeScreenLater, true}};
+                          {CaptureAction::WholeScreenLater, true},
+                          {CaptureAction::SelectRegionAndEdit, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         calls.clear();

@@ -369,7 +369,7 @@ TEST_F(E2e, PrintKeysWithoutAnActionAreLeftToOtherPrograms) {
     };
     const Case cases[] = {
         {"PrintAction=0\r\n", false, true, true},
-        {"PrintAction=7\r\n", false, true, true},
+        {"PrintAction=8\r\n", false, true, true},  // the first value beyond the eight actions
         {"PrintAction=0\r\nAltPrintAction=-1\r\nCtrlPrintAction=9\r\n", false, false, false},
     };
     for (const Case& c : cases) {

@@ -12,6 +12,8 @@
 #include "E2eFixture.h"
 #include "RegionSelectorDriver.h"
 #include "WindowSelectorDriver.h"
+#include "editor/EditorToolbar.h"
+#include "resources/WindowNames.h"
 #include "tests/support/FileResolution.h"
 #include "tests/support/TestWindow.h"
 
@@ -174,6 +176,42 @@ TEST_F(Scaled, RegionDragGivesRealPixels) {
     EXPECT_EQ(dibWidth(dib), 200);
     EXPECT_EQ(dibHeight(dib), 150);
     EXPECT_EQ(mismatches(dib, 50, 50), 0);
+}
+
+// The editor's toolbar is as large to the eye as at 96 DPI; the picture below it keeps the
+// screen's real pixels, one for one.
+TEST_F(Scaled, EditorScalesItsToolbarAndShowsTheRealPixels) {
+    m_kelvora.reset();  // its exit writes the settings it had
+    writeUserConfig("CtrlPrintAction=7\r\nSaveToFile=0\r\nCopyToClipboard=1\r\n");
+    ASSERT_NO_FATAL_FAILURE(startKelvoraAndMeasureOneCopy());
+    TestWindow window(50, 50, 400, 300, gradient, nullptr, "Under the region", 0);
+    ASSERT_TRUE(window.waitShown(399, 299));
+    ASSERT_TRUE(openRegionSelector(*m_kelvora));
+    ASSERT_TRUE(dragRegion(*m_kelvora, {100, 100}, {300, 250}));
+    HWND editor = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (editor = m_kelvora->visibleWindow(EDITOR_WINDOW_CLASS)) != nullptr; }));
+    const int toolbar = EditorToolbar::heightFor(UINT(m_dpi));
+    EXPECT_EQ(toolbar, MulDiv(34, m_dpi, 96));
+    const auto shown = [&](int x, int y) {
+        POINT at{x, y + toolbar};
+        ClientToScreen(editor, &at);
+        return screenPixel(at.x, at.y);
+    };
+    ASSERT_TRUE(waitFor([&] { return shown(0, 0) == gradient(50, 50); }));
+    EXPECT_EQ(shown(199, 149), gradient(249, 199));
+    EXPECT_EQ(shown(100, 75), gradient(150, 125));
+    EXPECT_NE(shown(0, -1), gradient(50, 49));  // the toolbar ends where the picture begins
+    RECT client{};
+    GetClientRect(editor, &client);
+    EXPECT_GE(client.bottom, toolbar + 150);
+    EXPECT_GE(client.right, 200);
+    // Ctrl+C gives the region as the pass froze it, in real pixels.
+    const std::vector<unsigned char> dib = captureWith({VK_CONTROL, 'C'});
+    EXPECT_EQ(dibWidth(dib), 200);
+    EXPECT_EQ(dibHeight(dib), 150);
+    EXPECT_EQ(mismatches(dib, 50, 50), 0);
+    pressKeys({VK_ESCAPE});
+    EXPECT_TRUE(waitFor([&] { return m_kelvora->visibleWindow(EDITOR_WINDOW_CLASS) == nullptr; }));
 }
 
 // The window selector's button is as large to the eye as at 96 DPI, its faces drawn for that size

@@ -357,10 +357,11 @@ TEST_F(Dialog, ShowsTheRecordAndGreysTheOutputControls) {
                                    "Bildschirmbereich ausw\xE4hlen",
                                    "Letzten Bereich erneut kopieren",
                                    "Bildschirm unter dem Mauszeiger kopieren",
-                                   "Gesamten Bildschirm nach 3 Sekunden kopieren"};
+                                   "Gesamten Bildschirm nach 3 Sekunden kopieren",
+                                   "Bereich w\xE4hlen und bearbeiten"};
     for (int list : {PrintList, AltPrintList, CtrlPrintList}) {
-        ASSERT_EQ(SendMessageA(item(list), CB_GETCOUNT, 0, 0), 7);
-        for (int i = 0; i < 7; ++i) {
+        ASSERT_EQ(SendMessageA(item(list), CB_GETCOUNT, 0, 0), 8);
+        for (int i = 0; i < 8; ++i) {
             // Wine hands list texts to other processes correctly only as UTF-16.
             wchar_t wide[64] = {};
             SendMessageW(item(list), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(wide));

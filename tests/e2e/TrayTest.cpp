@@ -20,12 +20,13 @@ namespace {
 constexpr UINT kIconId = 1;
 
 // Key presses from a freshly opened menu to each entry: the first Down selects position 0, and
-// Down skips the separators at positions 2, 5, 7 and 9.
+// Down skips the separators at positions 2, 6, 8 and 10 (not "Bearbeiten" or "Aufnahmeordner öffnen", greyed
+// or not).
 constexpr int kDownsToWindowSelector = 2;
 constexpr int kDownsToWholeScreen = 3;
 constexpr int kDownsToSelectRegion = 4;
-constexpr int kDownsToAbout = 6;
-constexpr int kDownsToExit = 7;
+constexpr int kDownsToAbout = 7;
+constexpr int kDownsToExit = 8;
 
 // Distance from the point to the rectangle along the worse axis; 0 inside.
 LONG distance(const RECT& r, POINT p) {

@@ -122,6 +122,7 @@ TEST_F(Resources, ContextMenuHasItsElevenPositionsWithoutStates) {
         {0, nullptr},
         {40010, "Ganzer Bildschirm"},
         {40007, "Bereich w\xE4hlen..."},
+        {40020, "Bearbeiten"},
         {0, nullptr},
         {40018,
          "Aufnahmeordner \xF6"
@@ -213,6 +214,12 @@ TEST_F(Resources, StringTableHoldsEveryTextOfTheProgram) {
         {224, "Letzten Bereich erneut kopieren"},
         {225, "Bildschirm unter dem Mauszeiger kopieren"},
         {226, "Gesamten Bildschirm nach 3 Sekunden kopieren"},
+        {227, "Bereich w\xE4hlen und bearbeiten"},
+        {2000, "Kelvora \x96 Bearbeiten"},
+        {2001, "\xC4nderungen verwerfen?"},
+        {2010, "Rechteck (R)"},
+        {2015, "Schw\xE4rzen (B)"},
+        {2022, "Wei\xDF"},
         {240, "Kelvora - Einstellungen"},
         // %1: the hotkey's name; %2: the character it would take from typing.
         {241,

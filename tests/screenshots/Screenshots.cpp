@@ -68,7 +68,7 @@ bool trayMenu(Scene& scene) {
 bool aboutBox(Scene& scene) {
     const KelvoraProcess& kelvora = scene.kelvora;
     if (!rightClickTrayIcon() || !waitFor([&] { return kelvora.visibleWindow("#32768") != nullptr; })) return false;
-    for (int i = 0; i < 6; ++i) pressKeys({VK_DOWN});  // to "Über Kelvora..." past three separators
+    for (int i = 0; i < 7; ++i) pressKeys({VK_DOWN});  // to "Über Kelvora..." past three separators
     pressKeys({VK_RETURN});
     HWND box = nullptr;
     if (!waitFor([&] {
@@ -192,6 +192,117 @@ bool selectorButtonIdle(Scene& scene) {
     return true;
 }
 
+// A small form, drawn here and put on the clipboard as a CF_DIB, as a capture of it would be.
+bool putFormOnClipboard(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    if (!bitmap) return false;
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, width, height}, title{0, 0, width, 30};
+    HBRUSH page = CreateSolidBrush(RGB(246, 247, 250)), band = CreateSolidBrush(RGB(52, 101, 164));
+    FillRect(dc, &all, page);
+    FillRect(dc, &title, band);
+    SetBkMode(dc, TRANSPARENT);
+    HFONT font = CreateFontA(-15, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, "Tahoma");
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetTextColor(dc, RGB(255, 255, 255));
+    TextOutA(dc, 12, 7, "Kundenkonto", 11);
+    SetTextColor(dc, RGB(40, 40, 40));
+    const char* lines[] = {"Name:", "Erika Mustermann", "Kundennummer:", "4711-0815", "Status:", "Zahlung offen"};
+    for (int i = 0; i < 6; i += 2) {
+        TextOutA(dc, 20, 50 + i * 22, lines[i], int(strlen(lines[i])));
+        TextOutA(dc, 150, 50 + i * 22, lines[i + 1], int(strlen(lines[i + 1])));
+    }
+    RECT button{300, 200, 420, 232};
+    HBRUSH face = CreateSolidBrush(RGB(225, 228, 235));
+    FillRect(dc, &button, face);
+    FrameRect(dc, &button, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    DrawTextA(dc, "Bezahlen", 8, &button, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SelectObject(dc, oldFont);
+    GdiFlush();
+    const size_t size = size_t(width) * size_t(height) * 4;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof info.bmiHeader + size);
+    auto* data = static_cast<unsigned char*>(GlobalLock(block));
+    memcpy(data, &info.bmiHeader, sizeof info.bmiHeader);
+    memcpy(data + sizeof info.bmiHeader, bits, size);
+    for (size_t i = 3; i < size; i += 4) data[sizeof info.bmiHeader + i] = 0xFF;
+    GlobalUnlock(block);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteObject(font);
+    DeleteObject(page);
+    DeleteObject(band);
+    DeleteObject(face);
+    DeleteDC(dc);
+    HWND owner = CreateWindowExA(0, "STATIC", "clipboard owner", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    const bool set = OpenClipboard(owner) && EmptyClipboard() && SetClipboardData(CF_DIB, block) != nullptr;
+    CloseClipboard();
+    DestroyWindow(owner);
+    return set;
+}
+
+// A real drag from one client point of the window to another, waited for until its release is in.
+bool dragIn(HWND window, POINT from, POINT to) {
+    ClientToScreen(window, &from);
+    ClientToScreen(window, &to);
+    if (!xdotool("mousemove " + xPoint(from.x, from.y) + " sleep 0.1 mousedown 1 sleep 0.1 mousemove " +
+                 xPoint((from.x + to.x) / 2, (from.y + to.y) / 2) + " sleep 0.1 mousemove " + xPoint(to.x, to.y) +
+                 " sleep 0.1 mouseup 1"))
+        return false;
+    bool pressed = false;
+    return waitFor([&] {
+        pressed = pressed || (GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+        POINT now{};
+        GetCursorPos(&now);
+        return pressed && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000) && now.x == to.x && now.y == to.y;
+    });
+}
+
+// The editor ("Bearbeiten" in the tray menu) over a form from the clipboard, with each tool used
+// once: a frame round the button, an arrow at it, two numbered steps, a marker over the status, a
+// text, and the customer's name blacked out.
+bool editor(Scene& scene) {
+    const KelvoraProcess& kelvora = scene.kelvora;
+    if (!putFormOnClipboard(440, 250) || !rightClickTrayIcon() ||
+        !waitFor([&] { return kelvora.visibleWindow("#32768") != nullptr; }))
+        return false;
+    for (int i = 0; i < 5; ++i) pressKeys({VK_DOWN});  // to "Bearbeiten" past a separator
+    pressKeys({VK_RETURN});
+    HWND window = nullptr;
+    if (!waitFor([&] { return (window = kelvora.visibleWindow("KelvoraEditorClass")) != nullptr; })) return false;
+    const int top = atDpi(34);
+    const auto at = [&](int x, int y) { return POINT{x, y + top}; };
+    pressKeys({'B'});
+    if (!dragIn(window, at(146, 48), at(290, 70))) return false;
+    pressKeys({'H'});
+    if (!dragIn(window, at(146, 136), at(262, 158))) return false;
+    pressKeys({'R'});
+    if (!dragIn(window, at(294, 194), at(426, 238))) return false;
+    pressKeys({'A'});
+    if (!dragIn(window, at(200, 230), at(294, 216))) return false;
+    pressKeys({'N'});
+    if (!dragIn(window, at(250, 110), at(250, 110)) || !dragIn(window, at(330, 180), at(330, 180))) return false;
+    pressKeys({'T'});
+    if (!dragIn(window, at(40, 200), at(40, 200))) return false;
+    typeText(
+        "Erst pr\xFC"
+        "fen, dann bezahlen");
+    pressKeys({VK_ESCAPE});
+    xdotool("mousemove 5 5");
+    GetWindowRect(window, &scene.area);
+    scene.area = grown(scene.area, kMargin);
+    return true;
+}
+
 struct Shot {
     const char* file;
     bool (*show)(Scene&);
@@ -208,6 +319,7 @@ const Shot kShots[] = {
     {"settings-dialog.png", settingsDialog},
     {"settings-dialog-saving.png", settingsDialogSaving},
     {"busy-keys-balloon.png", busyKeysBalloon, true},
+    {"editor.png", editor},
 };
 
 // Print and Ctrl+Print held here, as another program (or the system's snipping) would hold them.
