@@ -93,7 +93,11 @@ void CapturePipeline::capture(const CaptureRequest& request) {
         scheduleDelayed();
         return;
     }
-    captureNow(request, Order{request.output, request.ticket});
+    captureNow(request, Order{request.output, request.ticket, request.withPointer});
+}
+
+bool CapturePipeline::pointerWanted(const Order& order) const {
+    return order.withPointer.value_or(m_settings.m_captureCursor);
 }
 
 void CapturePipeline::captureNow(const CaptureRequest& request, const Order& order) {
@@ -136,7 +140,7 @@ void CapturePipeline::grabArea(const RECT* area, const Order& order) {
         if (!area || !IntersectRect(&part, area, &frozenArea)) part = area ? RECT{0, 0, 0, 0} : frozenArea;
         captured = capture.captureFrom(frozen, POINT{frozenArea.left, frozenArea.top}, part);
     } else {
-        capture.includePointer(m_settings.m_captureCursor);
+        capture.includePointer(pointerWanted(order));
         captured = m_exclusion.grabWithout([&] { return capture.captureScreen(area); });
     }
     finish(captured, capture.takePicture(), order);
@@ -154,7 +158,7 @@ void CapturePipeline::captureWindow(HWND target, const Order& order) {
         return;
     }
     ScreenCapture capture;
-    capture.includePointer(m_settings.m_captureCursor);
+    capture.includePointer(pointerWanted(order));
     const bool print = m_settings.m_usePrintWindow && !IsHungAppWindow(target);
     if (print && m_exclusion.grabWithout([&] { return capture.printWindowCapture(target); })) {
         Picture picture = capture.takePicture();
@@ -174,7 +178,7 @@ void CapturePipeline::grabSettledWindow() {
     SettlingWindow settling = std::move(*m_settling);
     m_settling.reset();
     ScreenCapture capture;
-    capture.includePointer(m_settings.m_captureCursor);
+    capture.includePointer(pointerWanted(settling.order));
     const bool captured = m_exclusion.grabWithout([&] { return capture.screenWindowCapture(settling.window); });
     settling.forward.putBack();
     Picture picture = capture.takePicture();
@@ -347,7 +351,8 @@ void CapturePipeline::captureDelayed() {
         }
     }
     scheduleDelayed();
-    for (const CaptureRequest& request : due) captureNow(request, Order{request.output, request.ticket});
+    for (const CaptureRequest& request : due)
+        captureNow(request, Order{request.output, request.ticket, request.withPointer});
 }
 
 bool CapturePipeline::onTimer(UINT_PTR id) {

@@ -73,11 +73,13 @@ private:
     struct Order {
         std::optional<OutputOptions> output;
         unsigned long ticket = 0;
+        std::optional<bool> withPointer;
     };
     // A region pass serves each order once; the program's own (ticket 0) once in all.
     static void addOrder(std::vector<Order>& orders, Order order);
 
     void captureNow(const CaptureRequest& request, const Order& order);
+    bool pointerWanted(const Order& order) const;
     void grabArea(const RECT* area, const Order& order);
     void captureWindow(HWND target, const Order& order);
     void grabSettledWindow();

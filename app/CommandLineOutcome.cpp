@@ -63,6 +63,8 @@ CaptureRequest captureRequestOf(const CommandLine& commandLine, const Settings& 
     options.copy = commandLine.copies();
     request.output = options;
     request.delayMs = unsigned(commandLine.delaySeconds) * 1000u;
+    // The flags say what happens, not the settings.
+    request.withPointer = commandLine.cursor;
     return request;
 }
 

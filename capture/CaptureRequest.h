@@ -27,6 +27,8 @@ struct CaptureRequest {
     unsigned long ticket = 0;
     // Taken this long after the request.
     unsigned delayMs = 0;
+    // With the mouse pointer in the picture or without it; none: as the settings say at the capture.
+    std::optional<bool> withPointer;
 
     static CaptureRequest of(Kind kind) {
         CaptureRequest request;

@@ -753,6 +753,42 @@ TEST_F(Handler, PrintTakesThePointerExactlyWhileTheSettingIsOn) {
     }
 }
 
+// A script's --cursor, not "Mauszeiger aufnehmen", says whether its capture holds the pointer.
+TEST_F(Handler, AScriptsCursorFlagDecidesThePointerWhateverTheSetting) {
+    std::string answer;
+    const HWND caller = createOwnerWindow("KelvoraTestCaller", "caller", keptAnswer, &answer);
+    ASSERT_TRUE(caller);
+    for (const bool flag : {true, false}) {
+        SCOPED_TRACE(flag ? "--cursor, the setting off" : "no --cursor, the setting on");
+        m_handler.reset();
+        writeUserConfig(flag ? "WindowSelectorVisible=0\r\n" : "CaptureCursor=1\r\nWindowSelectorVisible=0\r\n");
+        ASSERT_NO_FATAL_FAILURE(restartHandler());
+        const CursorShown pointer(RECT{100, 80, 400, 280}, 32, POINT{4, 4}, POINT{200, 150});
+        ASSERT_TRUE(pointer.shown());
+        CommandRequest request;
+        request.commandLine.kind = CaptureKind::Screen;
+        request.commandLine.clipboard = true;
+        request.commandLine.cursor = flag;
+        request.answerTo = static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(caller));
+        request.ticket = flag ? 1 : 2;
+        const std::string text = encodeRequest(request);
+        COPYDATASTRUCT data{COMMAND_REQUEST_DATA, DWORD(text.size()), const_cast<char*>(text.data())};
+        answer.clear();
+        const DWORD before = m_clip.sequence();
+        ASSERT_EQ(
+            SendMessageA(window(), WM_COPYDATA, reinterpret_cast<WPARAM>(caller), reinterpret_cast<LPARAM>(&data)),
+            COMMAND_REQUEST_TAKEN);
+        ASSERT_TRUE(waitFor([&] { return !answer.empty(); }));
+        const std::optional<CommandOutcome> outcome = decodeOutcome(answer);
+        ASSERT_TRUE(outcome) << answer;
+        EXPECT_EQ(outcome->exitCode, 0);
+        ASSERT_EQ(m_clip.settledDelta(before), m_oneCopy);
+        // The cursor's opaque ring, one pixel right of its left edge, at the hot spot's height.
+        EXPECT_EQ(dibPixel(m_clip.dib(), 200 - 4 + 1, 150) == cursorColour(1, 4), flag);
+    }
+    DestroyWindow(caller);
+}
+
 // What the handler asks Explorer for, noted instead of opening its windows: the files it selects in
 // their folder (SHOpenFolderAndSelectItems with one whole item), the folders it opens alone.
 std::vector<std::string> g_selected;
