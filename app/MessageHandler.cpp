@@ -143,6 +143,7 @@ LRESULT MessageHandler::onCreate() {
     const std::string marker = portableMarkerPath();
     m_settings.m_portable = (!marker.empty() && fileExists(marker)) || fileExists("klv_portable");
     m_settings.load();
+    useLanguageOf(m_settings.m_language);
     // Z during a pass changes the choice in the record, which keeps it for the next start.
     m_regionSelector.useMagnifierChoice(m_settings.m_regionMagnifier);
     m_hotkeys->registerAndReport();
@@ -219,6 +220,9 @@ void MessageHandler::runSettingsDialog() {
     m_settingsOpen = false;
     m_foreground->giveForegroundBack();
     if (!confirmed) return;
+    // The menu, the balloons and the next dialog speak the language chosen.
+    useLanguageOf(m_settings.m_language);
+    SetWindowTextA(m_windowSelector.window(), loadText(IDS_WINDOW_SELECTOR_TITLE).c_str());
     const bool saved = m_settings.save();
     m_hotkeys->registerAndReport();
     // Told last: a notice of busy hotkeys would take its place.

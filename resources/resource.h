@@ -78,6 +78,9 @@
 /* The entries of the Print-key action lists: IDS_ACTION_FIRST + the action's value. */
 #define IDS_ACTION_FIRST 220
 
+/* The entries of the language list: automatic, Deutsch, English. */
+#define IDS_LANGUAGE_FIRST 290
+
 /* Settings dialog and its controls. */
 #define IDD_SETTINGS 105
 #define IDC_SAVE_TO_FILE 1003
@@ -97,5 +100,6 @@
 #define IDC_ALT_PRINT_ACTION 1021
 #define IDC_CTRL_PRINT_ACTION 1022
 #define IDC_AUTOSTART 1023
+#define IDC_LANGUAGE 1024
 
 #endif

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "../resources/Language.h"
 #include "../system/ScreenRect.h"
 #include "CaptureAction.h"
 #include "Hotkey.h"
@@ -39,6 +40,8 @@ struct Settings {
     // The region selector's magnifier shown (Z switches it during a pass); stored after the other
     // keys, and only when off.
     bool m_regionMagnifier = true;
+    // The language of the texts, menu and dialog; stored after the other keys, and only when chosen.
+    LanguageChoice m_language = LanguageChoice::Automatic;
 
     std::string savePath() const { return m_savePath; }
     std::string baseName() const { return m_baseName; }

@@ -38,6 +38,7 @@ SystemCalls lookUpAll(HMODULE shcore, HMODULE dwmapi, HMODULE wtsapi32) {
     lookUp(c.shutdownBlockReasonDestroy, user32, "ShutdownBlockReasonDestroy");
     lookUp(c.shGetKnownFolderPath, GetModuleHandleA("shell32.dll"), "SHGetKnownFolderPath");
     lookUp(c.setDefaultDllDirectories, GetModuleHandleA("kernel32.dll"), "SetDefaultDllDirectories");
+    lookUp(c.getUserDefaultUILanguage, GetModuleHandleA("kernel32.dll"), "GetUserDefaultUILanguage");
     lookUp(c.rtlGetVersion, GetModuleHandleA("ntdll.dll"), "RtlGetVersion");
     lookUp(c.getDpiForMonitor, shcore, "GetDpiForMonitor");
     lookUp(c.dwmGetWindowAttribute, dwmapi, "DwmGetWindowAttribute");

@@ -21,6 +21,8 @@ struct SystemCalls {
     decltype(&::GetAwarenessFromDpiAwarenessContext) getAwarenessFromDpiAwarenessContext = nullptr;
     decltype(&::SetWindowDisplayAffinity) setWindowDisplayAffinity = nullptr;
     decltype(&::ChangeWindowMessageFilterEx) changeWindowMessageFilterEx = nullptr;
+    // kernel32: the user's display language, which the program's language follows
+    decltype(&::GetUserDefaultUILanguage) getUserDefaultUILanguage = nullptr;
     // Vista and later
     decltype(&::ShutdownBlockReasonCreate) shutdownBlockReasonCreate = nullptr;
     decltype(&::ShutdownBlockReasonDestroy) shutdownBlockReasonDestroy = nullptr;
