@@ -129,6 +129,20 @@ void MessageHandler::onNcCreate(HWND window) {
     m_dpi = dpiOfWindow(window);
 }
 
+// A marker beside the program makes the copy portable wherever it was started from (a shortcut,
+// a launcher, another folder); one in the current directory counts too. It decides which file is read.
+bool isPortableCopy() {
+    const std::string marker = portableMarkerPath();
+    return (!marker.empty() && fileExists(marker)) || fileExists("klv_portable");
+}
+
+LanguageChoice storedLanguageChoice() {
+    Settings stored;
+    stored.m_portable = isPortableCopy();
+    stored.load();
+    return stored.m_language;
+}
+
 LRESULT MessageHandler::onCreate() {
     m_trayIcon.emplace(m_window, kTrayIconId, IDI_KELVORA, loadText(IDS_APP_NAME).c_str());
     m_trayIcon->add();
@@ -138,10 +152,7 @@ LRESULT MessageHandler::onCreate() {
     m_hotkeys.emplace(m_window, m_settings, [this](const std::string& text, DWORD iconFlags, bool offersPrint) {
         showBalloon(text, iconFlags, offersPrint);
     });
-    // A marker beside the program makes the copy portable wherever it was started from (a shortcut,
-    // a launcher, another folder); one in the current directory counts too. It decides which file is read.
-    const std::string marker = portableMarkerPath();
-    m_settings.m_portable = (!marker.empty() && fileExists(marker)) || fileExists("klv_portable");
+    m_settings.m_portable = isPortableCopy();
     m_settings.load();
     useLanguageOf(m_settings.m_language);
     // Z during a pass changes the choice in the record, which keeps it for the next start.
