@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "E2eFixture.h"
+#include "WindowSelectorDriver.h"
 #include "resources/resource.h"
 
 namespace {
@@ -24,11 +25,20 @@ struct Words {
     const char* saveToFile;   // its first check box
     const char* printAction;  // Print's list, at its default (whole screen)
     const char* busy;         // the balloon of a held Ctrl+Print
+    const char* selector;     // the window selector's title
 };
-const Words kGermanWords{kGerman, "Kelvora - Einstellungen", "In Datei:", "Gesamten Bildschirm kopieren",
-                         "Diese Tastenk\xFCrzel sind belegt und wirken nicht: Strg+Druck"};
-const Words kEnglishWords{kEnglish, "Kelvora - Settings", "Save to file:", "Copy whole screen",
-                          "These hotkeys are taken by another program and do nothing: Ctrl+Print"};
+const Words kGermanWords{kGerman,
+                         "Kelvora - Einstellungen",
+                         "In Datei:",
+                         "Gesamten Bildschirm kopieren",
+                         "Diese Tastenk\xFCrzel sind belegt und wirken nicht: Strg+Druck",
+                         "Fenster-W\xE4hler"};
+const Words kEnglishWords{kEnglish,
+                          "Kelvora - Settings",
+                          "Save to file:",
+                          "Copy whole screen",
+                          "These hotkeys are taken by another program and do nothing: Ctrl+Print",
+                          "Window selector"};
 
 struct Picture {
     LONG width = 0, height = 0;
@@ -189,6 +199,12 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !IsWindow(dialog); }));
     }
 
+    std::string selectorTitle() const {
+        char title[64] = {};
+        GetWindowTextA(selectorButton(*m_kelvora), title, sizeof title);
+        return title;
+    }
+
     void TearDown() override {
         m_kelvora.reset();
         E2e::TearDown();
@@ -218,6 +234,7 @@ TEST_F(Languages, TheDisplayLanguageOrTheStoredChoiceDecides) {
         EXPECT_TRUE(waitFor([&] { return shownBalloonText() == c.words.busy; }, 8000)) << shownBalloonText();
         ASSERT_NO_FATAL_FAILURE(expectMenuIn(c.words));
         ASSERT_NO_FATAL_FAILURE(expectDialogIn(c.words));
+        EXPECT_EQ(selectorTitle(), c.words.selector);
         EXPECT_EQ(m_kelvora->close(), 0);
         m_kelvora.reset();
         EXPECT_TRUE(waitFor([] { return shownBalloonText().empty(); }));
@@ -253,6 +270,7 @@ TEST_F(Languages, TheChoiceInTheDialogTakesEffectAtOk) {
     EXPECT_TRUE(waitFor([&] { return shownBalloonText() == kEnglishWords.busy; }, 8000)) << shownBalloonText();
     ASSERT_NO_FATAL_FAILURE(expectMenuIn(kEnglishWords));
     ASSERT_NO_FATAL_FAILURE(expectDialogIn(kEnglishWords));
+    EXPECT_EQ(selectorTitle(), kEnglishWords.selector);
 }
 
 }  // namespace
