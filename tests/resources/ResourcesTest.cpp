@@ -656,6 +656,7 @@ TEST_F(Resources, VersionResourceCarriesTheProjectVersion) {
     ASSERT_TRUE(VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", &data, &size));
     ASSERT_GE(size, 4u);
     const auto* translation = static_cast<const WORD*>(data);
+    const UINT translationSize = size;
     char table[64];
     std::snprintf(table, sizeof table, "\\StringFileInfo\\%04x%04x\\", translation[0], translation[1]);
     const std::pair<const char*, std::string> strings[] = {
@@ -670,6 +671,15 @@ TEST_F(Resources, VersionResourceCarriesTheProjectVersion) {
         ASSERT_TRUE(VerQueryValueA(block.data(), (std::string(table) + name).c_str(), &data, &size)) << name;
         EXPECT_EQ(std::string(static_cast<const char*>(data)), expected) << name;
     }
+    // German first, then US English, each with its own description.
+    ASSERT_EQ(translationSize, 4u * 2);
+    EXPECT_EQ(translation[0], MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN));
+    EXPECT_EQ(translation[2], MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+    EXPECT_EQ(translation[3], 1252);
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\StringFileInfo\\040904e4\\FileDescription", &data, &size));
+    EXPECT_EQ(std::string(static_cast<const char*>(data)), "Kelvora screenshot tool");
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\StringFileInfo\\040904e4\\ProductVersion", &data, &size));
+    EXPECT_EQ(std::string(static_cast<const char*>(data)), KELVORA_VERSION);
 }
 
 TEST_F(Resources, ManifestAsksToRunAsInvoker) {
