@@ -265,6 +265,8 @@ TEST_F(Languages, TheChoiceInTheDialogTakesEffectAtOk) {
         << SendMessageA(list, CB_GETDROPPEDSTATE, 0, 0);
     ASSERT_TRUE(clickOn(GetDlgItem(dialog, IDOK)));
     ASSERT_TRUE(waitFor([&] { return !IsWindow(dialog); }));
+    // The handler is through with what follows OK (saving) once it answers a message again.
+    ASSERT_NE(SendMessageTimeoutA(m_kelvora->handler(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr), 0);
     EXPECT_EQ(configValue("Language"), "en");
     // The hotkeys registered anew after OK: Ctrl+Print is still held, and the balloon says so in English.
     EXPECT_TRUE(waitFor([&] { return shownBalloonText() == kEnglishWords.busy; }, 8000)) << shownBalloonText();
