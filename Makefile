@@ -32,15 +32,17 @@ run: win
 dist: win
 	@ls $(BUILD)/dist/*
 
-# The README's pictures, taken of the real program under Wine in a prefix made afresh, into docs/,
-# with Wine's own fonts and in German, as a German Windows draws Wine's own controls (the tests keep
-# the C locale and Wine's stand-in fonts).
+# The README's pictures, taken of the real program under Wine in a prefix made afresh, with Wine's
+# own fonts: in German into docs/ and in English into docs/en/, each under a locale of its language,
+# as a Windows of that language draws Wine's own controls too (the tests keep Wine's stand-in fonts).
 # DPI=144 (or 192): the same pictures on a scaled display, into $(BUILD)/screenshots-dpi144/ instead.
 SHOTS = $(if $(DPI),$(abspath $(BUILD))/screenshots-dpi$(DPI),$(CURDIR)/docs)
 screenshots: win
-	@mkdir -p $(SHOTS)
+	@mkdir -p $(SHOTS) $(SHOTS)/en
 	@KELVORA_DPI=$(DPI) KELVORA_LOCALE=de_DE.UTF-8 KELVORA_WINE_FONTS=1 KELVORA_BUILD=$(BUILD) tools/with-xvfb 1280x1024 tools/wine-run-fresh \
 		$(BUILD)/win/wineprefix-screenshots$(DPI) $(BUILD)/win/tests/screenshots.exe 'Z:$(subst /,\,$(SHOTS))'
+	@KELVORA_DPI=$(DPI) KELVORA_LOCALE=C.UTF-8 KELVORA_WINE_FONTS=1 KELVORA_BUILD=$(BUILD) tools/with-xvfb 1280x1024 tools/wine-run-fresh \
+		$(BUILD)/win/wineprefix-screenshots$(DPI) $(BUILD)/win/tests/screenshots.exe 'Z:$(subst /,\,$(SHOTS)/en)'
 
 bench: win
 	@tools/bench $(BUILD)/win

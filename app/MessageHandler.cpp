@@ -165,6 +165,13 @@ void MessageHandler::onNcCreate(HWND window) {
     m_dpi = dpiOfWindow(window);
 }
 
+LanguageChoice storedLanguageChoice() {
+    Settings stored;
+    stored.m_portable = portableMarkerFound();
+    stored.load();
+    return stored.m_language;
+}
+
 LRESULT MessageHandler::onCreate() {
     m_trayIcon.emplace(m_window, kTrayIconId, IDI_KELVORA, loadText(IDS_APP_NAME).c_str());
     m_trayIcon->add();
@@ -181,6 +188,7 @@ LRESULT MessageHandler::onCreate() {
     });
     m_settings.m_portable = portableMarkerFound();
     m_settings.load();
+    useLanguageOf(m_settings.m_language);
     // Z during a pass changes the choice in the record, which keeps it for the next start.
     m_regionSelector.useMagnifierChoice(m_settings.m_regionMagnifier);
     m_hotkeys->registerAndReport();
@@ -260,6 +268,9 @@ void MessageHandler::runSettingsDialog() {
     m_settingsOpen = false;
     m_foreground->giveForegroundBack();
     if (!confirmed) return;
+    // The menu, the balloons and the next dialog speak the language chosen.
+    useLanguageOf(m_settings.m_language);
+    SetWindowTextA(m_windowSelector.window(), loadText(IDS_WINDOW_SELECTOR_TITLE).c_str());
     const bool saved = m_settings.save();
     m_hotkeys->registerAndReport();
     // Told last: a notice of busy hotkeys would take its place.

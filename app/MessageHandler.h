@@ -23,6 +23,9 @@ extern const UINT taskbarCreatedMessage;
 // A second start's request to open the settings (SHOW_SETTINGS_MESSAGE), registered the same way.
 extern const UINT showSettingsMessage;
 
+// The language chosen in this copy's stored settings; automatic when none is stored.
+LanguageChoice storedLanguageChoice();
+
 // The hidden window that receives every hotkey, command, timer and selector message, and the
 // long-lived objects it works with. Its window hands it its messages (WindowClass).
 class MessageHandler {

@@ -50,7 +50,7 @@ UINT showContextMenu(HWND window, bool selectorVisible, bool saving, bool canEdi
     SetForegroundWindow(window);
     UINT command = 0;
     {
-        MenuHandle menu(LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_CONTEXT_MENU)));
+        MenuHandle menu(loadMenuOf(IDR_CONTEXT_MENU));
         if (HMENU popup = menu ? GetSubMenu(menu.get(), 0) : nullptr) {
             setItemState(popup, ID_TOGGLE_WINDOW_SELECTOR, selectorVisible ? MFS_CHECKED : 0);
             // Bold, like the double click on the icon that opens the settings too.

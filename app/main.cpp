@@ -77,6 +77,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     KernelHandle mutex(CreateMutexA(nullptr, TRUE, SINGLE_INSTANCE_MUTEX));
     if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
         if (askRunningCopyForSettings()) return 0;
+        useLanguageOf(storedLanguageChoice());  // as the running copy speaks
         MessageBoxA(nullptr, loadText(IDS_ALREADY_RUNNING).c_str(), loadText(IDS_APP_NAME).c_str(),
                     MB_ICONINFORMATION | MB_OK);
         return 0;

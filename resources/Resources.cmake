@@ -54,7 +54,10 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/resources/version.h CONTENT
 configure_file(${CMAKE_SOURCE_DIR}/resources/kelvora.manifest ${CMAKE_BINARY_DIR}/resources/kelvora.manifest @ONLY)
 
 target_sources(kelvora PRIVATE ${CMAKE_SOURCE_DIR}/resources/kelvora.rc)
+# The files of texts that kelvora.rc includes (the English ones among them).
+file(GLOB KELVORA_INCLUDED_RC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.rc)
+list(REMOVE_ITEM KELVORA_INCLUDED_RC ${CMAKE_SOURCE_DIR}/resources/kelvora.rc)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/resources/kelvora.rc PROPERTIES OBJECT_DEPENDS
-  "${KELVORA_ICON};${KELVORA_SELECTOR_ART};${CMAKE_BINARY_DIR}/resources/kelvora.manifest;${CMAKE_BINARY_DIR}/resources/version.h;${CMAKE_SOURCE_DIR}/resources/resource.h;${CMAKE_SOURCE_DIR}/resources/small32.rc;${CMAKE_SOURCE_DIR}/resources/cmdline.rc;${CMAKE_SOURCE_DIR}/resources/pointer-folder-band.rc;${CMAKE_SOURCE_DIR}/resources/paths.rc;${CMAKE_SOURCE_DIR}/resources/editor.rc")
+  "${KELVORA_INCLUDED_RC};${KELVORA_ICON};${KELVORA_SELECTOR_ART};${CMAKE_BINARY_DIR}/resources/kelvora.manifest;${CMAKE_BINARY_DIR}/resources/version.h;${CMAKE_SOURCE_DIR}/resources/resource.h")
 # windres looks for the images, the manifest and version.h along the include path, the build tree first.
 target_include_directories(kelvora PRIVATE ${CMAKE_BINARY_DIR}/resources ${CMAKE_SOURCE_DIR}/resources)

@@ -95,6 +95,8 @@
 #define IDS_EDITOR_TOO_LARGE 2003
 #define IDS_EDITOR_NO_MEMORY 2004
 #define IDS_EDITOR_TIP_FIRST 2010
+/* The entries of the language list: automatic, Deutsch, English. */
+#define IDS_LANGUAGE_FIRST 290
 
 /* Settings dialog and its controls. */
 #define IDD_SETTINGS 105
@@ -117,6 +119,7 @@
 #define IDC_AUTOSTART 1023
 #define IDC_CAPTURE_CURSOR 1024
 #define IDC_NOTIFY_SAVED 1025
+#define IDC_LANGUAGE 1026
 
 /* The pointer in captures and the capture folder (resources/pointer-folder-band.rc). */
 /* The quiet balloon after a save; %1 the file's path. */

@@ -14,7 +14,7 @@ namespace {
 // The classic-locale white space of formatted input, independent of the current locale.
 bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-enum class Kind { Bool, Int, Text, Key, Region };
+enum class Kind { Bool, Int, Text, Key, Region, Language };
 
 using OptionalRect = std::optional<ScreenRect>;
 
@@ -28,6 +28,7 @@ struct Entry {
     std::string Settings::*text = nullptr;
     Hotkey Settings::*hotkey = nullptr;
     OptionalRect Settings::*region = nullptr;
+    LanguageChoice Settings::*language = nullptr;
 };
 
 constexpr Entry flag(const char* key, bool Settings::*m) {
@@ -61,6 +62,13 @@ constexpr Entry region(const char* key, OptionalRect Settings::*m) {
     return e;
 }
 
+constexpr Entry language(const char* key, LanguageChoice Settings::*m) {
+    Entry e{key, Kind::Language};
+    e.onlyWhenChanged = true;
+    e.language = m;
+    return e;
+}
+
 // In the order the file is written.
 const Entry kEntries[] = {
     flag("SaveToFile", &Settings::m_saveToFile),
@@ -87,6 +95,8 @@ const Entry kEntries[] = {
     // Both off by default, and written only when on.
     changedFlag("CaptureCursor", &Settings::m_captureCursor),
     changedFlag("NotifySaved", &Settings::m_notifySaved),
+    // Only once chosen: an older Kelvora ignores the key, and the file of a user who never chose stays as it was.
+    language("Language", &Settings::m_language),
 };
 
 // One number of a rectangle: blanks around it allowed, nothing else.
@@ -113,6 +123,7 @@ void apply(const Entry& e, const std::string& value, Settings& s) {
         case Kind::Text: s.*e.text = value; break;
         case Kind::Key: (s.*e.hotkey).fromText(value); break;
         case Kind::Region: s.*e.region = regionFromText(value); break;
+        case Kind::Language: s.*e.language = languageChoiceFromText(value); break;
     }
 }
 
@@ -123,6 +134,7 @@ std::string encoded(const Entry& e, const Settings& s) {
         case Kind::Text: return s.*e.text;
         case Kind::Key: return (s.*e.hotkey).toText();
         case Kind::Region: return regionToText(*(s.*e.region));
+        case Kind::Language: return languageChoiceToText(s.*e.language);
     }
     return {};
 }

@@ -13,7 +13,7 @@ struct KeyNameTexts {
     std::map<std::uint32_t, std::string> keys;  // the keys that every layout has, by code
 };
 
-// The combination as German Windows writes it, e.g. "Strg+Umschalt+S". A key whose name depends
+// The combination as Windows writes it in the texts' language, e.g. "Strg+Umschalt+S". A key whose name depends
 // on the keyboard layout (punctuation, umlauts) is written as the character the layout gives it,
 // when there is one.
 std::string hotkeyName(const Hotkey& hotkey, const KeyNameTexts& texts, char layoutCharacter = 0);

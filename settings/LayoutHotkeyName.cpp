@@ -2,28 +2,34 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "../resources/Texts.h"
 #include "HotkeyName.h"
 
 namespace {
 
-// Read once: the string table does not change while the program runs.
+KeyNameTexts keyNameTextsOfTable() {
+    KeyNameTexts t{loadText(IDS_KEY_WIN),
+                   loadText(IDS_KEY_CTRL),
+                   loadText(IDS_KEY_SHIFT),
+                   loadText(IDS_KEY_ALT),
+                   loadText(IDS_KEY_NUMPAD),
+                   loadText(IDS_KEY_UNNAMED),
+                   {}};
+    for (std::uint32_t code = 1; code <= 0xFF; ++code) {
+        std::string name = loadText(IDS_KEY_NAME_FIRST + code);
+        if (!name.empty()) t.keys.emplace(code, std::move(name));
+    }
+    return t;
+}
+
+// Read once for each language: the string table does not change while the program runs.
 const KeyNameTexts& keyNameTexts() {
-    static const KeyNameTexts texts = [] {
-        KeyNameTexts t{loadText(IDS_KEY_WIN),
-                       loadText(IDS_KEY_CTRL),
-                       loadText(IDS_KEY_SHIFT),
-                       loadText(IDS_KEY_ALT),
-                       loadText(IDS_KEY_NUMPAD),
-                       loadText(IDS_KEY_UNNAMED),
-                       {}};
-        for (std::uint32_t code = 1; code <= 0xFF; ++code) {
-            std::string name = loadText(IDS_KEY_NAME_FIRST + code);
-            if (!name.empty()) t.keys.emplace(code, std::move(name));
-        }
-        return t;
-    }();
-    return texts;
+    static std::optional<KeyNameTexts> german, english;
+    std::optional<KeyNameTexts>& texts = textLanguage() == Language::German ? german : english;
+    if (!texts) texts = keyNameTextsOfTable();
+    return *texts;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "../resources/Language.h"
 #include "../system/ScreenRect.h"
 #include "CaptureAction.h"
 #include "Hotkey.h"
@@ -43,6 +44,8 @@ struct Settings {
     bool m_captureCursor = false;
     // A quiet balloon names each file saved, and a click on it opens its folder; stored only when on.
     bool m_notifySaved = false;
+    // The language of the texts, menu and dialog; stored after the other keys, and only when chosen.
+    LanguageChoice m_language = LanguageChoice::Automatic;
 
     std::string savePath() const { return m_savePath; }
     std::string baseName() const { return m_baseName; }

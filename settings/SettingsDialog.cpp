@@ -26,6 +26,25 @@ constexpr std::int32_t kActionCount = 8;
 
 HWND openDialog = nullptr;
 
+// The language list: the entries IDS_LANGUAGE_FIRST + index, in the order of LanguageChoice.
+const LanguageChoice kLanguageChoices[] = {LanguageChoice::Automatic, LanguageChoice::German, LanguageChoice::English};
+
+void fillLanguageCombo(HWND dialog, LanguageChoice choice) {
+    int index = 0;
+    for (LanguageChoice entry : kLanguageChoices) {
+        SendDlgItemMessageA(dialog, IDC_LANGUAGE, CB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(loadText(IDS_LANGUAGE_FIRST + index).c_str()));
+        if (entry == choice) SendDlgItemMessageA(dialog, IDC_LANGUAGE, CB_SETCURSEL, WPARAM(index), 0);
+        ++index;
+    }
+}
+
+LanguageChoice selectedLanguage(HWND dialog) {
+    const LRESULT index = SendDlgItemMessageA(dialog, IDC_LANGUAGE, CB_GETCURSEL, 0, 0);
+    const LRESULT count = LRESULT(sizeof kLanguageChoices / sizeof kLanguageChoices[0]);
+    return index >= 0 && index < count ? kLanguageChoices[index] : LanguageChoice::Automatic;
+}
+
 void setChecked(HWND dialog, int id, bool on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
 bool isChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
@@ -237,6 +256,7 @@ INT_PTR onInitDialog(HWND dialog, DialogState& state) {
     fillActionCombo(dialog, IDC_PRINT_ACTION, settings.m_printAction);
     fillActionCombo(dialog, IDC_ALT_PRINT_ACTION, settings.m_altPrintAction);
     fillActionCombo(dialog, IDC_CTRL_PRINT_ACTION, settings.m_ctrlPrintAction);
+    fillLanguageCombo(dialog, settings.m_language);
     setChecked(dialog, IDC_TYPE_PNG, settings.m_fileType == FileType::Png);
     setChecked(dialog, IDC_TYPE_JPEG, settings.m_fileType == FileType::Jpeg);
     setChecked(dialog, IDC_TYPE_BMP, settings.m_fileType == FileType::Bmp);
@@ -292,6 +312,7 @@ void onOk(HWND dialog, DialogState& state) {
     if (isChecked(dialog, IDC_TYPE_PNG)) settings.m_fileType = FileType::Png;
     else if (isChecked(dialog, IDC_TYPE_JPEG)) settings.m_fileType = FileType::Jpeg;
     else if (isChecked(dialog, IDC_TYPE_BMP)) settings.m_fileType = FileType::Bmp;
+    settings.m_language = selectedLanguage(dialog);
     storeAutostart(dialog, state.autostart);
     EndDialog(dialog, IDOK);
 }
@@ -343,8 +364,10 @@ bool showSettingsDialog(Settings& settings) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_HOTKEY_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     DialogState state(settings);
-    const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SETTINGS), nullptr,
-                                           settingsDialogProc, reinterpret_cast<LPARAM>(&state));
+    const DLGTEMPLATE* dialog = dialogTemplateOf(IDD_SETTINGS);
+    if (!dialog) return false;
+    const INT_PTR result = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), dialog, nullptr, settingsDialogProc,
+                                                   reinterpret_cast<LPARAM>(&state));
     openDialog = nullptr;
     return result == IDOK;
 }

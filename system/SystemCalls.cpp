@@ -47,6 +47,7 @@ SystemCalls lookUpAll(HMODULE shcore, HMODULE dwmapi, HMODULE wtsapi32) {
     lookUp(c.getCursorInfo, user32, "GetCursorInfo");
     lookUp(c.setDefaultDllDirectories, GetModuleHandleA("kernel32.dll"), "SetDefaultDllDirectories");
     lookUp(c.getShortPathNameW, GetModuleHandleA("kernel32.dll"), "GetShortPathNameW");
+    lookUp(c.getUserDefaultUILanguage, GetModuleHandleA("kernel32.dll"), "GetUserDefaultUILanguage");
     lookUp(c.rtlGetVersion, GetModuleHandleA("ntdll.dll"), "RtlGetVersion");
     lookUp(c.getDpiForMonitor, shcore, "GetDpiForMonitor");
     lookUp(c.dwmGetWindowAttribute, dwmapi, "DwmGetWindowAttribute");

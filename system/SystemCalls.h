@@ -24,6 +24,8 @@ struct SystemCalls {
     // Every Windows has it; in the table for the input it does not give: none of a window in front
     // with higher rights than the program's.
     decltype(&::RegisterRawInputDevices) registerRawInputDevices = nullptr;
+    // kernel32: the user's display language, which the program's language follows
+    decltype(&::GetUserDefaultUILanguage) getUserDefaultUILanguage = nullptr;
     // Vista and later
     decltype(&::ShutdownBlockReasonCreate) shutdownBlockReasonCreate = nullptr;
     decltype(&::ShutdownBlockReasonDestroy) shutdownBlockReasonDestroy = nullptr;

@@ -112,9 +112,19 @@ TEST_F(E2e, ASecondStartShowsTheBoxWhereTheRunningCopyGivesNoAnswer) {
     struct Case {
         const char* what;
         bool hungWindow;
+        const char* config;
+        const char* text;  // Windows-1252, as the ANSI box shows it
     };
-    for (const Case& c : {Case{"the mutex held, no handler window", false}, Case{"a handler that hangs", true}}) {
+    // In the language the running copy speaks: the stored choice, else the display language's.
+    const Case cases[] = {
+        {"the mutex held, no handler window", false, "", "Kelvora l\xE4uft bereits!"},
+        {"a handler that hangs", true, "", "Kelvora l\xE4uft bereits!"},
+        {"English chosen", false, "Language=en\r\n", "Kelvora is already running."},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        removeFolder(userConfigFolder());
+        if (*c.config) writeUserConfig(c.config);
         KernelHandle mutex(CreateMutexA(nullptr, TRUE, "KLVSingleInstanceChecker"));
         ASSERT_TRUE(mutex);
         std::unique_ptr<HungHandler> hung;
@@ -131,7 +141,7 @@ TEST_F(E2e, ASecondStartShowsTheBoxWhereTheRunningCopyGivesNoAnswer) {
         EXPECT_GE(GetTickCount() - started, 1900u);
         char text[128] = {};
         GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-        EXPECT_STREQ(text, "Kelvora l\xE4uft bereits!");  // Windows-1252, as the ANSI box shows it
+        EXPECT_STREQ(text, c.text);
         PostMessageA(box, WM_COMMAND, IDOK, 0);
         EXPECT_EQ(second.waitExit(), 0);
     }

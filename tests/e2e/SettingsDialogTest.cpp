@@ -285,7 +285,20 @@ public:
         return message;
     }
 
-    HWND browser() const { return m_kelvora->visibleWindow("#32770", "Browse for Folder"); }
+    // Wine's folder browser, owned by the dialog; its caption is Wine's own, in the locale's language
+    // ("Browse for Folder" in English), so it is told from the dialog's message boxes by their caption.
+    HWND browser() const {
+        WindowQuery owned;
+        owned.processId = GetProcessId(m_kelvora->handle());
+        owned.className = "#32770";
+        owned.owner = m_dialog;
+        for (HWND window : findWindows(owned)) {
+            char caption[128] = {};
+            GetWindowTextA(window, caption, sizeof caption);
+            if (std::string(caption) != kCaption) return window;
+        }
+        return nullptr;
+    }
     HWND openBrowser() {
         HWND found = nullptr;
         EXPECT_TRUE(clickOn(item(Browse)));

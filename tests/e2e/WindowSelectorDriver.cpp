@@ -5,14 +5,17 @@
 #include <string>
 
 #include "RegionSelectorDriver.h"
+#include "WindowFinder.h"
 #include "resources/SelectorArt.h"
 #include "resources/WindowNames.h"
 
+// Found by its class, whatever language its title speaks.
 HWND selectorButton(const KelvoraProcess& kelvora) {
-    HWND window = FindWindowA(WINDOW_SELECTOR_CLASS, "Fenster-W\xE4hler");
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    return window && pid == GetProcessId(kelvora.handle()) ? window : nullptr;
+    WindowQuery query;
+    query.processId = GetProcessId(kelvora.handle());
+    query.className = WINDOW_SELECTOR_CLASS;
+    query.visibleOnly = false;
+    return findWindow(query);
 }
 
 RECT windowRect(HWND window) {

@@ -94,7 +94,10 @@ Fit measure(HWND control, int dpi) {
     return fit;
 }
 
-TEST(DialogFit, EveryLabelFitsItsControlInTheDialogsFont) {
+// The dialog in each of its languages, each with its own layout.
+class DialogFit : public ::testing::TestWithParam<WORD> {};
+
+TEST_P(DialogFit, EveryLabelFitsItsControlInTheDialogsFont) {
     const int dpi = dpiOfThisRun();
     ASSERT_GE(dpi, 96) << "run with KELVORA_DPI set, in a prefix made with it";
     HDC screen = GetDC(nullptr);
@@ -105,7 +108,11 @@ TEST(DialogFit, EveryLabelFitsItsControlInTheDialogsFont) {
     ASSERT_TRUE(exe) << kelvoraExePath();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_HOTKEY_CLASS | ICC_STANDARD_CLASSES};
     ASSERT_TRUE(InitCommonControlsEx(&controls));
-    HWND dialog = CreateDialogParamA(exe.get(), MAKEINTRESOURCEA(105), nullptr, quietDialog, 0);
+    HRSRC found = FindResourceExA(exe.get(), RT_DIALOG, MAKEINTRESOURCEA(105), GetParam());
+    ASSERT_TRUE(found);
+    const auto* dialogTemplate = static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(exe.get(), found)));
+    ASSERT_TRUE(dialogTemplate);
+    HWND dialog = CreateDialogIndirectParamA(exe.get(), dialogTemplate, nullptr, quietDialog, 0);
     ASSERT_TRUE(dialog);
 
     int measured = 0;
@@ -125,9 +132,16 @@ TEST(DialogFit, EveryLabelFitsItsControlInTheDialogsFont) {
             << "needs " << fit.needed.cx << " x " << fit.needed.cy << " of " << fit.room.cx << " x " << fit.room.cy;
         ++measured;
     }
-    // The labels of the template: 11 static texts, 7 check boxes and 3 radio buttons.
-    EXPECT_EQ(measured, 21);
+    // The labels of the template: 12 static texts, 7 check boxes and 3 radio buttons.
+    EXPECT_EQ(measured, 22);
     DestroyWindow(dialog);
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, DialogFit,
+                         ::testing::Values(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN),
+                                           MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)),
+                         [](const ::testing::TestParamInfo<WORD>& info) {
+                             return PRIMARYLANGID(info.param) == LANG_GERMAN ? "German" : "English";
+                         });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The resources of the built kelvora.exe, read back from the file as the system reads them. The
 // ids are written out: they are what other programs and the shell see.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,43 @@ protected:
         return data ? std::string(static_cast<const char*>(data), SizeofResource(m_exe.get(), found)) : "";
     }
 
+    // The bytes of one resource in one language; empty when it is missing.
+    std::string bytesIn(LPCSTR type, int id, WORD language) const {
+        HRSRC found = FindResourceExA(m_exe.get(), type, MAKEINTRESOURCEA(id), language);
+        if (!found) return "";
+        HGLOBAL loaded = LoadResource(m_exe.get(), found);
+        const void* data = loaded ? LockResource(loaded) : nullptr;
+        return data ? std::string(static_cast<const char*>(data), SizeofResource(m_exe.get(), found)) : "";
+    }
+
+    // A text of the string table in one language, as the ANSI calls hand it out (Windows-1252).
+    std::string textIn(UINT id, WORD language) const {
+        const std::string block = bytesIn(RT_STRING, int(id / 16 + 1), language);
+        const auto* at = reinterpret_cast<const WCHAR*>(block.data());
+        const WCHAR* end = at + block.size() / sizeof(WCHAR);
+        for (UINT entry = 0; at < end; ++entry) {
+            const std::size_t length = *at++;
+            if (length > std::size_t(end - at)) break;
+            if (entry == id % 16) {
+                std::string text(length * 2, '\0');
+                const int made =
+                    WideCharToMultiByte(CP_ACP, 0, at, int(length), &text[0], int(text.size()), nullptr, nullptr);
+                text.resize(std::size_t(made > 0 ? made : 0));
+                return text;
+            }
+            at += length;
+        }
+        return "";
+    }
+
+    HMENU menuIn(int id, WORD language) const {
+        const std::string menu = bytesIn(RT_MENU, id, language);
+        return menu.empty() ? nullptr : LoadMenuIndirectA(menu.data());
+    }
+
+    static constexpr WORD kGerman = MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN);
+    static constexpr WORD kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+
     ModulePtr m_exe{LoadLibraryExA(kelvoraExePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)};
 };
 
@@ -97,17 +135,35 @@ BOOL CALLBACK addTypes(HMODULE module, LPSTR type, LONG_PTR found) {
     return TRUE;
 }
 
-// The texts are German, and the resources say so (as the version information does): a resource
-// compiler tags them US English unless told otherwise. The manifest, which holds no text, is neutral.
-TEST_F(Resources, EveryResourceIsTaggedGermanButTheNeutralManifest) {
+// Every resource is German (the version information says so too), as a resource compiler would
+// tag it US English unless told otherwise; the texts, the menu and the dialog also exist in US
+// English. The manifest, which holds no text, is neutral.
+TEST_F(Resources, EveryResourceIsTaggedGermanAndTheTextsEnglishToo) {
     std::vector<TaggedResource> found;
     EnumResourceTypesA(m_exe.get(), addTypes, reinterpret_cast<LONG_PTR>(&found));
     ASSERT_GE(found.size(), 8u);
+    const std::set<std::string> bilingual = {resourceName(RT_STRING), resourceName(RT_MENU), resourceName(RT_DIALOG)};
     const std::string manifest = resourceName(RT_MANIFEST);
     for (const TaggedResource& r : found) {
         SCOPED_TRACE(r.type + " " + r.name);
-        EXPECT_EQ(r.language, r.type == manifest ? MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL)
-                                                 : MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN));
+        if (r.type == manifest) {
+            EXPECT_EQ(r.language, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
+        } else if (bilingual.count(r.type)) {
+            EXPECT_TRUE(r.language == kGerman || r.language == kEnglish) << std::hex << r.language;
+        } else {
+            EXPECT_EQ(r.language, kGerman);
+        }
+    }
+    const auto has = [&found](LPCSTR type, const std::string& name, WORD language) {
+        for (const TaggedResource& r : found)
+            if (r.type == resourceName(type) && r.name == name && r.language == language) return true;
+        return false;
+    };
+    for (const TaggedResource& r : found) {
+        if (!bilingual.count(r.type) || r.language != kGerman) continue;
+        SCOPED_TRACE(r.type + " " + r.name);
+        EXPECT_TRUE(has(r.type.c_str()[0] == '#' ? MAKEINTRESOURCEA(std::stoi(r.type.substr(1))) : r.type.c_str(),
+                        r.name, kEnglish));
     }
 }
 
@@ -134,7 +190,7 @@ TEST_F(Resources, ContextMenuHasItsElevenPositionsWithoutStates) {
         {0, nullptr},
         {40002, "Beenden"},
     };
-    MenuPtr menu(LoadMenuA(m_exe.get(), MAKEINTRESOURCEA(101)));
+    MenuPtr menu(menuIn(101, kGerman));
     ASSERT_TRUE(menu);
     ASSERT_EQ(GetMenuItemCount(menu.get()), 1);
     char name[64] = {};
@@ -282,13 +338,180 @@ TEST_F(Resources, StringTableHoldsEveryTextOfTheProgram) {
         {1000 + 0x6F, "Num /"},
         {1000 + 0x90, "Num"},
         {1000 + 0x91, "Rollen"},
+        // The language list of the settings dialog.
+        {290, "Automatisch"},
+        {291, "Deutsch"},
+        {292, "English"},
     };
     for (const auto& expected : texts) {
         SCOPED_TRACE(expected.id);
-        char text[1024] = {};
-        const int length = LoadStringA(m_exe.get(), expected.id, text, sizeof text);
-        EXPECT_EQ(std::string(text, length > 0 ? length : 0), expected.text);
+        EXPECT_EQ(textIn(expected.id, kGerman), expected.text);
     }
+}
+
+BOOL CALLBACK addIntegerName(HMODULE, LPCSTR, LPSTR name, LONG_PTR found) {
+    if (IS_INTRESOURCE(name))
+        reinterpret_cast<std::vector<int>*>(found)->push_back(int(reinterpret_cast<ULONG_PTR>(name)));
+    return TRUE;
+}
+
+std::vector<int> idsOf(HMODULE module, LPCSTR type) {
+    std::vector<int> ids;
+    EnumResourceNamesA(module, type, addIntegerName, reinterpret_cast<LONG_PTR>(&ids));
+    return ids;
+}
+
+// The places of a text, %1 to %9, each as often as it occurs.
+std::multiset<char> placeholdersOf(const std::string& text) {
+    std::multiset<char> places;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '%' && text[i + 1] >= '1' && text[i + 1] <= '9') places.insert(text[++i]);
+    return places;
+}
+
+struct MenuItem {
+    UINT type, id;
+    bool submenu;
+    std::string text;
+};
+
+std::vector<MenuItem> itemsOf(HMENU menu) {
+    std::vector<MenuItem> items;
+    for (int position = 0; position < GetMenuItemCount(menu); ++position) {
+        char text[256] = {};
+        MENUITEMINFOA info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING | MIIM_SUBMENU;
+        info.dwTypeData = text;
+        info.cch = sizeof text;
+        GetMenuItemInfoA(menu, position, TRUE, &info);
+        items.push_back({info.fType, info.wID, info.hSubMenu != nullptr, text});
+        if (info.hSubMenu)
+            for (MenuItem& inner : itemsOf(info.hSubMenu)) items.push_back(std::move(inner));
+    }
+    return items;
+}
+
+INT_PTR CALLBACK quietDialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+struct Control {
+    int id;
+    std::string kind, text;
+    LONG style;
+};
+
+std::vector<Control> controlsOf(HWND dialog) {
+    std::vector<Control> controls;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char kind[64] = {}, text[512] = {};
+        GetClassNameA(c, kind, sizeof kind);
+        GetWindowTextA(c, text, sizeof text);
+        controls.push_back({GetDlgCtrlID(c), kind, text, GetWindowLongA(c, GWL_STYLE)});
+    }
+    return controls;
+}
+
+// Whatever else is added to the resources, in one language only, is caught here: every text of the
+// string table, every menu and every dialog exists in German and in English, with the same ids,
+// the same places for the values put in, the same items and the same controls.
+TEST_F(Resources, EveryTextMenuAndDialogHasItsTwinInTheOtherLanguage) {
+    const std::vector<int> blocks = idsOf(m_exe.get(), RT_STRING);
+    ASSERT_FALSE(blocks.empty());
+    int compared = 0;
+    for (const int block : blocks) {
+        for (UINT id = UINT(block - 1) * 16; id < UINT(block) * 16; ++id) {
+            const std::string german = textIn(id, kGerman), english = textIn(id, kEnglish);
+            if (german.empty() && english.empty()) continue;
+            SCOPED_TRACE(testing::Message() << "string " << id << ": " << german << " / " << english);
+            EXPECT_FALSE(german.empty());
+            EXPECT_FALSE(english.empty());
+            EXPECT_EQ(placeholdersOf(german), placeholdersOf(english));
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 79);
+
+    const std::vector<int> menus = idsOf(m_exe.get(), RT_MENU);
+    ASSERT_FALSE(menus.empty());
+    for (const int id : menus) {
+        SCOPED_TRACE(testing::Message() << "menu " << id);
+        MenuPtr german(menuIn(id, kGerman)), english(menuIn(id, kEnglish));
+        ASSERT_TRUE(german);
+        ASSERT_TRUE(english);
+        const std::vector<MenuItem> de = itemsOf(german.get()), en = itemsOf(english.get());
+        ASSERT_EQ(de.size(), en.size());
+        for (std::size_t i = 0; i < de.size(); ++i) {
+            SCOPED_TRACE(de[i].text + " / " + en[i].text);
+            EXPECT_EQ(de[i].type, en[i].type);
+            if (!de[i].submenu) {  // a pop-up's id is its handle
+                EXPECT_EQ(de[i].id, en[i].id);
+            }
+            EXPECT_EQ(de[i].submenu, en[i].submenu);
+            EXPECT_EQ(de[i].text.empty(), en[i].text.empty());
+        }
+    }
+
+    const std::vector<int> dialogs = idsOf(m_exe.get(), RT_DIALOG);
+    ASSERT_FALSE(dialogs.empty());
+    INITCOMMONCONTROLSEX common{sizeof common, ICC_HOTKEY_CLASS | ICC_STANDARD_CLASSES};
+    ASSERT_TRUE(InitCommonControlsEx(&common));
+    for (const int id : dialogs) {
+        SCOPED_TRACE(testing::Message() << "dialog " << id);
+        std::vector<Control> both[2];
+        std::string captions[2];
+        const WORD languages[2] = {kGerman, kEnglish};
+        for (int i = 0; i < 2; ++i) {
+            const std::string bytes = bytesIn(RT_DIALOG, id, languages[i]);
+            ASSERT_FALSE(bytes.empty());
+            HWND dialog = CreateDialogIndirectParamA(m_exe.get(), reinterpret_cast<const DLGTEMPLATE*>(bytes.data()),
+                                                     nullptr, quietDialog, 0);
+            ASSERT_TRUE(dialog);
+            both[i] = controlsOf(dialog);
+            char caption[256] = {};
+            GetWindowTextA(dialog, caption, sizeof caption);
+            captions[i] = caption;
+            DestroyWindow(dialog);
+        }
+        EXPECT_FALSE(captions[0].empty());
+        EXPECT_FALSE(captions[1].empty());
+        ASSERT_EQ(both[0].size(), both[1].size());
+        for (std::size_t i = 0; i < both[0].size(); ++i) {
+            const Control &de = both[0][i], &en = both[1][i];
+            SCOPED_TRACE(de.text + " / " + en.text);
+            EXPECT_EQ(de.id, en.id);
+            EXPECT_EQ(de.kind, en.kind);
+            EXPECT_EQ(de.style, en.style);
+            EXPECT_EQ(de.text.empty(), en.text.empty());
+        }
+    }
+}
+
+// The English menu says what a Windows program says.
+TEST_F(Resources, EnglishContextMenuNamesTheCommandsAsWindowsProgramsDo) {
+    MenuPtr menu(menuIn(101, kEnglish));
+    ASSERT_TRUE(menu);
+    HMENU popup = GetSubMenu(menu.get(), 0);
+    ASSERT_TRUE(popup);
+    const std::vector<MenuItem> items = itemsOf(popup);
+    const std::pair<UINT, const char*> expected[] = {
+        {40012, "Settings..."},
+        {40016, "Show window selector"},
+        {0, ""},
+        {40010, "Capture whole screen"},
+        {40007, "Select region..."},
+        {0, ""},
+        {40014, "About Kelvora..."},
+        {0, ""},
+        {40002, "Exit"},
+    };
+    ASSERT_EQ(items.size(), sizeof expected / sizeof expected[0]);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].id, expected[i].first);
+        EXPECT_EQ(items[i].text, expected[i].second);
+    }
+    EXPECT_EQ(textIn(220 + 2, kEnglish), "Copy whole screen");
+    EXPECT_EQ(textIn(1000 + 0x2C, kEnglish), "Print");
+    EXPECT_EQ(textIn(281, kEnglish), "Ctrl+");
 }
 
 TEST_F(Resources, IconGroupHasEverySizeTheShellAsksForAt8And32Bits) {
@@ -448,6 +671,7 @@ TEST_F(Resources, VersionResourceCarriesTheProjectVersion) {
     ASSERT_TRUE(VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", &data, &size));
     ASSERT_GE(size, 4u);
     const auto* translation = static_cast<const WORD*>(data);
+    const UINT translationSize = size;
     char table[64];
     std::snprintf(table, sizeof table, "\\StringFileInfo\\%04x%04x\\", translation[0], translation[1]);
     const std::pair<const char*, std::string> strings[] = {
@@ -462,6 +686,15 @@ TEST_F(Resources, VersionResourceCarriesTheProjectVersion) {
         ASSERT_TRUE(VerQueryValueA(block.data(), (std::string(table) + name).c_str(), &data, &size)) << name;
         EXPECT_EQ(std::string(static_cast<const char*>(data)), expected) << name;
     }
+    // German first, then US English, each with its own description.
+    ASSERT_EQ(translationSize, 4u * 2);
+    EXPECT_EQ(translation[0], MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN));
+    EXPECT_EQ(translation[2], MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+    EXPECT_EQ(translation[3], 1252);
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\StringFileInfo\\040904e4\\FileDescription", &data, &size));
+    EXPECT_EQ(std::string(static_cast<const char*>(data)), "Kelvora screenshot tool");
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\StringFileInfo\\040904e4\\ProductVersion", &data, &size));
+    EXPECT_EQ(std::string(static_cast<const char*>(data)), KELVORA_VERSION);
 }
 
 TEST_F(Resources, ManifestAsksToRunAsInvoker) {
@@ -532,7 +765,7 @@ private:
 };
 
 TEST_F(Resources, SettingsDialogTemplateHoldsEveryControlInTabOrder) {
-    const std::string dialog = bytes(RT_DIALOG, 105);
+    const std::string dialog = bytesIn(RT_DIALOG, 105, kGerman);
     ASSERT_FALSE(dialog.empty());
     TemplateReader in(dialog);
     EXPECT_EQ(in.next<std::uint16_t>(), 1);       // dlgVer
@@ -545,7 +778,7 @@ TEST_F(Resources, SettingsDialogTemplateHoldsEveryControlInTabOrder) {
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
     EXPECT_EQ(cx, 312);
-    EXPECT_EQ(cy, 300);
+    EXPECT_EQ(cy, 316);
     EXPECT_EQ(in.nameOrOrdinal(false), "");  // no menu
     EXPECT_EQ(in.nameOrOrdinal(true), "");   // no class of its own
     EXPECT_EQ(in.text(), "Kelvora - Einstellungen");
@@ -579,8 +812,9 @@ TEST_F(Resources, SettingsDialogTemplateHoldsEveryControlInTabOrder) {
         {check, 0, 15, 223, 205, 10, 1019, "Button", "PrintWindow verwenden (nur Windows XP und h\xF6her)"},
         {check, 0, 15, 255, 137, 10, 1023, "Button", "Kelvora automatisch starten"},
         {check, 0, 160, 255, 120, 10, 1024, "Button", "Mauszeiger aufnehmen"},
-        {child | BS_DEFPUSHBUTTON | tab, 0, 201, 279, 50, 14, IDOK, "Button", "OK"},
-        {child | BS_PUSHBUTTON | tab, 0, 255, 279, 50, 14, IDCANCEL, "Button", "Abbrechen"},
+        {list, 0, 60, 270, 88, 50, 1026, "ComboBox", ""},
+        {child | BS_DEFPUSHBUTTON | tab, 0, 201, 295, 50, 14, IDOK, "Button", "OK"},
+        {child | BS_PUSHBUTTON | tab, 0, 255, 295, 50, 14, IDCANCEL, "Button", "Abbrechen"},
         {group, 0, 7, 7, 298, 98, none, "Button", "Ausgabe"},
         {label, 0, 19, 36, 59, 8, none, "Static", "Ausgabeordner:"},
         {label, 0, 19, 54, 52, 8, none, "Static", "Namensbasis:"},
@@ -589,7 +823,7 @@ TEST_F(Resources, SettingsDialogTemplateHoldsEveryControlInTabOrder) {
         {label, 0, 15, 121, 67, 8, none, "Static", "Ganzer Bildschirm:"},
         {label, 0, 160, 121, 64, 8, none, "Static", "Aktives Fenster:"},
         {label, 0, 160, 138, 64, 8, none, "Static", "Bereichsauswahl:"},
-        {group, 0, 7, 210, 298, 62, none, "Button", "Sonstiges"},
+        {group, 0, 7, 210, 298, 78, none, "Button", "Sonstiges"},
         {label, 0, 27, 234, 251, 16, none, "Static",
          "Dies erm\xF6glicht das Abbilden von verdeckten Fenstern, funktioniert aber m\xF6glicherweise nicht mit "
          "jedem Programm."},
@@ -597,6 +831,7 @@ TEST_F(Resources, SettingsDialogTemplateHoldsEveryControlInTabOrder) {
         {label, 0, 23, 155, 46, 8, none, "Static", "Drucktaste:"},
         {label, 0, 23, 171, 46, 8, none, "Static", "Alt+Druck:"},
         {label, 0, 23, 187, 46, 8, none, "Static", "Strg+Druck:"},
+        {label, 0, 15, 272, 42, 8, none, "Static", "Sprache:"},
     };
     ASSERT_EQ(count, sizeof expected / sizeof expected[0]);
     for (const DialogItem& want : expected) {

@@ -10,12 +10,37 @@
 #include <string>
 
 #include "capture/ScreenCapture.h"
+#include "resources/Language.h"
+#include "resources/resource.h"
 #include "tests/e2e/KelvoraProcess.h"
 #include "tests/e2e/RegionSelectorDriver.h"
 #include "tests/e2e/WindowSelectorDriver.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
+
+// A text of the program as it shows it to this user: from kelvora.exe's string table in the language
+// of this process's display language, which the program, started from here, has too.
+std::string kelvoraText(UINT id) {
+    std::string text;
+    const WORD language = resourceLanguage(languageFor(GetUserDefaultUILanguage(), LanguageChoice::Automatic));
+    HMODULE exe = LoadLibraryExA(kelvoraExePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HRSRC found = exe ? FindResourceExA(exe, RT_STRING, MAKEINTRESOURCEA(id / 16 + 1), language) : nullptr;
+    const auto* at = found ? static_cast<const WCHAR*>(LockResource(LoadResource(exe, found))) : nullptr;
+    const WCHAR* end = at ? at + SizeofResource(exe, found) / sizeof(WCHAR) : nullptr;
+    for (UINT entry = 0; at && at < end; ++entry) {
+        const int length = *at++;
+        if (entry == id % 16) {
+            char ansi[1024] = {};
+            const int made = WideCharToMultiByte(CP_ACP, 0, at, length, ansi, sizeof ansi, nullptr, nullptr);
+            text.assign(ansi, made > 0 ? size_t(made) : 0);
+            break;
+        }
+        at += length;
+    }
+    if (exe) FreeLibrary(exe);
+    return text;
+}
 
 // A margin round the feature, so that it does not touch the picture's edge (unless the screen's).
 constexpr int kMargin = 8;
@@ -68,14 +93,11 @@ bool trayMenu(Scene& scene) {
 bool aboutBox(Scene& scene) {
     const KelvoraProcess& kelvora = scene.kelvora;
     if (!rightClickTrayIcon() || !waitFor([&] { return kelvora.visibleWindow("#32768") != nullptr; })) return false;
-    for (int i = 0; i < 7; ++i) pressKeys({VK_DOWN});  // to "Über Kelvora..." past three separators
+    for (int i = 0; i < 7; ++i) pressKeys({VK_DOWN});  // to "About Kelvora..." past three separators
     pressKeys({VK_RETURN});
     HWND box = nullptr;
-    if (!waitFor([&] {
-            return (box = kelvora.visibleWindow("#32770",
-                                                "\xDC"
-                                                "ber Kelvora")) != nullptr;
-        }))
+    if (!waitFor(
+            [&] { return (box = kelvora.visibleWindow("#32770", kelvoraText(IDS_ABOUT_CAPTION).c_str())) != nullptr; }))
         return false;
     GetWindowRect(box, &scene.area);
     scene.area = grown(scene.area, kMargin);
@@ -102,7 +124,8 @@ bool windowSelectorFrame(Scene& scene) {
 bool settingsDialog(Scene& scene) {
     HWND dialog = nullptr;
     if (!clickAt(trayIconCentre(), 2) || !waitFor([&] {
-            return (dialog = scene.kelvora.visibleWindow("#32770", "Kelvora - Einstellungen")) != nullptr;
+            return (dialog = scene.kelvora.visibleWindow("#32770", kelvoraText(IDS_SETTINGS_CAPTION).c_str())) !=
+                   nullptr;
         }))
         return false;
     GetWindowRect(dialog, &scene.area);
@@ -110,10 +133,10 @@ bool settingsDialog(Scene& scene) {
     return true;
 }
 
-// The same with "In Datei:" checked by a click: the output controls enabled.
+// The same with "In Datei:" ("Save to file:") checked by a click: the output controls enabled.
 bool settingsDialogSaving(Scene& scene) {
     if (!settingsDialog(scene)) return false;
-    HWND dialog = scene.kelvora.visibleWindow("#32770", "Kelvora - Einstellungen");
+    HWND dialog = scene.kelvora.visibleWindow("#32770", kelvoraText(IDS_SETTINGS_CAPTION).c_str());
     HWND saveToFile = GetDlgItem(dialog, 1003);
     if (!clickOn(saveToFile) || !waitFor([&] { return IsDlgButtonChecked(dialog, 1003) == BST_CHECKED; })) return false;
     // Off the dialog, so that no control lights up under the pointer.

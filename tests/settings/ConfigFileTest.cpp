@@ -411,6 +411,36 @@ TEST(ConfigOffByDefault, CaptureCursorAndNotifySavedAreWrittenOnlyWhenOn) {
     }
 }
 
+// The language comes last, and only once chosen: an older Kelvora reads the file as before, and a
+// file of a user who kept the automatic choice stays byte for byte as it was.
+TEST(ConfigLanguage, WrittenLastAndOnlyWhenChosen) {
+    Settings s;
+    EXPECT_EQ(s.m_language, LanguageChoice::Automatic);
+    EXPECT_EQ(written(s), kDefaultFile);
+    s.m_language = LanguageChoice::English;
+    EXPECT_EQ(written(s), kDefaultFile + "Language=en\r\n");
+    s.m_language = LanguageChoice::German;
+    s.m_regionMagnifier = false;
+    EXPECT_EQ(written(s), kDefaultFile + "RegionMagnifier=0\r\nLanguage=de\r\n");
+    const struct {
+        std::string line;
+        LanguageChoice choice;
+    } reads[] = {
+        {"Language=de\r\n", LanguageChoice::German},
+        {"Language=en\r\n", LanguageChoice::English},
+        {"Language=\r\n", LanguageChoice::Automatic},
+        {"Language=fr\r\n", LanguageChoice::Automatic},  // a language it does not speak
+        {"language=en\r\n", LanguageChoice::Automatic},  // not the key
+        {"", LanguageChoice::Automatic},
+    };
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.line);
+        const Settings back = read(kDefaultFile + r.line + "BaseName=after\r\n");
+        EXPECT_EQ(back.m_language, r.choice);
+        EXPECT_EQ(back.m_baseName, "after");
+    }
+}
+
 TEST(ConfigLastRegion, MalformedValuesGiveNoRegionAndCostNothingElse) {
     struct Case {
         std::string value;
