@@ -27,6 +27,9 @@ bool ofThisProcess(HWND window) {
     return process == GetCurrentProcessId();
 }
 
+// The program's windows (selectors, dialogs, the editor) live on the thread of its hidden window.
+bool ofThisThread(HWND window) { return GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId(); }
+
 // The window a user works in that lies frontmost: what was active before the taskbar took it.
 HWND frontmostAppWindow() {
     for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
@@ -58,10 +61,14 @@ void ForegroundKeeper::noteFrontWindow() {
 
 // Once given back, the noted window is forgotten: a later return (after a dialog opened without a
 // note) must not bring back a window the user has long left. A window another program holds now
-// ends the note too; one of the program's own (a selector) keeps it for when that one goes.
+// ends the note too; one of the program's own (a selector) keeps it for when that one goes. A
+// window of the program's own that took the foreground from a pass as it ended (the editor opened
+// on its region) keeps it, even where the system had handed it on first.
 void ForegroundKeeper::giveForegroundBack(bool handedOn) {
     const HWND front = GetForegroundWindow();
-    if (!handedOn && !heldByNoOne(front)) {
+    if (heldByNoOne(front)) handedOn = true;
+    else if (ofThisThread(front)) handedOn = false;
+    if (!handedOn) {
         if (!ofThisProcess(front)) m_noted = nullptr;
         return;
     }

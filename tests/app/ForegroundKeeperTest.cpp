@@ -122,4 +122,19 @@ TEST_F(Foreground, AWindowThatHadItToItsEndGivesItBackFromWhereverTheSystemHande
     EXPECT_TRUE(inFront(m_user.hwnd()));
 }
 
+// A window the program opened as the pass ended (the editor, on the pass's region) keeps the
+// foreground, though the pass had it to its end.
+TEST_F(Foreground, AWindowTheProgramOpenedAsThePassEndedKeepsIt) {
+    ForegroundKeeper keeper(m_hidden, m_button);
+    ASSERT_TRUE(bringToFront(m_user.hwnd()));
+    keeper.noteFrontWindow();
+    const HWND editor = CreateWindowExA(0, "STATIC", "editor", WS_POPUP | WS_VISIBLE, 300, 300, 100, 100, nullptr,
+                                        nullptr, nullptr, nullptr);
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(bringToFront(editor));
+    keeper.giveForegroundBack(true);
+    EXPECT_TRUE(staysInFront(editor));
+    DestroyWindow(editor);
+}
+
 }  // namespace
