@@ -124,6 +124,10 @@ Picture ownMenuPicture(WORD language, POINT at, bool selectorShown) {
         SetMenuItemInfoA(popup, IDM_TOGGLE_WINDOW_SELECTOR, FALSE, &info);
         info.fState = MFS_DEFAULT;
         SetMenuItemInfoA(popup, IDM_SETTINGS, FALSE, &info);
+        // As the program's menu shows them here: no picture on the clipboard to edit, no saving.
+        info.fState = MFS_GRAYED;
+        SetMenuItemInfoA(popup, IDM_EDIT, FALSE, &info);
+        SetMenuItemInfoA(popup, IDM_OPEN_FOLDER, FALSE, &info);
         SetForegroundWindow(owner);
         TrackPopupMenu(popup, TPM_RETURNCMD, at.x, at.y, 0, owner, nullptr);
     }
@@ -159,7 +163,12 @@ protected:
     }
 
     // The open menu's picture against this test's own of each language: equal to the one, not the other.
+    // Saving is off in these settings, and the clipboard is emptied first: "Bearbeiten" and
+    // "Aufnahmeordner öffnen" are greyed in both.
     void expectMenuIn(const Words& words) {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        CloseClipboard();
         const POINT icon = trayIconCentre();
         ASSERT_TRUE(xdotool("mousemove " + std::to_string(icon.x) + " " + std::to_string(icon.y) + " click 3"));
         HWND menu = nullptr;
