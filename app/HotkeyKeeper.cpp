@@ -41,6 +41,7 @@ void HotkeyKeeper::onKeyboardSettingsChanged() {
 bool HotkeyKeeper::onTimer(UINT_PTR id) {
     if (id == IDT_HOTKEY_RETRY) retryBusy();
     else if (id == IDT_HOTKEY_HELD) checkHeldKey();
+    else if (id == IDT_KEYBOARD_QUIET) stopListening();
     else return false;
     return true;
 }
@@ -89,7 +90,7 @@ bool HotkeyKeeper::repeatOfHeld(WPARAM id, UINT key) {
 // may be a press as well as a repeat.
 void HotkeyKeeper::watchKey(WPARAM id, UINT key) {
     // Without raw input (never seen) every press counts, the repeats of a held key with them.
-    if (!m_heldHotkey && !listenToKeyboard(m_window)) return;
+    if (!m_heldHotkey && !m_listening && !(m_listening = listenToKeyboard(m_window))) return;
     m_heldHotkey = id;
     m_heldKey = key;
     m_freshPresses = 0;
@@ -146,7 +147,7 @@ void HotkeyKeeper::endWatchWhenSettled() {
 }
 
 void HotkeyKeeper::stopWatching() {
-    if (m_heldHotkey) listenToKeyboard(nullptr);
+    if (m_heldHotkey) SetTimer(m_window, IDT_KEYBOARD_QUIET, KEYBOARD_QUIET_MS, nullptr);
     KillTimer(m_window, IDT_HOTKEY_HELD);
     m_heldHotkey = 0;
     m_heldKey = 0;
@@ -171,4 +172,13 @@ void HotkeyKeeper::release() {
     unregisterHotkeys(m_window);
     KillTimer(m_window, IDT_HOTKEY_RETRY);
     stopWatching();
+    stopListening();
+}
+
+// A key watched meanwhile is listened to on; its end starts the wait again.
+void HotkeyKeeper::stopListening() {
+    KillTimer(m_window, IDT_KEYBOARD_QUIET);
+    if (m_heldHotkey || !m_listening) return;
+    listenToKeyboard(nullptr);
+    m_listening = false;
 }

@@ -49,6 +49,7 @@ private:
     void readKeyInput(HRAWINPUT input);
     void endWatchWhenSettled();
     void stopWatching();
+    void stopListening();
 
     const HWND m_window;
     const Settings& m_settings;
@@ -63,4 +64,6 @@ private:
     UINT m_heldKey = 0;
     bool m_keyDown = false;
     int m_freshPresses = 0;
+    // The keyboard's raw input comes to the window: from a watched key's press until a while after.
+    bool m_listening = false;
 };

@@ -66,6 +66,10 @@ constexpr UINT MENU_CLOSED_DELAY_MS = 500;
 // window in front with higher rights).
 constexpr UINT_PTR IDT_HOTKEY_HELD = 5;
 constexpr UINT HOTKEY_HELD_CHECK_MS = 100;
+// The keyboard is listened to this much longer once no hotkey's key is down: Wine takes ~80 ms to
+// listen again right after it stopped, which a second press in a burst would wait for.
+constexpr UINT_PTR IDT_KEYBOARD_QUIET = 8;
+constexpr UINT KEYBOARD_QUIET_MS = 2000;
 
 // At exit, how long the icon stays for a balloon that tells the settings could not be saved: the
 // balloon goes with the icon.
