@@ -40,11 +40,6 @@ bool openFolder(HWND owner, const std::string& folder) {
 
 }  // namespace
 
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 bool showCaptureFolder(HWND owner, const std::string& folder, const std::string& file) {
     if (!file.empty() && sameFolder(folderOf(file), folder) && fileExists(file) && selectInFolder(file)) return true;
     return openFolder(owner, folder);

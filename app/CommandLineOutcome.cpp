@@ -24,9 +24,10 @@ std::string withSeparator(std::string folder) {
 }
 
 // The folder part of a file's path, without its last separator; "" when it names none.
-std::string folderOf(const std::string& path) {
-    const size_t separator = path.find_last_of("\\/");
-    return separator == std::string::npos ? std::string() : path.substr(0, separator);
+std::string folderWithoutSeparator(const std::string& path) {
+    std::string folder = folderOf(path);
+    if (!folder.empty()) folder.pop_back();
+    return folder;
 }
 
 bool folderExists(const std::string& folder) {
@@ -38,7 +39,7 @@ bool folderExists(const std::string& folder) {
 // Why the file is not there: the file was there already, its folder is missing, or the write failed.
 std::string notWrittenText(const std::string& path, bool existed) {
     if (existed) return loadText(IDS_CLI_FILE_EXISTS, {path});
-    const std::string folder = folderOf(path);
+    const std::string folder = folderWithoutSeparator(path);
     if (!folderExists(folder)) return loadText(IDS_CLI_NO_FOLDER, {path, folder});
     return loadText(IDS_CLI_NOT_WRITTEN, {path});
 }
@@ -99,7 +100,7 @@ std::optional<CommandOutcome> refusedBeforeCapture(const CommandLine& commandLin
     const std::string& path = commandLine.file;
     if (path.empty()) return std::nullopt;
     const bool existed = !commandLine.overwrite && nameTaken(path);
-    if (!existed && folderExists(folderOf(path))) return std::nullopt;
+    if (!existed && folderExists(folderWithoutSeparator(path))) return std::nullopt;
     CommandOutcome outcome;
     outcome.exitCode = ExitCode::FileNotWritten;
     outcome.err = line(notWrittenText(path, existed));

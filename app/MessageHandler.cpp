@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "../capture/FileSystem.h"
 #include "../capture/VisibleBounds.h"
 #include "../editor/ClipboardPicture.h"
 #include "../resources/Texts.h"

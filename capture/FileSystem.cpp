@@ -2,15 +2,10 @@
 
 #include <cstdio>
 
-namespace {
-
-// The folder part of a path prefix, separator included; empty for the current directory.
-std::string folderOf(const std::string& pathPrefix) {
-    const size_t separator = pathPrefix.find_last_of("\\/");
-    return separator == std::string::npos ? std::string() : pathPrefix.substr(0, separator + 1);
+std::string folderOf(const std::string& path) {
+    const size_t separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
-
-}  // namespace
 
 bool fileExists(const std::string& path) { return StdFile(std::fopen(path.c_str(), "rb")).valid(); }
 

@@ -6,6 +6,9 @@
 
 // The file system as the saves and the naming of captures see it, on Windows and natively.
 
+// The folder part of a path, separator included; empty for a bare name (the current directory).
+std::string folderOf(const std::string& path);
+
 // True when the file can be opened for reading (closed again at once).
 bool fileExists(const std::string& path);
 
