@@ -2,6 +2,7 @@
 // clicks (xdotool) on Wine's taskbar and real key presses in the open menu.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -504,7 +505,8 @@ TEST_F(Tray, AMenuOpenedAgainWhileACommandWaitsIsInNoPicture) {
         if (region) {
             HWND selector = nullptr;
             ASSERT_TRUE(waitFor([&] { return (selector = regionSelector(*m_kelvora)) != nullptr; }));
-            if (c.shortly) frozen = screenPixels(area);
+            // Once the selector has painted: the frozen picture, dimmed until a drag starts.
+            if (c.shortly) frozen = settledPixels(area);
             // Over where the menu opens, released; then the menu again, before or after the tick.
             const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
             const POINT from{w - 420, h - 360}, to{w - 1, h - 1};
@@ -518,7 +520,9 @@ TEST_F(Tray, AMenuOpenedAgainWhileACommandWaitsIsInNoPicture) {
         EXPECT_EQ(differences(dib, origin, area, settled), 0)
             << "of the menu's " << area.right - area.left << "x" << area.bottom - area.top << " pixels";
         if (!frozen.empty()) {
-            EXPECT_EQ(frozen, settled) << "the selector froze the menu";
+            std::vector<DWORD> shown(settled.size());
+            std::transform(settled.begin(), settled.end(), shown.begin(), dimmed);
+            EXPECT_EQ(frozen, shown) << "the selector froze the menu";
         }
     }
 }
